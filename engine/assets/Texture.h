@@ -1,0 +1,57 @@
+#pragma once
+// Textures keep their decoded pixels on the CPU (RGBA8, straight alpha, rows
+// top to bottom) and lend them to whichever render backend draws them; the
+// backend caches its own GPU copy, keyed by the texture's version.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/math/Rect.h"
+
+namespace sw {
+
+class Texture {
+ public:
+  Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba);
+  // One colour everywhere (used for plain rectangles and tests).
+  static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
+  // Decodes PNG (or any format SDL_image reads) from memory.
+  static Result<std::shared_ptr<Texture>> Decode(std::string name, std::span<const uint8_t> bytes);
+  static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
+
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Replaces the pixels (and size); backends re-upload on the next draw.
+  void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  uint64_t version() const { return version_; }
+  // Unique for the life of the process; backends key their caches by it.
+  uint64_t id() const { return id_; }
+
+  // Whether the texture is sampled with linear filtering (default) or nearest.
+  bool linearFilter = true;
+
+ private:
+  std::string name_;
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+  uint64_t id_ = 0;
+};
+
+// Lets a backend forget its GPU copy when a texture goes away.
+using TextureReleaseHook = void (*)(uint64_t textureId);
+void AddTextureReleaseHook(TextureReleaseHook hook);
+void RemoveTextureReleaseHook(TextureReleaseHook hook);
+
+}  // namespace sw
