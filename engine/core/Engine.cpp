@@ -183,8 +183,9 @@ void World::MarkPending(Object* o) {
 void World::QueueDestroy(Object* o) {
   if (o->destroyPending_) return;
   destroyObjects_.push_back(o->ref());
-  // Components stop receiving calls at once; the objects still answer until the frame ends.
-  o->destroyPending_ = true;
+  // The tree's components get no further calls; the objects and their handles
+  // still answer until the frame ends.
+  MarkPending(o);
 }
 
 void World::QueueDestroy(Component* c) {

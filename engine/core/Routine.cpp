@@ -135,7 +135,7 @@ void RoutineScheduler::RunFrame(uint64_t frame, double time, double realtime) {
   for (size_t i = 0; i < count && i < routines_.size(); ++i) {
     RoutineHandle r = routines_[i];
     if (r->done || r->running) continue;
-    if (!r->ownerToken || !r->ownerToken->alive) {
+    if (!r->ownerToken || !r->ownerToken->alive || r->owner->isDestroyPending()) {
       r->stopRequested = true;
       Finish(r.get());
       continue;

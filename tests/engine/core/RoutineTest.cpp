@@ -1,0 +1,129 @@
+// Routines: every kind of wait, nesting, and stopping with the owner.
+
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "engine/core/Routine.h"
+
+namespace sw::test {
+namespace {
+
+class RoutineTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    owner = Object::Create("owner")->AddComponent<Component>();
+  }
+  // Frame in which each mark was reached.
+  std::vector<std::pair<std::string, uint64_t>> marks;
+  void Mark(const std::string& what) { marks.emplace_back(what, Time::frameCount()); }
+  Component* owner = nullptr;
+};
+
+TEST_F(RoutineTest, SecondsResumeInTheFrameThatCrossesTheTime) {
+  auto routine = [this]() -> Routine {
+    Mark("start");
+    co_await WaitSeconds{2.5};
+    Mark("after 2.5");
+    for (int i = 0; i < 30; ++i) co_await WaitSeconds{0.1};
+    Mark("after 3.0 more");
+  };
+  owner->StartRoutine(routine());
+  Frames(400);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].second, 0u);
+  EXPECT_EQ(marks[1].second, 150u);  // 2.5 s at 60 frames a second, not 151
+  // Each wait starts in the frame the previous one ended, so 30 waits of 6 frames.
+  EXPECT_EQ(marks[2].second, 150u + 180u);
+}
+
+TEST_F(RoutineTest, FramesConditionsAndEndOfFrame) {
+  bool flag = false;
+  auto routine = [&]() -> Routine {
+    co_await NextFrame{};
+    Mark("next");
+    co_await WaitUntil{[&] { return flag; }};
+    Mark("flag");
+    co_await EndOfFrame{};
+    Mark("end");
+  };
+  owner->StartRoutine(routine());
+  Frames(3);
+  flag = true;
+  Frames(1);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].second, 1u);
+  EXPECT_EQ(marks[1].second, 4u);
+  EXPECT_EQ(marks[2].second, 4u);
+}
+
+TEST_F(RoutineTest, AwaitingAnotherRoutineWaitsForItsEnd) {
+  auto child = [this]() -> Routine {
+    co_await WaitSeconds{0.5};
+    Mark("child done");
+  };
+  auto parent = [&, this]() -> Routine {
+    co_await child();
+    Mark("parent resumed");
+    co_await []() -> Routine { co_return; }();  // finishes at once: no wait
+    Mark("instant child");
+  };
+  owner->StartRoutine(parent());
+  Frames(40);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].second, 30u);
+  EXPECT_EQ(marks[1].second, 30u);
+  EXPECT_EQ(marks[2].second, 30u);
+}
+
+TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
+  int ticks = 0;
+  auto counter = [&]() -> Routine {
+    for (;;) {
+      ++ticks;
+      co_await NextFrame{};
+    }
+  };
+  owner->StartRoutine(counter());
+  Frames(2);
+  EXPECT_EQ(ticks, 3);
+  owner->object()->SetActive(false);
+  Frames(2);
+  EXPECT_EQ(ticks, 3);
+  owner->object()->SetActive(true);
+  RoutineHandle h = owner->StartRoutine(counter());
+  Object::Destroy(owner->object());
+  Frames(2);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_TRUE(h->finished());
+  EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
+}
+
+TEST_F(RoutineTest, ExplicitStopEndsTheRoutineAndWhoeverWaitsForIt) {
+  RoutineHandle inner;
+  bool parentResumed = false;
+  auto waiting = [&]() -> Routine {
+    co_await WaitSeconds{10};
+  };
+  inner = owner->StartRoutine(waiting());
+  auto parent = [&]() -> Routine {
+    co_await WaitFor{inner};
+    parentResumed = true;
+  };
+  RoutineHandle outer = owner->StartRoutine(parent());
+  Frames(1);
+  owner->StopRoutine(inner);
+  Frames(2);
+  EXPECT_TRUE(inner->finished());
+  EXPECT_TRUE(outer->finished());
+  EXPECT_FALSE(parentResumed);
+}
+
+TEST_F(RoutineTest, InactiveOwnerCannotStartRoutines) {
+  owner->object()->SetActive(false);
+  auto r = []() -> Routine { co_return; };
+  EXPECT_EQ(owner->StartRoutine(r()), nullptr);
+}
+
+}  // namespace
+}  // namespace sw::test
