@@ -1,0 +1,577 @@
+#include "engine/assets/Bundle.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/assets/Texture.h"
+
+namespace sw {
+namespace {
+
+using nlohmann::json;
+namespace bf = bundle_format;
+
+// The index itself is small; anything larger is not one of ours.
+constexpr uint64_t kMaxIndexBytes = 16ull * 1024 * 1024;
+// Pivots and borders beyond this are nonsense, and would not fit a float exactly.
+constexpr double kMaxCoordinate = 1e7;
+
+struct SpriteRecord {
+  std::string name;
+  RectInt rect;
+  Vec2 pivot{0.5f, 0.5f};
+  SpriteBorder border;
+};
+
+struct AssetRecord {
+  std::string name;
+  BundleAssetKind kind = BundleAssetKind::Text;
+  std::string entry;
+  zip_uint64_t zipIndex = 0;
+  uint64_t size = 0;
+  int width = 0, height = 0;
+  Vec2 pivot{0.5f, 0.5f};
+  SpriteBorder border;
+  std::vector<SpriteRecord> sprites;
+  // What was handed out and is still held by someone: loading again gives the same objects.
+  std::weak_ptr<TextAsset> text;
+  std::weak_ptr<Texture> texture;
+  std::vector<std::weak_ptr<Sprite>> loadedSprites;
+};
+
+std::map<std::string, std::weak_ptr<Bundle>, std::less<>>& Registry() {
+  static std::map<std::string, std::weak_ptr<Bundle>, std::less<>> registry;
+  return registry;
+}
+
+std::string Quote(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
+
+// --- reading the index -------------------------------------------------------
+
+const json* Field(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<int64_t> AsInt(const json* v, int64_t lo, int64_t hi) {
+  if (!v || !v->is_number_integer()) return std::nullopt;
+  int64_t value = 0;
+  if (v->is_number_unsigned()) {
+    uint64_t u = v->get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    value = static_cast<int64_t>(u);
+  } else {
+    value = v->get<int64_t>();
+  }
+  if (value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+std::optional<float> AsFloat(const json& v) {
+  if (!v.is_number()) return std::nullopt;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kMaxCoordinate) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+const std::string* AsString(const json* v) {
+  return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
+
+// A pivot [x, y]; absent means the centre.
+Status ReadPivot(const json& object, Vec2& out, const std::string& who) {
+  const json* v = Field(object, "pivot");
+  if (!v) return Status::Ok();
+  if (!v->is_array() || v->size() != 2) return MakeError(who + " has a bad pivot");
+  auto x = AsFloat((*v)[0]), y = AsFloat((*v)[1]);
+  if (!x || !y) return MakeError(who + " has a bad pivot");
+  out = {*x, *y};
+  return Status::Ok();
+}
+
+// A nine-patch border [left, bottom, right, top]; absent means none.
+Status ReadBorder(const json& object, SpriteBorder& out, const std::string& who) {
+  const json* v = Field(object, "border");
+  if (!v) return Status::Ok();
+  if (!v->is_array() || v->size() != 4) return MakeError(who + " has a bad border");
+  float f[4];
+  for (size_t i = 0; i < 4; ++i) {
+    auto x = AsFloat((*v)[i]);
+    if (!x) return MakeError(who + " has a bad border");
+    f[i] = *x;
+  }
+  out = {f[0], f[1], f[2], f[3]};
+  return Status::Ok();
+}
+
+Status ReadSheetSprites(const json& item, AssetRecord& asset, const std::string& who) {
+  const json* list = Field(item, "sprites");
+  if (!list || !list->is_array() || list->empty())
+    return MakeError(who + " is a sheet without a list of sprites");
+  std::set<std::string, std::less<>> names;
+  for (const json& s : *list) {
+    if (!s.is_object()) return MakeError(who + " has a sprite that is not an object");
+    const std::string* name = AsString(Field(s, "name"));
+    if (!name) return MakeError(who + " has a sprite without a name");
+    if (Status st = bf::ValidateAssetName(*name); !st) return MakeError(who + ": " + st.error());
+    if (!names.insert(*name).second) return MakeError(who + " lists the sprite " + Quote(*name) + " twice");
+    SpriteRecord r;
+    r.name = *name;
+    const std::string spriteWho = who + ", sprite " + Quote(*name) + ",";
+    const json* rect = Field(s, "rect");
+    if (!rect || !rect->is_array() || rect->size() != 4) return MakeError(spriteWho + " has no rectangle");
+    int v[4];
+    for (size_t i = 0; i < 4; ++i) {
+      auto n = AsInt(&(*rect)[i], 0, bf::kMaxImageSide);
+      if (!n) return MakeError(spriteWho + " has a bad rectangle");
+      v[i] = static_cast<int>(*n);
+    }
+    r.rect = {v[0], v[1], v[2], v[3]};
+    if (Status st = ReadPivot(s, r.pivot, spriteWho); !st) return st;
+    if (Status st = ReadBorder(s, r.border, spriteWho); !st) return st;
+    if (Status st = bf::ValidateSpriteLayout(r.name, r.rect, r.pivot, r.border, {asset.width, asset.height});
+        !st) {
+      return MakeError(who + ": " + st.error());
+    }
+    asset.sprites.push_back(std::move(r));
+  }
+  return Status::Ok();
+}
+
+std::string OpenErrorText(int code) {
+  switch (code) {
+    case ZIP_ER_NOZIP:
+      return "is not a zip archive";
+    case ZIP_ER_INCONS:
+      return "is a damaged zip archive";
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+      return "is a truncated or damaged zip archive";
+    default: {
+      zip_error_t e;
+      zip_error_init_with_code(&e, code);
+      std::string text = std::string("cannot be opened: ") + zip_error_strerror(&e);
+      zip_error_fini(&e);
+      return text;
+    }
+  }
+}
+
+}  // namespace
+
+struct Bundle::Impl {
+  std::string name;
+  std::vector<uint8_t> bytes;  // the archive; libzip reads straight from it
+  zip_t* zip = nullptr;
+  std::vector<AssetRecord> assets;
+  std::map<std::string, size_t, std::less<>> byName;
+  std::vector<std::weak_ptr<Texture>> handedTextures;
+  std::vector<std::weak_ptr<TextAsset>> handedTexts;
+
+  ~Impl() { CloseArchive(); }
+
+  void CloseArchive() {
+    if (zip) zip_discard(zip);  // read-only: nothing to write; frees the source too
+    zip = nullptr;
+  }
+
+  std::string Prefix() const { return "bundle " + Quote(name) + ": "; }
+
+  Status Open();
+  Status ReadIndex(const std::vector<uint8_t>& indexBytes);
+  Result<std::vector<uint8_t>> ReadEntry(zip_uint64_t index, uint64_t expectedSize, std::string_view what);
+  Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
+  Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset);
+};
+
+Status Bundle::Impl::Open() {
+  if (bytes.empty()) return MakeError("bundle archive is empty");
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!src) {
+    zip_error_fini(&error);
+    return MakeError("bundle archive cannot be read");
+  }
+  zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!zip) {
+    zip_source_free(src);
+    std::string text = OpenErrorText(zip_error_code_zip(&error));
+    zip_error_fini(&error);
+    return MakeError("bundle archive " + text);
+  }
+  zip_error_fini(&error);
+
+  zip_int64_t indexEntry = zip_name_locate(zip, std::string(bf::kIndexEntry).c_str(), 0);
+  if (indexEntry < 0)
+    return MakeError("bundle archive has no " + std::string(bf::kIndexEntry) + ": not a Sprigwells bundle");
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip, static_cast<zip_uint64_t>(indexEntry), 0, &st) != 0 ||
+      !(st.valid & ZIP_STAT_SIZE)) {
+    return MakeError("bundle archive: its index cannot be read");
+  }
+  if (st.size > kMaxIndexBytes) return MakeError("bundle archive: its index is implausibly large");
+  auto indexBytes = ReadEntry(static_cast<zip_uint64_t>(indexEntry), st.size, bf::kIndexEntry);
+  if (!indexBytes) return MakeError("bundle archive: " + indexBytes.error());
+  return ReadIndex(*indexBytes);
+}
+
+Status Bundle::Impl::ReadIndex(const std::vector<uint8_t>& indexBytes) {
+  const std::string where = "bundle archive: index: ";
+  json index = json::parse(indexBytes.begin(), indexBytes.end(), nullptr, /*allow_exceptions=*/false);
+  if (index.is_discarded()) return MakeError(where + "not valid JSON");
+  if (!index.is_object()) return MakeError(where + "not a JSON object");
+  const std::string* format = AsString(Field(index, "format"));
+  if (!format || *format != bf::kFormatId) return MakeError(where + "not a Sprigwells bundle index");
+  auto version = AsInt(Field(index, "version"), 1, std::numeric_limits<int32_t>::max());
+  if (!version) return MakeError(where + "bad format version");
+  if (*version > bf::kVersion) {
+    return MakeError(where + "format version " + std::to_string(*version) +
+                     " is newer than this game reads (" + std::to_string(bf::kVersion) + ")");
+  }
+  const std::string* bundleName = AsString(Field(index, "name"));
+  if (!bundleName) return MakeError(where + "no bundle name");
+  if (Status s = bf::ValidateAssetName(*bundleName); !s)
+    return MakeError(where + "bundle name: " + s.error());
+  name = *bundleName;
+
+  const json* list = Field(index, "assets");
+  if (!list || !list->is_array()) return MakeError(Prefix() + "index has no list of assets");
+  for (const json& item : *list) {
+    if (!item.is_object()) return MakeError(Prefix() + "index lists an asset that is not an object");
+    AssetRecord asset;
+    const std::string* assetName = AsString(Field(item, "name"));
+    if (!assetName) return MakeError(Prefix() + "index lists an asset without a name");
+    if (Status s = bf::ValidateAssetName(*assetName); !s) return MakeError(Prefix() + s.error());
+    asset.name = *assetName;
+    const std::string who = Prefix() + "asset " + Quote(asset.name);
+    if (byName.count(asset.name)) return MakeError(who + " is listed twice");
+
+    const std::string* kind = AsString(Field(item, "kind"));
+    auto parsedKind = kind ? ParseBundleAssetKind(*kind) : std::nullopt;
+    if (!parsedKind) return MakeError(who + " has an unknown kind");
+    asset.kind = *parsedKind;
+
+    const std::string* entry = AsString(Field(item, "entry"));
+    if (!entry) return MakeError(who + " names no archive entry");
+    if (!bf::IsSafeEntryName(*entry) || *entry == bf::kIndexEntry) {
+      return MakeError(who + " names an unsafe archive entry");
+    }
+    asset.entry = *entry;
+    zip_int64_t located = zip_name_locate(zip, entry->c_str(), 0);
+    if (located < 0)
+      return MakeError(who + " names the entry " + Quote(*entry) + ", which the archive lacks");
+    asset.zipIndex = static_cast<zip_uint64_t>(located);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, asset.zipIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      return MakeError(who + ": its entry cannot be read");
+    }
+    auto size = AsInt(Field(item, "size"), 0, static_cast<int64_t>(bf::kMaxEntryBytes));
+    if (!size) return MakeError(who + " has no valid size");
+    if (static_cast<uint64_t>(*size) != st.size)
+      return MakeError(who + ": its entry does not have the size the index gives");
+    asset.size = st.size;
+
+    if (asset.kind != BundleAssetKind::Text) {
+      auto w = AsInt(Field(item, "width"), 1, bf::kMaxImageSide),
+           h = AsInt(Field(item, "height"), 1, bf::kMaxImageSide);
+      if (!w || !h) return MakeError(who + " has no valid picture size");
+      asset.width = static_cast<int>(*w);
+      asset.height = static_cast<int>(*h);
+      if (asset.kind == BundleAssetKind::Sprite) {
+        if (Status s = ReadPivot(item, asset.pivot, who); !s) return s;
+        if (Status s = ReadBorder(item, asset.border, who); !s) return s;
+        RectInt whole{0, 0, asset.width, asset.height};
+        if (Status s = bf::ValidateSpriteLayout(asset.name, whole, asset.pivot, asset.border,
+                                                {asset.width, asset.height});
+            !s) {
+          return MakeError(who + ": " + s.error());
+        }
+      } else {
+        if (Status s = ReadSheetSprites(item, asset, who); !s) return s;
+      }
+    }
+    byName.emplace(asset.name, assets.size());
+    assets.push_back(std::move(asset));
+  }
+  return Status::Ok();
+}
+
+Result<std::vector<uint8_t>> Bundle::Impl::ReadEntry(zip_uint64_t index, uint64_t expectedSize,
+                                                     std::string_view what) {
+  if (expectedSize > bf::kMaxEntryBytes) return MakeError(Quote(what) + " is too large");
+  zip_file_t* file = zip_fopen_index(zip, index, 0);
+  if (!file) return MakeError(Quote(what) + " cannot be opened: " + zip_strerror(zip));
+  std::vector<uint8_t> data(static_cast<size_t>(expectedSize));
+  size_t filled = 0;
+  bool failed = false;
+  while (filled < data.size()) {
+    zip_int64_t n = zip_fread(file, data.data() + filled, data.size() - filled);
+    if (n <= 0) {
+      failed = true;
+      break;
+    }
+    filled += static_cast<size_t>(n);
+  }
+  // One more read must report the end: that is where libzip checks the CRC
+  // and notices data longer than announced.
+  uint8_t extra = 0;
+  if (!failed && zip_fread(file, &extra, 1) != 0) failed = true;
+  std::string detail = failed ? zip_file_strerror(file) : std::string();
+  zip_fclose(file);
+  if (failed) return MakeError(Quote(what) + " is damaged (" + detail + ")");
+  return data;
+}
+
+Result<AssetRecord*> Bundle::Impl::Find(std::string_view assetName, BundleAssetKind wanted) {
+  if (!zip) return MakeError(Prefix() + "has been released");
+  auto it = byName.find(assetName);
+  if (it == byName.end()) return MakeError(Prefix() + "has no asset " + Quote(assetName));
+  AssetRecord& asset = assets[it->second];
+  if (asset.kind != wanted) {
+    return MakeError(Prefix() + "asset " + Quote(assetName) + " is a " +
+                     std::string(BundleAssetKindName(asset.kind)) + ", not a " +
+                     std::string(BundleAssetKindName(wanted)));
+  }
+  return &asset;
+}
+
+Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
+  if (auto held = asset.texture.lock()) return held;
+  const std::string who = Prefix() + "asset " + Quote(asset.name);
+  auto png = ReadEntry(asset.zipIndex, asset.size, asset.entry);
+  if (!png) return MakeError(who + ": " + png.error());
+  // Check the header before decoding so that a forged picture cannot ask for
+  // more memory than the index admits to.
+  auto size = bf::ReadPngSize(*png);
+  if (!size) return MakeError(who + " is not a PNG picture");
+  if (size->width != asset.width || size->height != asset.height) {
+    return MakeError(who + " is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                     ", not the size its index gives");
+  }
+  auto texture = Texture::Decode(asset.name, *png);
+  if (!texture) return MakeError(who + ": " + texture.error());
+  if ((*texture)->width() != asset.width || (*texture)->height() != asset.height) {
+    return MakeError(who + " decodes to a picture of another size");
+  }
+  std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+  handedTextures.push_back(*texture);
+  asset.texture = *texture;
+  return *texture;
+}
+
+// --- Bundle ------------------------------------------------------------------
+
+Bundle::Bundle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Bundle::~Bundle() {
+  if (!impl_->zip) return;
+  auto& registry = Registry();
+  auto it = registry.find(impl_->name);
+  if (it != registry.end() && it->second.expired()) registry.erase(it);
+}
+
+Result<std::shared_ptr<Bundle>> Bundle::OpenFromMemory(std::vector<uint8_t> bytes) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  if (Status s = impl->Open(); !s) return MakeError(s.error());
+  auto& registry = Registry();
+  auto it = registry.find(impl->name);
+  if (it != registry.end()) {
+    if (auto other = it->second.lock(); other && other->loaded()) {
+      return MakeError(impl->Prefix() + "a bundle of that name is already open");
+    }
+  }
+  auto bundle = std::make_shared<Bundle>(std::move(impl));
+  registry[bundle->name()] = bundle;
+  return bundle;
+}
+
+Result<std::shared_ptr<Bundle>> Bundle::OpenFromMemory(std::span<const uint8_t> bytes) {
+  return OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+Result<std::shared_ptr<Bundle>> Bundle::OpenFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return MakeError("bundle file '" + path + "' cannot be opened");
+  const std::streamoff size = in.tellg();
+  if (size < 0) return MakeError("bundle file '" + path + "' cannot be read");
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    return MakeError("bundle file '" + path + "' cannot be read");
+  }
+  auto bundle = OpenFromMemory(std::move(bytes));
+  if (!bundle) return MakeError("bundle file '" + path + "': " + bundle.error());
+  return bundle;
+}
+
+const std::string& Bundle::name() const {
+  return impl_->name;
+}
+bool Bundle::loaded() const {
+  return impl_->zip != nullptr;
+}
+
+bool Bundle::Contains(std::string_view assetName) const {
+  return loaded() && impl_->byName.count(assetName) > 0;
+}
+
+std::vector<std::string> Bundle::AssetNames() const {
+  std::vector<std::string> names;
+  if (!loaded()) return names;
+  names.reserve(impl_->assets.size());
+  for (const auto& a : impl_->assets) names.push_back(a.name);
+  return names;
+}
+
+Result<BundleAssetKind> Bundle::KindOf(std::string_view assetName) const {
+  if (!loaded()) return MakeError(impl_->Prefix() + "has been released");
+  auto it = impl_->byName.find(assetName);
+  if (it == impl_->byName.end()) return MakeError(impl_->Prefix() + "has no asset " + Quote(assetName));
+  return impl_->assets[it->second].kind;
+}
+
+std::vector<BundleAssetInfo> Bundle::Describe() const {
+  std::vector<BundleAssetInfo> out;
+  if (!loaded()) return out;
+  for (const auto& a : impl_->assets) {
+    BundleAssetInfo info{a.name, a.kind, a.size, a.width, a.height, {}};
+    for (const auto& s : a.sprites) info.sprites.push_back(s.name);
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+Result<std::shared_ptr<TextAsset>> Bundle::LoadTextAsset(std::string_view assetName) {
+  auto found = impl_->Find(assetName, BundleAssetKind::Text);
+  if (!found) return MakeError(found.error());
+  AssetRecord& asset = **found;
+  if (auto held = asset.text.lock()) return held;
+  auto bytes = impl_->ReadEntry(asset.zipIndex, asset.size, asset.entry);
+  if (!bytes) return MakeError(impl_->Prefix() + "asset " + Quote(assetName) + ": " + bytes.error());
+  auto text = std::make_shared<TextAsset>(asset.name, std::move(*bytes));
+  std::erase_if(impl_->handedTexts, [](const std::weak_ptr<TextAsset>& t) { return t.expired(); });
+  impl_->handedTexts.push_back(text);
+  asset.text = text;
+  return text;
+}
+
+Result<std::string> Bundle::LoadText(std::string_view assetName) {
+  auto text = LoadTextAsset(assetName);
+  if (!text) return MakeError(text.error());
+  return std::string((*text)->text());
+}
+
+Result<std::shared_ptr<Sprite>> Bundle::LoadSprite(std::string_view assetName) {
+  auto found = impl_->Find(assetName, BundleAssetKind::Sprite);
+  if (!found) return MakeError(found.error());
+  AssetRecord& asset = **found;
+  auto texture = impl_->Picture(asset);
+  if (!texture) return MakeError(texture.error());
+  if (!asset.loadedSprites.empty()) {
+    if (auto held = asset.loadedSprites[0].lock(); held && held->texture() == *texture) return held;
+  }
+  auto sprite = std::make_shared<Sprite>(asset.name, *texture, RectInt{0, 0, asset.width, asset.height},
+                                         asset.pivot, asset.border);
+  asset.loadedSprites = {sprite};
+  return sprite;
+}
+
+Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheet(std::string_view assetName) {
+  auto found = impl_->Find(assetName, BundleAssetKind::Sheet);
+  if (!found) return MakeError(found.error());
+  AssetRecord& asset = **found;
+  auto texture = impl_->Picture(asset);
+  if (!texture) return MakeError(texture.error());
+  asset.loadedSprites.resize(asset.sprites.size());
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  sprites.reserve(asset.sprites.size());
+  for (size_t i = 0; i < asset.sprites.size(); ++i) {
+    auto held = asset.loadedSprites[i].lock();
+    if (!held || held->texture() != *texture) {
+      const SpriteRecord& r = asset.sprites[i];
+      held = std::make_shared<Sprite>(r.name, *texture, r.rect, r.pivot, r.border);
+      asset.loadedSprites[i] = held;
+    }
+    sprites.push_back(std::move(held));
+  }
+  return sprites;
+}
+
+Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadAllSprites() {
+  if (!loaded()) return MakeError(impl_->Prefix() + "has been released");
+  std::vector<std::shared_ptr<Sprite>> all;
+  for (const auto& asset : impl_->assets) {
+    if (asset.kind == BundleAssetKind::Sprite) {
+      auto sprite = LoadSprite(asset.name);
+      if (!sprite) return MakeError(sprite.error());
+      all.push_back(std::move(*sprite));
+    } else if (asset.kind == BundleAssetKind::Sheet) {
+      auto sheet = LoadSheet(asset.name);
+      if (!sheet) return MakeError(sheet.error());
+      all.insert(all.end(), sheet->begin(), sheet->end());
+    }
+  }
+  return all;
+}
+
+void Bundle::Release(bool releaseLoadedAssets) {
+  if (!loaded()) return;
+  if (releaseLoadedAssets) {
+    for (auto& weak : impl_->handedTextures) {
+      if (auto texture = weak.lock()) texture->SetPixels(0, 0, {});
+    }
+    for (auto& weak : impl_->handedTexts) {
+      if (auto text = weak.lock()) text->Release();
+    }
+  }
+  impl_->handedTextures.clear();
+  impl_->handedTexts.clear();
+  impl_->assets.clear();
+  impl_->byName.clear();
+  impl_->CloseArchive();
+  impl_->bytes.clear();
+  impl_->bytes.shrink_to_fit();
+  auto& registry = Registry();
+  auto it = registry.find(impl_->name);
+  if (it != registry.end()) {
+    auto registered = it->second.lock();
+    if (!registered || registered.get() == this) registry.erase(it);
+  }
+}
+
+void Bundle::ReleaseAll(bool releaseLoadedAssets) {
+  for (auto& bundle : OpenBundles()) bundle->Release(releaseLoadedAssets);
+  Registry().clear();
+}
+
+std::vector<std::shared_ptr<Bundle>> Bundle::OpenBundles() {
+  std::vector<std::shared_ptr<Bundle>> open;
+  for (auto& [name, weak] : Registry()) {
+    if (auto bundle = weak.lock(); bundle && bundle->loaded()) open.push_back(std::move(bundle));
+  }
+  return open;
+}
+
+std::shared_ptr<Bundle> Bundle::FindOpen(std::string_view name) {
+  auto& registry = Registry();
+  auto it = registry.find(name);
+  if (it == registry.end()) return nullptr;
+  auto bundle = it->second.lock();
+  return bundle && bundle->loaded() ? bundle : nullptr;
+}
+
+}  // namespace sw
