@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Dump.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -39,9 +40,8 @@ class Component {
 
   // A short name of the component's kind, used by the driver's dump.
   virtual const char* kind() const { return "Component"; }
-  // Extra fields for the driver's dump, as a JSON object's members without braces
-  // (for example "\"text\": \"Hello\""). Empty for none.
-  virtual std::string DumpFields() const { return {}; }
+  // Fields worth seeing in the driver's dump (a text's text, an image's sprite ...).
+  virtual void Dump(DumpFields& out) const { (void)out; }
 
   const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
   bool isDestroyPending() const { return destroyPending_; }

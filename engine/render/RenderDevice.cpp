@@ -1,0 +1,223 @@
+#include "engine/render/RenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace sw {
+namespace {
+
+std::set<RenderDevice*>& LiveDevices() {
+  static std::set<RenderDevice*> devices;
+  return devices;
+}
+
+SDL_BlendMode ToSdl(BlendMode b) {
+  switch (b) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+struct RenderDevice::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  Options options;
+  std::string name;
+  bool software = false;
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    uint64_t version = 0;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<uint64_t, Cached> textures;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+
+  SDL_Texture* Upload(const Texture& t) {
+    auto& c = textures[t.id()];
+    if (c.texture && c.version == t.version()) return c.texture;
+    if (t.width() <= 0 || t.height() <= 0 || t.pixels().empty()) return nullptr;
+    if (c.texture && (c.w != t.width() || c.h != t.height())) {
+      SDL_DestroyTexture(c.texture);
+      c.texture = nullptr;
+    }
+    if (!c.texture) {
+      c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+      if (!c.texture) {
+        Log::Error("brask error: texture '{}' ({}x{}) cannot be created: {}", t.name(), t.width(), t.height(),
+                   SDL_GetError());
+        textures.erase(t.id());
+        return nullptr;
+      }
+      c.w = t.width();
+      c.h = t.height();
+      SDL_SetTextureScaleMode(c.texture, t.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(c.texture, nullptr, t.pixels().data(), t.width() * 4);
+    c.version = t.version();
+    return c.texture;
+  }
+
+  void Forget(uint64_t id) {
+    auto it = textures.find(id);
+    if (it == textures.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+  }
+};
+
+RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {}
+
+Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& options) {
+  if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(std::string("video cannot start: ") + SDL_GetError());
+  std::unique_ptr<RenderDevice> device(new RenderDevice());
+  Impl& d = *device->impl_;
+  d.options = options;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+  else flags |= SDL_WINDOW_RESIZABLE;
+  int w = options.width, h = options.height;
+  if (!options.headless) {
+    // Keep a tall phone screen inside the desktop: scale the window, not the game's resolution.
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && h > mode.h * 9 / 10) {
+      float s = static_cast<float>(mode.h) * 0.85f / static_cast<float>(h);
+      w = static_cast<int>(static_cast<float>(w) * s);
+      h = static_cast<int>(static_cast<float>(h) * s);
+    }
+  }
+  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!d.window) return MakeError(std::string("window cannot be created: ") + SDL_GetError());
+  if (!options.forceSoftware) {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync && !options.headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
+    if (!d.renderer) Log::Warning("accelerated renderer unavailable ({}); drawing in software", SDL_GetError());
+  }
+  if (!d.renderer) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!d.renderer) return MakeError(std::string("renderer cannot be created: ") + SDL_GetError());
+  // Draw at the game's resolution whatever the window's size.
+  SDL_RenderSetLogicalSize(d.renderer, options.width, options.height);
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(d.renderer, &info);
+  d.name = info.name ? info.name : "unknown";
+  d.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  LiveDevices().insert(device.get());
+  static bool hooked = false;
+  if (!hooked) {
+    AddTextureReleaseHook([](uint64_t id) {
+      for (RenderDevice* dev : LiveDevices()) dev->impl_->Forget(id);
+    });
+    hooked = true;
+  }
+  Log::Info("renderer: {} ({}x{}{})", d.name, options.width, options.height, options.headless ? ", headless" : "");
+  return device;
+}
+
+RenderDevice::~RenderDevice() {
+  LiveDevices().erase(this);
+  for (auto& [id, c] : impl_->textures) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  }
+  impl_->textures.clear();
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+}
+
+void RenderDevice::Draw(const DrawList& list, Color clear) {
+  Impl& d = *impl_;
+  SDL_SetRenderDrawColor(d.renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+  SDL_RenderSetClipRect(d.renderer, nullptr);
+  SDL_RenderClear(d.renderer);
+  const auto& verts = list.vertices();
+  d.vertices.resize(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const DrawVertex& v = verts[i];
+    d.vertices[i] = {{v.position.x, v.position.y}, {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()},
+                     {v.uv.x, v.uv.y}};
+  }
+  const auto& idx = list.indices();
+  d.indices.assign(idx.begin(), idx.end());
+  for (const DrawCommand& cmd : list.commands()) {
+    if (cmd.indexCount == 0) continue;
+    if (cmd.clip) {
+      if (cmd.clip->width <= 0 || cmd.clip->height <= 0) continue;
+      SDL_Rect r{cmd.clip->x, cmd.clip->y, cmd.clip->width, cmd.clip->height};
+      SDL_RenderSetClipRect(d.renderer, &r);
+    } else {
+      SDL_RenderSetClipRect(d.renderer, nullptr);
+    }
+    SDL_Texture* tex = cmd.texture ? d.Upload(*cmd.texture) : nullptr;
+    if (cmd.texture && !tex) continue;
+    if (tex) SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
+    else SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(cmd.blend));
+    SDL_RenderGeometry(d.renderer, tex, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                       d.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
+  }
+  SDL_RenderSetClipRect(d.renderer, nullptr);
+}
+
+void RenderDevice::Present() { SDL_RenderPresent(impl_->renderer); }
+
+Result<std::vector<uint8_t>> RenderDevice::ReadPixels(int* width, int* height) {
+  Impl& d = *impl_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(d.renderer, &w, &h);
+  // Read at the game's resolution: the logical viewport covers the output.
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(d.renderer, &viewport);
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  SDL_RenderSetLogicalSize(d.renderer, 0, 0);
+  int rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+  SDL_RenderSetLogicalSize(d.renderer, d.options.width, d.options.height);
+  if (rc != 0) return MakeError(std::string("pixels cannot be read: ") + SDL_GetError());
+  *width = w;
+  *height = h;
+  return px;
+}
+
+Status RenderDevice::SaveScreenshot(const std::string& path) {
+  int w = 0, h = 0;
+  auto px = ReadPixels(&w, &h);
+  if (!px) return MakeError(px.error());
+  return WritePng(path, w, h, *px);
+}
+
+Status WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  std::error_code ec;
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return MakeError(std::string("screenshot surface: ") + SDL_GetError());
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) return MakeError("screenshot '" + path + "' cannot be written: " + IMG_GetError());
+  return Status::Ok();
+}
+
+int RenderDevice::width() const { return impl_->options.width; }
+int RenderDevice::height() const { return impl_->options.height; }
+void RenderDevice::OutputSize(int* w, int* h) const { SDL_GetRendererOutputSize(impl_->renderer, w, h); }
+const std::string& RenderDevice::rendererName() const { return impl_->name; }
+bool RenderDevice::isSoftware() const { return impl_->software; }
+void* RenderDevice::nativeWindow() const { return impl_->window; }
+size_t RenderDevice::cachedTextureCount() const { return impl_->textures.size(); }
+
+}  // namespace sw
