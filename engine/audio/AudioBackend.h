@@ -1,0 +1,31 @@
+#pragma once
+// What an audio output does with clips that have been found. Internal to engine/audio;
+// the mixer output keeps SDL out of every other file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+
+namespace sw::audio {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+
+  // Both return false, with a reason, when the file cannot be decoded.
+  virtual bool PlayMusic(const std::string& name, const std::filesystem::path& file, std::string& error) = 0;
+  virtual void StopMusic() = 0;
+  virtual bool IsMusicPlaying() const = 0;
+  virtual bool PlayEffect(const std::string& name, const std::filesystem::path& file, std::string& error) = 0;
+  virtual int PlayingEffectCount() const = 0;
+  virtual void SetMusicVolume(float volume) = 0;
+  virtual void SetEffectVolume(float volume) = 0;
+};
+
+std::unique_ptr<AudioBackend> MakeNullBackend();
+// Opens the default audio device through SDL2_mixer.
+Result<std::unique_ptr<AudioBackend>> OpenMixerBackend();
+
+}  // namespace sw::audio
