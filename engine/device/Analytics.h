@@ -1,9 +1,9 @@
 #pragma once
 // An analytics service: a named instance that appends the events it is given, one JSON
 // object per line, to a local file (analytics.jsonl in the data folder's logs folder).
-// Nothing leaves the machine. Each line reads
-//   {"service":"production","event":"puzzle_won","time":12.5,"utc":"2026-05-01T10:00:00Z",
-//    "params":{"puzzle":"12","stars":3}}
+// Nothing leaves the machine. Each line reads (keys in alphabetical order)
+//   {"event":"puzzle_won","params":{"puzzle":"12","stars":3},"service":"production",
+//    "time":12.5,"utc":"2026-05-01T10:00:00Z"}
 // with "time" from the program's clock and "utc" the wall-clock time of writing.
 // Parameters must never carry secrets (session tokens, passwords, e-mail addresses).
 
