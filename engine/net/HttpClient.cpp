@@ -218,12 +218,16 @@ struct HttpClient::Impl {
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, data);
       if (!HasHeader(headers, "Content-Type"))
         headers.emplace_back("Content-Type", "application/octet-stream");
-      // No "100 Continue" round trip before large bodies.
-      if (!HasHeader(headers, "Expect")) headers.emplace_back("Expect", "");
     }
+    std::vector<std::string> lines;
     for (const auto& [name, value] : headers) {
       // "Name;" sends a field with an empty value; "Name:" would remove it.
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      lines.push_back(value.empty() ? name + ";" : name + ": " + value);
+    }
+    // No "100 Continue" round trip before large bodies: this line removes
+    // the field curl would add.
+    if (options.method != HttpMethod::Get && !HasHeader(headers, "Expect")) lines.emplace_back("Expect:");
+    for (const std::string& line : lines) {
       curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
       if (grown == nullptr) return "Out of memory";
       t.headerList = grown;
