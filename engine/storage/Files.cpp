@@ -115,7 +115,10 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::span<const std::u
   // The temporary file lives in the same folder so that the rename never
   // crosses file systems. mkstemp creates it with mode 0600, so a credential
   // is never readable by others, not even for a moment.
-  std::string pattern = (folder / ("." + name.string() + ".tmp-XXXXXX")).string();
+  std::string temporary_name = name.string();
+  temporary_name.insert(0, 1, '.');
+  temporary_name.append(".tmp-XXXXXX");
+  std::string pattern = (folder / temporary_name).string();
   FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.valid()) return FileError("cannot create a temporary file for", path, errno);
   const std::filesystem::path temporary = pattern;

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/storage/StorageTestSupport.h"
@@ -176,11 +179,79 @@ TEST(CredentialStoreShared, ReopensOnAnotherFolder) {
   CredentialStore::CloseShared();
 }
 
+// A helper process for one test (a bus daemon, a keyring), ended with
+// SIGTERM when the test is done.
+class ChildProcess {
+ public:
+  // Starts `argv` with `environment` added to ours; `input` is written to its
+  // standard input, which is then closed. With `readLine`, waits for the
+  // first line it prints (or for it to exit) and keeps it.
+  ChildProcess(std::vector<std::string> argv, const std::vector<std::string>& environment,
+               const std::string& input, bool readLine) {
+    int in[2];
+    int out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<std::string> env_storage;
+    for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
+    env_storage.insert(env_storage.end(), environment.begin(), environment.end());
+    std::vector<char*> env;
+    for (auto& e : env_storage) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (pid_ > 0 && !input.empty()) {
+      [[maybe_unused]] ssize_t written = ::write(in[1], input.data(), input.size());
+    }
+    ::close(in[1]);
+    char buffer[512];
+    ssize_t n = 0;
+    while (pid_ > 0 && readLine && line_.find('\n') == std::string::npos &&
+           (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+      line_.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    if (auto newline = line_.find('\n'); newline != std::string::npos) line_.resize(newline);
+  }
+  ~ChildProcess() { Stop(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool running() const { return pid_ > 0; }
+  const std::string& line() const { return line_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string line_;
+};
+
 // A private D-Bus session bus for one test, started from a config of our own
-// so that no service on the machine can be activated through it.
+// so that no service installed on the machine can be activated through it.
 class PrivateBus {
  public:
-  explicit PrivateBus(const std::filesystem::path& folder) {
+  explicit PrivateBus(const std::filesystem::path& folder)
+      : daemon_({"dbus-daemon", "--config-file=" + WriteConfig(folder), "--nofork", "--print-address"}, {},
+                "", true) {}
+
+  const std::string& address() const { return daemon_.line(); }
+
+ private:
+  static std::string WriteConfig(const std::filesystem::path& folder) {
     const auto config = folder / "bus.conf";
     WriteRaw(config,
              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -190,46 +261,10 @@ class PrivateBus {
                  "</listen><auth>EXTERNAL</auth>"
                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string config_arg = "--config-file=" + config.string();
-    char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(config_arg.c_str()),
-                    const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
-    const int spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      ::close(out[0]);
-      return;
-    }
-    // The daemon prints its address once it listens; EOF means it failed.
-    char buffer[512];
-    ssize_t n = 0;
-    while (address_.find('\n') == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-      address_.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    if (auto newline = address_.find('\n'); newline != std::string::npos) address_.resize(newline);
+    return config.string();
   }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
 
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
+  ChildProcess daemon_;
 };
 
 TEST(CredentialStoreBackend, FallsBackToTheFileWithoutASecretService) {
@@ -261,6 +296,87 @@ TEST(CredentialStoreBackend, FallsBackToTheFileWithoutASecretService) {
 
     // Asking for the Secret Service by name is an error where there is none.
     EXPECT_FALSE(CredentialStore::Open({.folder = folder, .backend = Backend::SecretService}).ok());
+  }
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The real Secret Service: a GNOME Keyring on a private bus, with a keyring
+// of its own in the test's folder.
+TEST(CredentialStoreSecretService, KeepsValuesInTheKeyringAndFallsBackWhenItGoesAway) {
+  if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+  TempFolder root;
+  PrivateBus bus(root.path());
+  ASSERT_FALSE(bus.address().empty()) << "could not start dbus-daemon";
+  std::filesystem::create_directories(root / "run");
+  std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+  ChildProcess keyring(
+      {"gnome-keyring-daemon", "--unlock", "--foreground", "--components=secrets"},
+      {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "HOME=" + root.path().string(),
+       "XDG_DATA_HOME=" + (root / "data").string(), "XDG_RUNTIME_DIR=" + (root / "run").string()},
+      "keyring-password", false);
+  ASSERT_TRUE(keyring.running());
+  ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  const auto folder = root / "credentials";
+  Log::ClearHistory();
+
+  // The keyring takes a moment to claim its name on the bus; give it up to
+  // ten seconds.
+  std::unique_ptr<CredentialStore> store;
+  for (int attempt = 0; attempt < 200 && !store; ++attempt) {
+    auto opened =
+        CredentialStore::Open({.folder = folder, .backend = Backend::Automatic, .application = "sw-test"});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    if ((*opened)->backend() == Backend::SecretService) {
+      store = std::move(*opened);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ASSERT_TRUE(store) << "the keyring never appeared on the bus";
+
+  ASSERT_TRUE(store->Set("AccessTokenTag", kToken).ok());
+  ASSERT_TRUE(store->Set("RefreshTokenTag", std::string("r\0\xff", 3)).ok());
+  ASSERT_TRUE(store->Set("GoneTag", "x").ok());
+  ASSERT_TRUE(store->Delete("GoneTag").ok());
+  {
+    // A second store (as after a restart) reads the same items.
+    auto again = CredentialStore::Open(
+        {.folder = folder, .backend = Backend::SecretService, .application = "sw-test"});
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ((*again)->Get("AccessTokenTag")->value_or(""), kToken);
+    EXPECT_EQ((*again)->Get("RefreshTokenTag")->value_or(""), std::string("r\0\xff", 3));
+    EXPECT_EQ((*again)->Get("GoneTag")->value_or("none"), "none");
+    // Another application's items are apart.
+    auto other = CredentialStore::Open(
+        {.folder = root / "other", .backend = Backend::SecretService, .application = "sw-other"});
+    ASSERT_TRUE(other.ok()) << other.error();
+    EXPECT_EQ((*other)->Get("AccessTokenTag")->value_or("none"), "none");
+  }
+  // Nothing went to the file.
+  EXPECT_FALSE(std::filesystem::exists(folder / "credentials"));
+
+  // The keyring goes away: a new value lands in the private file, and reads
+  // prefer it over the keyring's older one.
+  keyring.Stop();
+  ASSERT_TRUE(store->Set("AccessTokenTag", "newer-token").ok());
+  EXPECT_TRUE(Log::HistoryContains("refused 'AccessTokenTag'"));
+  EXPECT_EQ(store->Get("AccessTokenTag")->value_or(""), "newer-token");
+  EXPECT_EQ(ModeOf(folder / "credentials"), 0600u);
+
+  for (const auto& line : Log::History()) {
+    EXPECT_EQ(line.find("tok3n"), std::string::npos) << line;
+    EXPECT_EQ(line.find("newer-token"), std::string::npos) << line;
   }
 }
 

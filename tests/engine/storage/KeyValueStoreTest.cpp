@@ -141,6 +141,8 @@ TEST_F(KeyValueStoreTest, EdgeValuesSurviveTheFileUnchanged) {
     store->SetInt("", 1);  // the empty key is a key like any other
     store->SetInt("Case", 1);
     store->SetInt("case", 2);
+    store->SetInt(std::string("nul\0key", 7), 1);  // refused: SQLite text cannot hold it reliably
+    EXPECT_FALSE(store->HasKey(std::string("nul\0key", 7)));
     ASSERT_TRUE(store->Save().ok());
   }
   auto store = OpenStore();
@@ -158,6 +160,7 @@ TEST_F(KeyValueStoreTest, EdgeValuesSurviveTheFileUnchanged) {
   EXPECT_EQ(store->GetInt("", 0), 1);
   EXPECT_EQ(store->GetInt("Case"), 1);
   EXPECT_EQ(store->GetInt("case"), 2);
+  EXPECT_EQ(store->Keys("nul").size(), 0u);
 }
 
 TEST_F(KeyValueStoreTest, KeysListsByPrefixInOrder) {
