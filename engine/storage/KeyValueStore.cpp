@@ -422,6 +422,9 @@ Status KeyValueStore::Save() {
 namespace {
 
 std::unique_ptr<KeyValueStore>& SharedSlot() {
+  // The shared store saves (and may log) when it is destroyed at exit, so the
+  // log's state is made to exist first and is therefore destroyed after it.
+  [[maybe_unused]] static const bool logFirst = (Log::History(), true);
   static std::unique_ptr<KeyValueStore> store;
   return store;
 }

@@ -16,7 +16,7 @@ using sw::testing::ReadRaw;
 using sw::testing::TempFolder;
 using sw::testing::WriteRaw;
 
-TEST(WriteFileAtomic, ReplacesContentAndLeavesOnlyTheTarget) {
+TEST(StorageFiles, AtomicWriteReplacesContentAndLeavesOnlyTheTarget) {
   TempFolder folder;
   const auto path = folder / "bundle_7";
   const std::vector<std::uint8_t> first = {0x50, 0x4b, 0x00, 0x03, 0xff};
@@ -32,7 +32,7 @@ TEST(WriteFileAtomic, ReplacesContentAndLeavesOnlyTheTarget) {
   EXPECT_EQ(EntriesIn(folder.path()), std::vector<std::string>{"bundle_7"});
 }
 
-TEST(WriteFileAtomic, EmptyContentMakesAnEmptyFile) {
+TEST(StorageFiles, AtomicWriteOfNothingMakesAnEmptyFile) {
   TempFolder folder;
   ASSERT_TRUE(files::WriteFileAtomic(folder / "empty", std::string_view()).ok());
   auto read = files::ReadFile(folder / "empty");
@@ -40,7 +40,7 @@ TEST(WriteFileAtomic, EmptyContentMakesAnEmptyFile) {
   EXPECT_TRUE(read->empty());
 }
 
-TEST(WriteFileAtomic, ModesFollowTheRequestedAccess) {
+TEST(StorageFiles, AtomicWriteModesFollowTheRequestedAccess) {
   TempFolder folder;
   ASSERT_TRUE(files::WriteFileAtomic(folder / "shared", std::string_view("a")).ok());
   ASSERT_TRUE(
@@ -49,7 +49,7 @@ TEST(WriteFileAtomic, ModesFollowTheRequestedAccess) {
   EXPECT_EQ(ModeOf(folder / "private"), 0600u);
 }
 
-TEST(WriteFileAtomic, FailureKeepsTheOldFileAndLeavesNoTemporary) {
+TEST(StorageFiles, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
   TempFolder folder;
   // The target is a non-empty folder, so the final rename must fail.
   std::filesystem::create_directories(folder / "target" / "inside");
@@ -63,7 +63,7 @@ TEST(WriteFileAtomic, FailureKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
-TEST(ReadFile, MissingFileAndFolderAreErrors) {
+TEST(StorageFiles, ReadingAMissingFileOrAFolderIsAnError) {
   TempFolder folder;
   auto missing = files::ReadFile(folder / "nothing");
   ASSERT_FALSE(missing.ok());
@@ -71,7 +71,7 @@ TEST(ReadFile, MissingFileAndFolderAreErrors) {
   EXPECT_FALSE(files::ReadTextFile(folder.path()).ok());
 }
 
-TEST(DeleteFile, RemovesFilesOnlyAndAcceptsMissingOnes) {
+TEST(StorageFiles, DeleteRemovesFilesOnlyAndAcceptsMissingOnes) {
   TempFolder folder;
   WriteRaw(folder / "word_list", "{}");
   std::filesystem::create_directory(folder / "prefs");
@@ -82,7 +82,7 @@ TEST(DeleteFile, RemovesFilesOnlyAndAcceptsMissingOnes) {
   EXPECT_TRUE(std::filesystem::is_directory(folder / "prefs"));
 }
 
-TEST(FileExists, OnlyPlainFilesCount) {
+TEST(StorageFiles, ExistsCountsOnlyPlainFiles) {
   TempFolder folder;
   WriteRaw(folder / "file", "x");
   std::filesystem::create_directory(folder / "dir");
@@ -91,7 +91,7 @@ TEST(FileExists, OnlyPlainFilesCount) {
   EXPECT_FALSE(files::FileExists(folder / "none"));
 }
 
-TEST(ListFiles, NamesPlainFilesDirectlyInsideSorted) {
+TEST(StorageFiles, ListNamesPlainFilesDirectlyInsideSorted) {
   TempFolder folder;
   WriteRaw(folder / "puzzle_2", "b");
   WriteRaw(folder / "daily_9", "a");
@@ -107,7 +107,7 @@ TEST(ListFiles, NamesPlainFilesDirectlyInsideSorted) {
   EXPECT_FALSE(files::ListFiles(folder / "missing").ok());
 }
 
-TEST(IsSafeFileName, AcceptsPlainNamesOnly) {
+TEST(StorageFiles, SafeFileNameAcceptsPlainNamesOnly) {
   struct Case {
     std::string name;
     bool safe;
