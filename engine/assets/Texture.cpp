@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
 namespace sw {
 namespace {
 
 std::atomic<uint64_t> g_nextId{1};
+// Never destroyed: textures may outlive every other static at exit.
 std::vector<TextureReleaseHook>& Hooks() {
-  static std::vector<TextureReleaseHook> hooks;
-  return hooks;
+  static auto* hooks = new std::vector<TextureReleaseHook>();
+  return *hooks;
 }
 
 }  // namespace

@@ -374,6 +374,11 @@ Engine& Engine::Get() {
   return *g_engine;
 }
 
+void Engine::Shutdown() {
+  delete g_engine;
+  g_engine = nullptr;
+}
+
 void Engine::Reset() {
   delete g_engine;  // g_engine stays valid while the old engine tears down
   g_engine = new Engine();

@@ -103,6 +103,8 @@ class Engine {
   // Destroys every scene, object, routine, hook and service and starts afresh
   // (scene registrations are kept).
   static void Reset();
+  // Destroys the engine for good (the program calls it before its window goes).
+  static void Shutdown();
 
   // Runs one frame. dt is ignored when a fixed step is set.
   void Step(double dt = 0);

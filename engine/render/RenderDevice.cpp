@@ -13,9 +13,10 @@
 namespace sw {
 namespace {
 
+// Never destroyed: textures released during exit still look here.
 std::set<RenderDevice*>& LiveDevices() {
-  static std::set<RenderDevice*> devices;
-  return devices;
+  static auto* devices = new std::set<RenderDevice*>();
+  return *devices;
 }
 
 SDL_BlendMode ToSdl(BlendMode b) {

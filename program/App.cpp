@@ -1,0 +1,199 @@
+#include "program/App.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SceneRenderer.h"
+#include "program/Scenes.h"
+
+#ifndef SW_DEFAULT_PACKAGE_DIR
+#define SW_DEFAULT_PACKAGE_DIR ""
+#endif
+
+namespace sw {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sprigwells";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sprigwells";
+  return "sprigwells-data";
+}
+
+constexpr Color kClearColor = Color::Hex(0xbfe8ff);
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+  SaveState();
+  // Scenes and their textures go before the window that draws them.
+  Engine::Shutdown();
+  device_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+Status App::Init() {
+  // Folders first: the log lives in the data folder.
+  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  if (ec || !fs::is_directory(dataDir_)) return MakeError("data folder '" + dataDir_ + "' cannot be created");
+  packageDir_ = options_.packageDir.empty() ? std::string(SW_DEFAULT_PACKAGE_DIR) : options_.packageDir;
+  if (packageDir_.empty() || !fs::is_directory(packageDir_)) {
+    return MakeError("package folder '" + packageDir_ + "' does not exist (pass --package-dir)");
+  }
+  std::string logFile = options_.logFile.empty() ? dataDir_ + "/logs/sprigwells.log" : options_.logFile;
+  if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);
+
+  const bool scripted = !options_.script.empty();
+  if (options_.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return MakeError(std::string("SDL: ") + SDL_GetError());
+  sdlStarted_ = true;
+
+  RenderDevice::Options ro;
+  ro.width = options_.width;
+  ro.height = options_.height;
+  ro.headless = options_.headless;
+  auto device = RenderDevice::Create(ro);
+  if (!device) return MakeError(device.error());
+  device_ = std::move(device.value());
+
+  float dpi = options_.dpi;
+  if (dpi <= 0) {
+    float ddpi = 0;
+    dpi = (!options_.headless && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) ? ddpi : 160;
+  }
+
+  Engine& engine = Engine::Get();
+  engine.SetScreen(options_.width, options_.height, dpi);
+  fixedDt_ = options_.fixedDt > 0 ? options_.fixedDt : ((options_.headless || scripted) ? 1.0 / 60.0 : 0);
+  engine.time().fixedStep = fixedDt_;
+  // Headless runs draw only when a screenshot asks for it.
+  engine.drawThisFrame = !options_.headless;
+  Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+  Input::Install();
+  engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
+
+  RegisterProgramScenes(*this);
+  RegisterStandardDriverCommands();
+
+  std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
+  if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
+  SceneManager::LoadSceneImmediate(start);
+  Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height, dpi,
+            dataDir_, packageDir_);
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return Status::Ok();
+}
+
+int App::Run() {
+  if (!options_.script.empty()) {
+    Driver driver(*this);
+    return driver.RunFile(options_.script);
+  }
+  while (!quit_) StepFrame();
+  return 0;
+}
+
+void App::StepFrame() {
+  PumpEvents();
+  double dt = fixedDt_;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (dt <= 0) {
+    dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    // A long stall (a dragged window, a debugger) must not jump the game ahead.
+    if (dt > 0.1) dt = 0.1;
+  }
+  lastCounter_ = now;
+  Engine::Get().Step(dt);
+  if (!options_.headless) device_->Present();
+}
+
+void App::DrawFrame() {
+  drawList_.Clear();
+  SceneRenderer::BuildDrawList(drawList_);
+  device_->Draw(drawList_, kClearColor);
+}
+
+Status App::Screenshot(const std::string& path) {
+  DrawFrame();
+  Status s = device_->SaveScreenshot(path);
+  if (s) Log::Info("screenshot written to {}", path);
+  return s;
+}
+
+void App::SaveState() {
+  // Wired to the key-value store's save once the store exists.
+}
+
+void App::PumpEvents() {
+  SDL_Event e;
+  const float h = static_cast<float>(options_.height);
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        SaveState();
+        quit_ = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_TERMINATING:
+        SaveState();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !Input::touchSupported())
+          Input::QueueTouchDown(0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) && !Input::touchSupported())
+          Input::QueueTouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !Input::touchSupported())
+          Input::QueueTouchUp(0);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+        Vec2 p{e.tfinger.x * options_.width, h - e.tfinger.y * h};
+        if (e.type == SDL_FINGERDOWN) Input::QueueTouchDown(id, p);
+        else if (e.type == SDL_FINGERMOTION) Input::QueueTouchMove(id, p);
+        else Input::QueueTouchUp(id);
+        break;
+      }
+      case SDL_KEYDOWN:
+        switch (e.key.keysym.scancode) {
+          case SDL_SCANCODE_ESCAPE: Input::QueueKey(Key::Escape); break;
+          case SDL_SCANCODE_AC_BACK: Input::QueueKey(Key::Back); break;
+          case SDL_SCANCODE_RETURN:
+          case SDL_SCANCODE_KP_ENTER: Input::QueueKey(Key::Return); break;
+          case SDL_SCANCODE_BACKSPACE: Input::QueueKey(Key::Backspace); break;
+          case SDL_SCANCODE_DELETE: Input::QueueKey(Key::Delete); break;
+          case SDL_SCANCODE_LEFT: Input::QueueKey(Key::Left); break;
+          case SDL_SCANCODE_RIGHT: Input::QueueKey(Key::Right); break;
+          case SDL_SCANCODE_HOME: Input::QueueKey(Key::Home); break;
+          case SDL_SCANCODE_END: Input::QueueKey(Key::End); break;
+          case SDL_SCANCODE_TAB: Input::QueueKey(Key::Tab); break;
+          default: break;
+        }
+        break;
+      case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace sw

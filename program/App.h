@@ -1,0 +1,52 @@
+#pragma once
+// The sprigwells program: sets up folders, the log, the engine and its
+// services, opens the window (or the headless device), loads the start scene
+// and runs the main loop, or hands the loop to the driver for a script.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/driver/Driver.h"
+#include "engine/render/DrawList.h"
+#include "program/Options.h"
+
+namespace sw {
+
+class RenderDevice;
+
+class App : public DriverHost {
+ public:
+  explicit App(Options options);
+  ~App() override;
+
+  Status Init();
+  // Runs until quit (or the script's end); returns the exit status.
+  int Run();
+
+  // DriverHost
+  void StepFrame() override;
+  Status Screenshot(const std::string& path) override;
+  bool quitRequested() const override { return quit_; }
+
+  const Options& options() const { return options_; }
+  const std::string& dataDir() const { return dataDir_; }
+  const std::string& packageDir() const { return packageDir_; }
+
+ private:
+  void PumpEvents();
+  void DrawFrame();
+  // Stored values must be safe when the program is sent away or closed.
+  void SaveState();
+
+  Options options_;
+  std::string dataDir_, packageDir_;
+  std::unique_ptr<RenderDevice> device_;
+  DrawList drawList_;
+  bool quit_ = false;
+  bool sdlStarted_ = false;
+  double fixedDt_ = 0;
+  uint64_t lastCounter_ = 0;
+};
+
+}  // namespace sw
