@@ -51,7 +51,7 @@ struct HttpRequestOptions {
   HttpCompletion onComplete;
 };
 
-class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+class HttpRequest {
  public:
   ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
