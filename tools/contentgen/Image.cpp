@@ -1,0 +1,289 @@
+#include "tools/contentgen/Image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace sw::contentgen {
+
+Surface::Surface(int width, int height)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1))) {
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo surface");
+}
+
+Surface::~Surface() {
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
+
+Surface::Surface(const Surface& other) {
+  if (!other.Valid()) return;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, other.Width(), other.Height());
+  Blit(*this, other, 0, 0);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this != &other) {
+    Surface copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this != &other) {
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    surface_ = std::exchange(other.surface_, nullptr);
+  }
+  return *this;
+}
+
+int Surface::Width() const {
+  return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int Surface::Height() const {
+  return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
+
+std::uint32_t Surface::Pixel(int x, int y) const {
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  std::uint32_t px;
+  std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+  return px;
+}
+
+PixelRect Surface::OpaqueBounds(std::uint8_t threshold) const {
+  cairo_surface_flush(surface_);
+  const int w = Width(), h = Height();
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  int minX = w, minY = h, maxX = -1, maxY = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px;
+      std::memcpy(&px, row + x * 4, 4);
+      if ((px >> 24) > threshold) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+  }
+  if (maxX < 0) return {};
+  return {minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
+
+Surface Surface::Crop(const PixelRect& r) const {
+  Surface out(r.w, r.h);
+  Blit(out, *this, -r.x, -r.y);
+  return out;
+}
+
+Surface Surface::Scaled(int width, int height) const {
+  Surface out(width, height);
+  Context cr(out);
+  cairo_scale(cr, static_cast<double>(width) / Width(), static_cast<double>(height) / Height());
+  cairo_set_source_surface(cr, surface_, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  return out;
+}
+
+void Blit(const Surface& dst, const Surface& src, int x, int y) {
+  Context cr(dst);
+  cairo_set_source_surface(cr, src.Raw(), x, y);
+  cairo_paint(cr);
+}
+
+Surface ShadowOf(const Surface& src, int radius, double r, double g, double b, double alpha) {
+  const int w = src.Width(), h = src.Height();
+  std::vector<float> a(static_cast<std::size_t>(w) * h), tmp(a.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) a[static_cast<std::size_t>(y) * w + x] = src.Alpha(x, y) / 255.0f;
+  // Three box blurs approximate a gaussian.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < h; ++y) {
+      float sum = 0;
+      for (int x = -radius; x <= radius; ++x)
+        sum += (x >= 0 && x < w) ? a[static_cast<std::size_t>(y) * w + x] : 0;
+      for (int x = 0; x < w; ++x) {
+        tmp[static_cast<std::size_t>(y) * w + x] = sum / static_cast<float>(2 * radius + 1);
+        const int out = x - radius, in = x + radius + 1;
+        if (out >= 0) sum -= a[static_cast<std::size_t>(y) * w + out];
+        if (in < w) sum += a[static_cast<std::size_t>(y) * w + in];
+      }
+    }
+    for (int x = 0; x < w; ++x) {
+      float sum = 0;
+      for (int y = -radius; y <= radius; ++y)
+        sum += (y >= 0 && y < h) ? tmp[static_cast<std::size_t>(y) * w + x] : 0;
+      for (int y = 0; y < h; ++y) {
+        a[static_cast<std::size_t>(y) * w + x] = sum / static_cast<float>(2 * radius + 1);
+        const int out = y - radius, in = y + radius + 1;
+        if (out >= 0) sum -= tmp[static_cast<std::size_t>(out) * w + x];
+        if (in < h) sum += tmp[static_cast<std::size_t>(in) * w + x];
+      }
+    }
+  }
+  Surface out(w, h);
+  cairo_surface_flush(out.Raw());
+  unsigned char* data = cairo_image_surface_get_data(out.Raw());
+  const int stride = cairo_image_surface_get_stride(out.Raw());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double al = std::clamp(a[static_cast<std::size_t>(y) * w + x] * alpha, 0.0, 1.0);
+      const auto A = static_cast<std::uint32_t>(std::lround(al * 255));
+      const auto R = static_cast<std::uint32_t>(std::lround(r * A));
+      const auto G = static_cast<std::uint32_t>(std::lround(g * A));
+      const auto B = static_cast<std::uint32_t>(std::lround(b * A));
+      const std::uint32_t px = (A << 24) | (R << 16) | (G << 8) | B;
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &px, 4);
+    }
+  }
+  cairo_surface_mark_dirty(out.Raw());
+  return out;
+}
+
+namespace {
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+struct ReadCursor {
+  const Bytes* bytes;
+  std::size_t pos;
+};
+
+void ReadFromVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* cur = static_cast<ReadCursor*>(png_get_io_ptr(png));
+  if (cur->pos + length > cur->bytes->size()) png_error(png, "truncated");
+  std::memcpy(data, cur->bytes->data() + cur->pos, length);
+  cur->pos += length;
+}
+
+}  // namespace
+
+Bytes EncodePng(const Surface& surface, bool opaque) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("png encode failed");
+  }
+  const int w = surface.Width(), h = surface.Height();
+  png_set_write_fn(png, &out, WriteToVector, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  const int channels = opaque ? 3 : 4;
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * channels);
+  cairo_surface_flush(surface.Raw());
+  const unsigned char* data = cairo_image_surface_get_data(surface.Raw());
+  const int stride = cairo_image_surface_get_stride(surface.Raw());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px;
+      std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+      const std::uint32_t a = px >> 24;
+      std::uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+      if (a != 0 && a != 255) {  // undo premultiplication
+        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+      png_byte* o = row.data() + static_cast<std::size_t>(x) * channels;
+      o[0] = static_cast<png_byte>(r);
+      o[1] = static_cast<png_byte>(g);
+      o[2] = static_cast<png_byte>(b);
+      if (!opaque) o[3] = static_cast<png_byte>(a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Surface DecodePng(const Bytes& bytes) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ReadCursor cursor{&bytes, 0};
+  Surface out;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return {};
+  }
+  png_set_read_fn(png, &cursor, ReadFromVector);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  const int w = static_cast<int>(png_get_image_width(png, info));
+  const int h = static_cast<int>(png_get_image_height(png, info));
+  std::vector<png_byte> pixels(static_cast<std::size_t>(w) * h * 4);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * w * 4;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  out = Surface(w, h);
+  cairo_surface_flush(out.Raw());
+  unsigned char* data = cairo_image_surface_get_data(out.Raw());
+  const int stride = cairo_image_surface_get_stride(out.Raw());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const png_byte* p = rows[static_cast<std::size_t>(y)] + x * 4;
+      const std::uint32_t a = p[3];
+      const std::uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+      const std::uint32_t px = (a << 24) | (r << 16) | (g << 8) | b;
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &px, 4);
+    }
+  }
+  cairo_surface_mark_dirty(out.Raw());
+  return out;
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  const std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  // Write beside the target and rename, so a reader never sees half a file.
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace sw::contentgen

@@ -1,0 +1,224 @@
+#include "tools/contentgen/Plan.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "tools/contentgen/Random.h"
+
+namespace sw::contentgen {
+
+std::string PuzzlePlan::BundleName() const {
+  switch (kind) {
+    case PuzzleKind::Daily:
+      return "daily" + id;
+    case PuzzleKind::Monthly:
+      return "monthly" + id;
+    default:
+      return "puzzle" + id;
+  }
+}
+
+std::string PuzzlePlan::ServerPath() const {
+  switch (kind) {
+    case PuzzleKind::Daily:
+      return "daily_challenges/" + BundleName();
+    case PuzzleKind::Monthly:
+      return "monthly_puzzles/" + BundleName();
+    default:
+      return "puzzles/" + BundleName();
+  }
+}
+
+int PuzzlePlan::Width() const {
+  if (kind == PuzzleKind::Racer) return kRacePictureWidth * pictures;
+  return landscape ? kPortraitHeight : kPortraitWidth;
+}
+
+int PuzzlePlan::Height() const {
+  if (kind == PuzzleKind::Racer) return kRacePictureHeight;
+  return landscape ? kPortraitWidth : kPortraitHeight;
+}
+
+const PuzzlePlan& ContentPlan::Find(const std::string& id, PuzzleKind kind) const {
+  // Normal, featured and race puzzles share one namespace; daily and monthly have their own.
+  const auto space = [](PuzzleKind k) {
+    return k == PuzzleKind::Daily ? 1 : k == PuzzleKind::Monthly ? 2 : 0;
+  };
+  for (const auto& p : puzzles)
+    if (p.id == id && space(p.kind) == space(kind)) return p;
+  throw std::runtime_error("no puzzle " + id);
+}
+
+std::string CategoryKey(const std::string& name) {
+  std::string key = "category_";
+  for (char c : name) {
+    if (c == ' ') continue;
+    key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+std::string TrimSpaces(const std::string& name) {
+  std::string out = name;
+  std::replace(out.begin(), out.end(), ' ', '_');
+  return out;
+}
+
+std::string ThumbnailSpriteName(const std::string& appUid) {
+  return "thumb_" + appUid;
+}
+
+namespace {
+
+// Picks the hidden objects of one picture: distinct objects of the theme, one
+// of them twice under a shared label ("apple#1", "apple#2") in every other
+// puzzle, about a third of them turned.
+std::vector<HiddenSpec> PickHidden(Random& rng, Theme theme, int count, bool pair, int minSize, int maxSize) {
+  std::vector<std::string> pool = ThemeObjects(theme);
+  rng.Shuffle(pool);
+  const int distinct = pair ? count - 1 : count;
+  if (distinct > static_cast<int>(pool.size())) throw std::runtime_error("theme pool too small");
+  std::vector<HiddenSpec> out;
+  for (int i = 0; i < distinct; ++i) {
+    HiddenSpec h;
+    h.key = pool[static_cast<std::size_t>(i)];
+    h.name = h.key;
+    h.size = rng.Int(minSize, maxSize);
+    out.push_back(h);
+  }
+  if (pair) {
+    const auto which = static_cast<std::size_t>(rng.Int(0, distinct - 1));
+    HiddenSpec twin = out[which];
+    out[which].name = twin.key + "#1";
+    twin.name = twin.key + "#2";
+    twin.size = rng.Int(minSize, maxSize);
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(rng.Int(0, static_cast<int>(out.size()))), twin);
+  }
+  // At least one turned object per picture, about a third in all.
+  bool anyTurned = false;
+  for (auto& h : out) {
+    if (rng.Chance(0.33)) {
+      h.rotation = rng.Range(15, 40) * (rng.Chance(0.5) ? 1 : -1);
+      h.rotation = static_cast<double>(static_cast<int>(h.rotation));  // whole degrees in the file
+      anyTurned = true;
+    }
+  }
+  if (!anyTurned) out.front().rotation = 25;
+  return out;
+}
+
+struct CategorySeed {
+  std::string name, type, en, es;
+  Theme theme;
+  int puzzles;
+};
+
+ContentPlan MakePlan() {
+  ContentPlan plan;
+  int nextUid = 1;
+  const auto newAppUid = [&] { return fmt::format("{:05d}", nextUid++); };
+
+  // Page order. Index 0 is the featured page; its entries are puzzles of the
+  // starter-pack categories that follow it.
+  const std::vector<CategorySeed> seeds = {
+      {"Featured", "Featured", "Featured", "Destacados", Theme::Sky, 0},
+      {"Sky", "Normal", "Sky", "Cielo", Theme::Sky, 6},
+      {"Sea Animals", "Normal", "Sea Animals", "Animales marinos", Theme::Sea, 6},
+      {"Forest", "Normal", "Forest", "Bosque", Theme::Forest, 6},
+      {"Farm", "Normal", "Farm", "Granja", Theme::Farm, 6},
+      {"Kitchen", "Normal", "Kitchen", "Cocina", Theme::Kitchen, 5},
+      {"Races", "Racer", "Races", "Carreras", Theme::Town, 4},
+      {"Space", "Normal", "Space", "Espacio", Theme::Space, 5},
+      {"Town", "Normal", "Town", "Ciudad", Theme::Town, 5},
+      {"Garden", "Normal", "Garden", "Jardín", Theme::Garden, 5},
+      {"Seasonal", "Normal", "Seasons", "Estaciones", Theme::Spring, 8},
+      {"Playroom", "Normal", "Playroom", "Cuarto de juegos", Theme::Playroom, 5},
+      {"Party", "Normal", "Party", "Fiesta", Theme::Party, 4},
+      {"Beach", "Normal", "Beach", "Playa", Theme::Beach, 4},
+  };
+
+  int uid = 1;
+  for (std::size_t ci = 0; ci < seeds.size(); ++ci) {
+    const CategorySeed& seed = seeds[ci];
+    CategoryPlan cat{seed.name, seed.type, uid++, {}, seed.en, seed.es};
+    const bool starter = static_cast<int>(ci) < kStarterCategories;
+    Random rng(Random::SeedFrom("category/" + seed.name));
+    for (int i = 0; i < seed.puzzles; ++i) {
+      PuzzlePlan p;
+      p.id = newAppUid();
+      p.starter = starter;
+      p.theme = seed.theme;
+      if (seed.type == "Racer") {
+        static const Theme kRaceThemes[] = {Theme::Town, Theme::Sea, Theme::Forest, Theme::Space};
+        static const int kRacePictures[] = {3, 2, 4, 3};
+        p.kind = PuzzleKind::Racer;
+        p.theme = kRaceThemes[i % 4];
+        p.landscape = true;
+        p.pictures = kRacePictures[i % 4];
+        const int count = std::min(15, 4 * p.pictures + 1);
+        p.hidden = PickHidden(rng, p.theme, count, i % 2 == 1, 120, 170);
+      } else {
+        if (seed.name == "Seasonal") {
+          static const char* kSeasons[] = {"Summer", "Fall", "Winter", "Spring"};
+          static const Theme kSeasonThemes[] = {Theme::Summer, Theme::Fall, Theme::Winter, Theme::Spring};
+          p.season = kSeasons[i % 4];
+          p.theme = kSeasonThemes[i % 4];
+        }
+        p.landscape = (i % 3) == 1;
+        // Counts run over the whole allowed range: 6 in the first puzzle of a
+        // category, up to 15 in the last ones.
+        const int count = i == 0 ? 6 : std::min(15, 7 + i + rng.Int(0, 3));
+        p.hidden = PickHidden(rng, p.theme, count, i % 2 == 1, 140, 200);
+      }
+      cat.entries.push_back(p.id);
+      plan.puzzles.push_back(std::move(p));
+    }
+    plan.categories.push_back(std::move(cat));
+  }
+
+  // Featured: fourteen puzzles of the starter-pack categories (the page shows ten).
+  CategoryPlan& featured = plan.categories.front();
+  for (std::size_t ci = 1; ci <= 5; ++ci) {
+    const auto& entries = plan.categories[ci].entries;
+    for (std::size_t i = 0; i < 3 && featured.entries.size() < 14; ++i)
+      featured.entries.push_back(entries[i * 2]);
+  }
+
+  // Daily challenges and monthly puzzles live on the content server only.
+  const std::vector<std::pair<std::string, Theme>> dailies = {
+      {"1001", Theme::Farm}, {"1002", Theme::Sea}, {"1003", Theme::Playroom}};
+  const std::vector<std::pair<std::string, Theme>> monthlies = {{"202501", Theme::Winter},
+                                                                {"202502", Theme::Garden}};
+  for (const auto& [id, theme] : dailies) {
+    Random rng(Random::SeedFrom("daily/" + id));
+    PuzzlePlan p;
+    p.kind = PuzzleKind::Daily;
+    p.id = id;
+    p.theme = theme;
+    p.hidden = PickHidden(rng, theme, 10, true, 140, 200);
+    plan.puzzles.push_back(std::move(p));
+  }
+  for (const auto& [id, theme] : monthlies) {
+    Random rng(Random::SeedFrom("monthly/" + id));
+    PuzzlePlan p;
+    p.kind = PuzzleKind::Monthly;
+    p.id = id;
+    p.theme = theme;
+    p.landscape = id == "202502";
+    p.hidden = PickHidden(rng, theme, 12, true, 140, 200);
+    plan.puzzles.push_back(std::move(p));
+  }
+  return plan;
+}
+
+}  // namespace
+
+const ContentPlan& Plan() {
+  static const ContentPlan kPlan = MakePlan();
+  return kPlan;
+}
+
+}  // namespace sw::contentgen

@@ -1,0 +1,125 @@
+#include "tools/contentgen/Preview.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace sw::contentgen {
+
+namespace {
+
+constexpr int kCellWidth = 640;  // a portrait picture's width on the sheet
+constexpr int kLabelHeight = 40;
+constexpr int kPerSheet = 12;
+
+// Draws one picture scaled by `scale` at (x, y) with every box of its definition.
+void DrawPuzzle(cairo_t* cr, const PuzzlePlan& plan, const PuzzleOutput& out, double x, double y,
+                double scale) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, out.composition.picture.Raw(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+
+  std::map<std::string, PixelRect> sizes;
+  for (const auto& e : out.regions) sizes[e.name] = e.rect;
+  const auto doc = nlohmann::json::parse(out.definition);
+  cairo_select_font_face(cr, "Andika", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 13);
+  for (const auto& e : doc["hidden_objects"]) {
+    const std::string name = e["name"];
+    if (name == "bgd") continue;
+    const double bx = (e["x"].get<double>() - 5.0) * scale, by = (e["y"].get<double>() - 5.0) * scale;
+    const PixelRect size = sizes.at(TrimSpaces(name));
+    cairo_rectangle(cr, bx, by, size.w * scale, size.h * scale);
+    cairo_set_line_width(cr, 2);
+    cairo_set_source_rgb(cr, 1, 0, 0.4);
+    cairo_stroke(cr);
+    std::string label = name;
+    if (e.contains("rotation")) label += fmt::format(" ({:g}°)", e["rotation"].get<double>());
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, label.c_str(), &ext);
+    cairo_rectangle(cr, bx, by - 16, ext.x_advance + 6, 16);
+    cairo_set_source_rgba(cr, 1, 0, 0.4, 0.85);
+    cairo_fill(cr);
+    cairo_move_to(cr, bx + 3, by - 4);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, label.c_str());
+  }
+  cairo_restore(cr);
+  cairo_set_font_size(cr, 22);
+  cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
+  cairo_move_to(cr, x, y - 12);
+  const std::string title = fmt::format("{}  {}  {} objects{}", plan.BundleName(), ThemeName(plan.theme),
+                                        plan.hidden.size(), plan.season.empty() ? "" : "  " + plan.season);
+  cairo_show_text(cr, title.c_str());
+}
+
+std::string SheetPath(const std::string& outPng, int index) {
+  if (index == 0) return outPng;
+  const std::filesystem::path p(outPng);
+  return (p.parent_path() / fmt::format("{}-{}{}", p.stem().string(), index + 1, p.extension().string()))
+      .string();
+}
+
+}  // namespace
+
+int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
+                       const std::string& outPng) {
+  std::vector<std::size_t> pictures, races;
+  for (std::size_t i = 0; i < plan.puzzles.size(); ++i)
+    (plan.puzzles[i].kind == PuzzleKind::Racer ? races : pictures).push_back(i);
+
+  int sheet = 0;
+  const double scale = static_cast<double>(kCellWidth) / kPortraitWidth;
+  const int cellW = static_cast<int>(kPortraitHeight * scale), cellH = cellW + kLabelHeight;
+  for (std::size_t start = 0; start < pictures.size(); start += kPerSheet, ++sheet) {
+    const int columns = 4, rows = 3;
+    Surface page(columns * (cellW + 20) + 20, rows * (cellH + 20) + 20);
+    Context cr(page);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.97);
+    cairo_paint(cr);
+    for (std::size_t k = 0; k < kPerSheet && start + k < pictures.size(); ++k) {
+      const std::size_t i = pictures[start + k];
+      const double x = 20 + static_cast<double>(k % columns) * (cellW + 20);
+      const double y = 20 + kLabelHeight + static_cast<double>(k / columns) * (cellH + 20);
+      DrawPuzzle(cr, plan.puzzles[i], outputs[i], x, y, scale);
+    }
+    WriteFileBytes(SheetPath(outPng, sheet), EncodePng(page, true));
+  }
+  {
+    const double raceScale = 0.3;
+    int width = 0, height = 20;
+    for (std::size_t i : races) {
+      width = std::max(width, static_cast<int>(plan.puzzles[i].Width() * raceScale) + 40);
+      height += static_cast<int>(kRacePictureHeight * raceScale) + kLabelHeight + 20;
+    }
+    Surface page(width, height);
+    Context cr(page);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.97);
+    cairo_paint(cr);
+    double y = 20 + kLabelHeight;
+    for (std::size_t i : races) {
+      DrawPuzzle(cr, plan.puzzles[i], outputs[i], 20, y, raceScale);
+      // Picture edges of the strip.
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+      for (int s = 1; s < plan.puzzles[i].pictures; ++s) {
+        cairo_rectangle(cr, 20 + s * kRacePictureWidth * raceScale - 1, y, 2, kRacePictureHeight * raceScale);
+      }
+      cairo_fill(cr);
+      y += kRacePictureHeight * raceScale + kLabelHeight + 20;
+    }
+    WriteFileBytes(SheetPath(outPng, sheet), EncodePng(page, true));
+    ++sheet;
+  }
+  std::printf("contentgen: %d contact sheets from %s\n", sheet, outPng.c_str());
+  return 0;
+}
+
+}  // namespace sw::contentgen

@@ -1,0 +1,24 @@
+#pragma once
+// The game's interface art, drawn in one style: bright colours, rounded shapes,
+// soft shadows. Each picture is written to the package's UI folder as
+// "<name>.png"; docs/content-pipeline.md lists them with their nine-patch borders.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/contentgen/Image.h"
+
+namespace sw::contentgen {
+
+struct UiPicture {
+  std::string name;
+  Surface surface;
+};
+
+std::vector<UiPicture> DrawUiArt();
+
+// The names DrawUiArt produces, in order (the tests check the UI folder against it).
+std::vector<std::string> UiArtNames();
+
+}  // namespace sw::contentgen
