@@ -1,0 +1,18 @@
+# Runs one driver script against the real program and checks its exit status
+# (and, when given, a text that must appear in its error output).
+#   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...] -P run_script.cmake
+file(REMOVE_RECURSE ${DATA})
+separate_arguments(extra UNIX_COMMAND "${EXTRA}")
+execute_process(
+  COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
+  WORKING_DIRECTORY ${WORKDIR}
+  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 300)
+if(NOT "${rc}" STREQUAL "${EXPECT}")
+  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT}\n--- stderr\n${err}")
+endif()
+if(DEFINED EXPECT_TEXT)
+  string(FIND "${err}" "${EXPECT_TEXT}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "error output lacks '${EXPECT_TEXT}'\n--- stderr\n${err}")
+  endif()
+endif()
