@@ -5,7 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Device.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -22,12 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sprigwells";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sprigwells";
-  return "sprigwells-data";
-}
-
 constexpr Color kClearColor = Color::Hex(0xbfe8ff);
 
 }  // namespace
@@ -38,22 +39,31 @@ App::~App() {
   SaveState();
   // Scenes and their textures go before the window that draws them.
   Engine::Shutdown();
+  sw::HttpClient::Shared().AbortAll();
+  KeyValueStore::CloseShared();
+  CredentialStore::CloseShared();
+  sprig::AppServices::Uninstall();
   device_.reset();
   if (sdlStarted_) SDL_Quit();
 }
 
 Status App::Init() {
   // Folders first: the log lives in the data folder.
-  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  std::error_code ec;
-  fs::create_directories(dataDir_, ec);
-  if (ec || !fs::is_directory(dataDir_)) return MakeError("data folder '" + dataDir_ + "' cannot be created");
-  packageDir_ = options_.packageDir.empty() ? std::string(SW_DEFAULT_PACKAGE_DIR) : options_.packageDir;
-  if (packageDir_.empty() || !fs::is_directory(packageDir_)) {
-    return MakeError("package folder '" + packageDir_ + "' does not exist (pass --package-dir)");
-  }
-  std::string logFile = options_.logFile.empty() ? dataDir_ + "/logs/sprigwells.log" : options_.logFile;
+  AppFolders::Options fo;
+  fo.packageFolder = options_.packageDir.empty() ? std::string(SW_DEFAULT_PACKAGE_DIR) : options_.packageDir;
+  fo.dataFolder = options_.dataDir;
+  auto folders = AppFolders::Create(fo);
+  if (!folders) return MakeError(folders.error());
+  auto ownedFolders = std::make_unique<AppFolders>(std::move(folders.value()));
+  dataDir_ = ownedFolders->dataFolder().string();
+  packageDir_ = ownedFolders->packageFolder().string();
+  std::string logFile =
+      options_.logFile.empty() ? (ownedFolders->logsFolder() / "sprigwells.log").string() : options_.logFile;
   if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);
+  if (auto s = KeyValueStore::OpenShared(ownedFolders->prefsFolder()); !s) return MakeError(s.error());
+  if (auto s = CredentialStore::OpenShared({ownedFolders->credentialsFolder()}); !s) {
+    Log::Warning("credential store: {}", s.error());
+  }
 
   const bool scripted = !options_.script.empty();
   if (options_.headless) {
@@ -77,6 +87,22 @@ Status App::Init() {
     dpi = (!options_.headless && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) ? ddpi : 160;
   }
 
+  AudioOptions ao;
+  ao.clipFolder = ownedFolders->packageFolder() / "Audio";
+  ao.output = options_.headless ? AudioOutput::Null : AudioOutput::Mixer;
+  auto audio = std::make_unique<AudioSystem>(ao);
+  audio->SetClock([] { return Engine::Get().time().time; });
+  DeviceOptions dopt;
+  dopt.headless = options_.headless;
+  dopt.platform = options_.platform == "android" ? Platform::Android : Platform::Other;
+  dopt.language = options_.lang;
+  dopt.logsFolder = ownedFolders->logsFolder();
+  auto platformDevice = std::make_unique<Device>(dopt);
+  platformDevice->SetScreen(options_.width, options_.height, dpi);
+  platformDevice->SetClock([] { return Engine::Get().time().time; });
+  platformDevice->SetQuitHandler([this] { quit_ = true; });
+  sprig::AppServices::Install(std::move(audio), std::move(platformDevice), std::move(ownedFolders));
+
   Engine& engine = Engine::Get();
   engine.SetScreen(options_.width, options_.height, dpi);
   fixedDt_ = options_.fixedDt > 0 ? options_.fixedDt : ((options_.headless || scripted) ? 1.0 / 60.0 : 0);
@@ -85,10 +111,13 @@ Status App::Init() {
   engine.drawThisFrame = !options_.headless;
   Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
   Input::Install();
+  // Network transfers advance once per frame, before the game's updates.
+  engine.AddHook(FramePhase::Input, [] { sw::HttpClient::Shared().Poll(); });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
 
   RegisterProgramScenes(*this);
   RegisterStandardDriverCommands();
+  RegisterProgramDriverCommands();
 
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
@@ -136,7 +165,7 @@ Status App::Screenshot(const std::string& path) {
 }
 
 void App::SaveState() {
-  // Wired to the key-value store's save once the store exists.
+  if (auto s = KeyValueStore::Shared().Save(); !s) Log::Error("brask error: preferences cannot be saved: {}", s.error());
 }
 
 void App::PumpEvents() {
