@@ -52,7 +52,12 @@ std::map<std::string, std::weak_ptr<Bundle>, std::less<>>& Registry() {
 }
 
 std::string Quote(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted.push_back('\'');
+  quoted.append(s);
+  quoted.push_back('\'');
+  return quoted;
 }
 
 // --- reading the index -------------------------------------------------------
@@ -189,6 +194,7 @@ struct Bundle::Impl {
 
   Status Open();
   Status ReadIndex(const std::vector<uint8_t>& indexBytes);
+  Status ReadEntryInto(zip_uint64_t index, std::span<uint8_t> out, std::string_view what);
   Result<std::vector<uint8_t>> ReadEntry(zip_uint64_t index, uint64_t expectedSize, std::string_view what);
   Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
   Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset);
@@ -206,7 +212,12 @@ Status Bundle::Impl::Open() {
   zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!zip) {
     zip_source_free(src);
-    std::string text = OpenErrorText(zip_error_code_zip(&error));
+    int code = zip_error_code_zip(&error);
+    // An archive that starts like a zip file but has no readable directory was cut short or damaged.
+    const bool startsLikeZip =
+        bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+    if (code == ZIP_ER_NOZIP && startsLikeZip) code = ZIP_ER_EOF;
+    std::string text = OpenErrorText(code);
     zip_error_fini(&error);
     return MakeError("bundle archive " + text);
   }
@@ -309,16 +320,13 @@ Status Bundle::Impl::ReadIndex(const std::vector<uint8_t>& indexBytes) {
   return Status::Ok();
 }
 
-Result<std::vector<uint8_t>> Bundle::Impl::ReadEntry(zip_uint64_t index, uint64_t expectedSize,
-                                                     std::string_view what) {
-  if (expectedSize > bf::kMaxEntryBytes) return MakeError(Quote(what) + " is too large");
+Status Bundle::Impl::ReadEntryInto(zip_uint64_t index, std::span<uint8_t> out, std::string_view what) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (!file) return MakeError(Quote(what) + " cannot be opened: " + zip_strerror(zip));
-  std::vector<uint8_t> data(static_cast<size_t>(expectedSize));
   size_t filled = 0;
   bool failed = false;
-  while (filled < data.size()) {
-    zip_int64_t n = zip_fread(file, data.data() + filled, data.size() - filled);
+  while (filled < out.size()) {
+    zip_int64_t n = zip_fread(file, out.data() + filled, out.size() - filled);
     if (n <= 0) {
       failed = true;
       break;
@@ -332,6 +340,14 @@ Result<std::vector<uint8_t>> Bundle::Impl::ReadEntry(zip_uint64_t index, uint64_
   std::string detail = failed ? zip_file_strerror(file) : std::string();
   zip_fclose(file);
   if (failed) return MakeError(Quote(what) + " is damaged (" + detail + ")");
+  return Status::Ok();
+}
+
+Result<std::vector<uint8_t>> Bundle::Impl::ReadEntry(zip_uint64_t index, uint64_t expectedSize,
+                                                     std::string_view what) {
+  if (expectedSize > bf::kMaxEntryBytes) return MakeError(Quote(what) + " is too large");
+  std::vector<uint8_t> data(static_cast<size_t>(expectedSize));
+  if (Status s = ReadEntryInto(index, data, what); !s) return MakeError(s.error());
   return data;
 }
 
@@ -351,17 +367,22 @@ Result<AssetRecord*> Bundle::Impl::Find(std::string_view assetName, BundleAssetK
 Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
   if (auto held = asset.texture.lock()) return held;
   const std::string who = Prefix() + "asset " + Quote(asset.name);
-  auto png = ReadEntry(asset.zipIndex, asset.size, asset.entry);
-  if (!png) return MakeError(who + ": " + png.error());
+  // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
+  if (asset.size > bf::kMaxEntryBytes) return MakeError(who + " is too large");
+  const auto pngSize = static_cast<size_t>(asset.size);
+  auto buffer = std::make_unique_for_overwrite<uint8_t[]>(pngSize);
+  const std::span<uint8_t> png(buffer.get(), pngSize);
+  if (Status s = ReadEntryInto(asset.zipIndex, png, asset.entry); !s)
+    return MakeError(who + ": " + s.error());
   // Check the header before decoding so that a forged picture cannot ask for
   // more memory than the index admits to.
-  auto size = bf::ReadPngSize(*png);
+  auto size = bf::ReadPngSize(png);
   if (!size) return MakeError(who + " is not a PNG picture");
   if (size->width != asset.width || size->height != asset.height) {
     return MakeError(who + " is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
                      ", not the size its index gives");
   }
-  auto texture = Texture::Decode(asset.name, *png);
+  auto texture = Texture::Decode(asset.name, png);
   if (!texture) return MakeError(who + ": " + texture.error());
   if ((*texture)->width() != asset.width || (*texture)->height() != asset.height) {
     return MakeError(who + " decodes to a picture of another size");

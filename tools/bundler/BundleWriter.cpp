@@ -34,8 +34,8 @@ std::string ZipErrorText(zip_error_t* error) {
   return text;
 }
 
-// Writes the entries, in order, into a zip archive in memory.
-Result<std::vector<uint8_t>> WriteZip(const std::vector<PendingEntry>& entries) {
+// Writes the index and then the entries, in order, into a zip archive in memory.
+Result<std::vector<uint8_t>> WriteZip(const std::vector<uint8_t>& indexBytes, const std::vector<PendingEntry>& entries) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -46,7 +46,9 @@ Result<std::vector<uint8_t>> WriteZip(const std::vector<PendingEntry>& entries) 
   zip_t* za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
   if (!za) return MakeError("cannot start the archive: " + ZipErrorText(&error));
 
-  for (const PendingEntry& e : entries) {
+  const PendingEntry indexEntry{std::string(fmt_::kIndexEntry), &indexBytes, false};
+  for (size_t n = 0; n <= entries.size(); ++n) {
+    const PendingEntry& e = n == 0 ? indexEntry : entries[n - 1];
     zip_source_t* src = zip_source_buffer(za, e.bytes->data(), e.bytes->size(), 0);
     zip_int64_t index = src ? zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
@@ -145,6 +147,7 @@ Result<std::vector<uint8_t>> BuildBundle(std::string_view bundleName, std::span<
   json list = json::array();
   std::set<std::string, std::less<>> names;
   std::vector<PendingEntry> entries;
+  entries.reserve(assets.size());
 
   for (size_t i = 0; i < assets.size(); ++i) {
     const AssetSource& a = assets[i];
@@ -201,8 +204,7 @@ Result<std::vector<uint8_t>> BuildBundle(std::string_view bundleName, std::span<
   index["assets"] = std::move(list);
 
   const std::vector<uint8_t> indexBytes = ToBytes(index.dump(1));
-  entries.insert(entries.begin(), PendingEntry{std::string(fmt_::kIndexEntry), &indexBytes, false});
-  return WriteZip(entries);
+  return WriteZip(indexBytes, entries);
 }
 
 Result<std::vector<uint8_t>> BuildManifest(std::string_view manifestName,

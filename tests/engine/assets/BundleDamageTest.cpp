@@ -76,8 +76,8 @@ TEST_F(BundleDamageTest, BrokenArchivesFailToOpenWithAReason) {
       {"empty", {}, "empty"},
       {"plain text", Bytes("this is not an archive at all, only words"), "not a zip archive"},
       {"a PNG file", test::SolidPng(4, 4, 0xFFFFFFFFu), "not a zip archive"},
-      {"only the first half", cut(good.size() / 2), "zip archive"},
-      {"end record cut short", cut(good.size() - 5), "zip archive"},
+      {"only the first half", cut(good.size() / 2), "truncated or damaged zip archive"},
+      {"end record cut short", cut(good.size() - 5), "truncated or damaged zip archive"},
       {"first header forged", foreignHeader, "zip archive"},
   };
   for (const Case& c : cases) {
@@ -160,9 +160,12 @@ TEST_F(BundleDamageTest, ForgedIndexesAreRefused) {
   auto textItem = [&](std::string entry) {
     return json{{"name", "t"}, {"kind", "text"}, {"entry", std::move(entry)}, {"size", text.size()}};
   };
-  auto withIndex = [&](const json& index, std::vector<test::ZipEntry> extra) {
-    extra.insert(extra.begin(), {"index.json", Bytes(index.dump())});
-    return MakeZip(extra);
+  auto withIndex = [&](const json& index, const std::vector<test::ZipEntry>& extra) {
+    std::vector<test::ZipEntry> all;
+    all.reserve(extra.size() + 1);
+    all.push_back({"index.json", Bytes(index.dump())});
+    for (const auto& e : extra) all.push_back(e);
+    return MakeZip(all);
   };
   const std::vector<test::ZipEntry> files = {{"a/t.dat", text}, {"a/p.png", png}};
 
