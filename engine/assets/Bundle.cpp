@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -18,6 +19,8 @@ namespace {
 using nlohmann::json;
 namespace bf = bundle_format;
 
+// No bundle of ours comes near this; a larger file is not read into memory.
+constexpr uintmax_t kMaxArchiveBytes = 1ull << 30;
 // The index itself is small; anything larger is not one of ours.
 constexpr uint64_t kMaxIndexBytes = 16ull * 1024 * 1024;
 // Pivots and borders beyond this are nonsense, and would not fit a float exactly.
@@ -425,17 +428,23 @@ Result<std::shared_ptr<Bundle>> Bundle::OpenFromMemory(std::span<const uint8_t> 
 }
 
 Result<std::shared_ptr<Bundle>> Bundle::OpenFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return MakeError("bundle file '" + path + "' cannot be opened");
-  const std::streamoff size = in.tellg();
-  if (size < 0) return MakeError("bundle file '" + path + "' cannot be read");
+  const std::string who = "bundle file '" + path + "'";
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return MakeError(who + " cannot be opened: no such file");
+  if (!std::filesystem::is_regular_file(status))
+    return MakeError(who + " cannot be opened: not a regular file");
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return MakeError(who + " cannot be opened: " + ec.message());
+  if (size > kMaxArchiveBytes) return MakeError(who + " is too large for a bundle");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MakeError(who + " cannot be opened");
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    return MakeError("bundle file '" + path + "' cannot be read");
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    return MakeError(who + " cannot be read");
   }
   auto bundle = OpenFromMemory(std::move(bytes));
-  if (!bundle) return MakeError("bundle file '" + path + "': " + bundle.error());
+  if (!bundle) return MakeError(who + ": " + bundle.error());
   return bundle;
 }
 

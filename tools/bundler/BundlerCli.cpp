@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "      writes the manifest bundle <out> with the content hash of every bundle file\n";
 
 Result<std::vector<uint8_t>> ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    return MakeError("cannot read '" + path.string() + "': not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return MakeError("cannot read '" + path.string() + "'");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

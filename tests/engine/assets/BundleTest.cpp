@@ -202,6 +202,10 @@ TEST_F(BundleTest, OpensFromAFileAndExplainsAMissingOne) {
   auto missing = Bundle::OpenFile(path.string());
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find(path.string()), std::string::npos) << missing.error();
+  for (const char* notAFile : {"/", "/dev/null"}) {
+    auto opened = Bundle::OpenFile(notAFile);
+    EXPECT_FALSE(opened.ok()) << notAFile;
+  }
 }
 
 TEST_F(BundleTest, ABundleNameCanBeOpenOnlyOnceAtATime) {
