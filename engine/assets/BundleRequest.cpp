@@ -4,6 +4,10 @@ namespace sw {
 
 BundleRequest::BundleRequest(PassKey, std::string url) : url_(std::move(url)) {}
 
+BundleRequest::~BundleRequest() {
+  if (http_ && !http_->IsDone()) http_->Abort();
+}
+
 std::shared_ptr<BundleRequest> BundleRequest::Start(std::string url, HttpClient& client) {
   auto request = std::make_shared<BundleRequest>(PassKey{}, url);
   HttpRequestOptions options;

@@ -26,6 +26,8 @@ class BundleRequest : public std::enable_shared_from_this<BundleRequest> {
   // Starts a GET of `url` on `client` (the program's client by default).
   static std::shared_ptr<BundleRequest> Start(std::string url, HttpClient& client = HttpClient::Shared());
 
+  // A request dropped before it is done ends its transfer.
+  ~BundleRequest();
   BundleRequest(const BundleRequest&) = delete;
   BundleRequest& operator=(const BundleRequest&) = delete;
 

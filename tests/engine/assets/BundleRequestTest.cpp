@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "tests/engine/assets/BundleTestUtil.h"
 #include "tests/engine/net/LoopbackServer.h"
 
@@ -56,6 +58,26 @@ TEST_F(BundleRequestTest, OpensABundleFromAFileAddress) {
   EXPECT_EQ(request->bundle()->name(), "puzzle00042");
   EXPECT_EQ(*request->bundle()->LoadText("sw.json"), R"({"ok":true})");
   EXPECT_EQ(Bundle::FindOpen("puzzle00042"), request->bundle());
+}
+
+TEST_F(BundleRequestTest, RoutineResumesWithTheBundleOpen) {
+  Engine::Reset();
+  Engine::Get().time().fixedStep = 1.0 / 60.0;
+  Component* owner = Object::Create("loader")->AddComponent<Component>();
+  std::string seen;
+  auto routine = [](std::shared_ptr<BundleRequest> r, std::string* out) -> Routine {
+    co_await r->Wait();
+    *out = r->Succeeded() ? r->bundle()->LoadText("sw.json").value() : "failed: " + r->Error();
+  };
+  owner->StartRoutine(
+      routine(BundleRequest::Start("file://" + (dir_ / "puzzle00042").string(), client_), &seen));
+  // Frames as the game runs them: the client is polled, then the engine steps.
+  ASSERT_TRUE(test::PollUntil(client_, [&] {
+    Engine::Get().Step();
+    return !seen.empty();
+  }));
+  EXPECT_EQ(seen, R"({"ok":true})");
+  Engine::Reset();
 }
 
 TEST_F(BundleRequestTest, MissingFileFailsTheTransferAndDamagedBytesFailTheBundle) {
@@ -119,6 +141,12 @@ TEST_F(BundleRequestTest, AbortEndsTheRequestWithoutABundle) {
   EXPECT_FALSE(request->Error().empty());
   client_.Poll();
   EXPECT_EQ(request->bundle(), nullptr) << "an aborted transfer never opens its bundle";
+  EXPECT_TRUE(Bundle::OpenBundles().empty());
+
+  // Dropping a request that is still running ends its transfer too.
+  BundleRequest::Start("file://" + (dir_ / "puzzle00042").string(), client_).reset();
+  EXPECT_EQ(client_.PendingCount(), 0u);
+  client_.Poll();
   EXPECT_TRUE(Bundle::OpenBundles().empty());
 }
 
