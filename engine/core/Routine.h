@@ -91,7 +91,12 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<boo
 bool IsFinished(const RoutineHandle& r);
 }  // namespace detail
 
+// Note for new awaitables: give them a constructor. GCC 12 destroys an
+// aggregate temporary in a co_await expression twice, so an aggregate holding
+// a shared_ptr or a std::function would corrupt memory.
+
 struct WaitSeconds {
+  explicit WaitSeconds(double s) : seconds(s) {}
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Seconds, seconds, {}, nullptr); }
@@ -99,6 +104,7 @@ struct WaitSeconds {
 };
 
 struct WaitSecondsRealtime {
+  explicit WaitSecondsRealtime(double s) : seconds(s) {}
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
@@ -108,18 +114,21 @@ struct WaitSecondsRealtime {
 };
 
 struct NextFrame {
+  NextFrame() {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::NextFrame, 0, {}, nullptr); }
   void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
+  EndOfFrame() {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::EndOfFrame, 0, {}, nullptr); }
   void await_resume() const noexcept {}
 };
 
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return false; }
   void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Condition, 0, condition, nullptr); }
@@ -127,6 +136,7 @@ struct WaitUntil {
 };
 
 struct WaitFor {
+  explicit WaitFor(RoutineHandle r) : routine(std::move(r)) {}
   RoutineHandle routine;
   bool await_ready() const { return !routine || detail::IsFinished(routine); }
   void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Routine, 0, {}, routine); }
