@@ -88,17 +88,16 @@ bool IsSafeEntryName(std::string_view name) {
 }
 
 Status ValidateAssetName(std::string_view name) {
+  // The messages do not repeat a refused name: it may hold anything, terminal escapes included.
   if (name.empty()) return MakeError("an asset name is empty");
   if (name.size() > kMaxNameBytes) {
-    return MakeError("the asset name '" + std::string(name.substr(0, 40)) + "...' is longer than " +
-                     std::to_string(kMaxNameBytes) + " bytes");
+    return MakeError("an asset name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
   }
   for (size_t i = 0; i < name.size();) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F)
-      return MakeError("the asset name '" + std::string(name) + "' holds a control character");
+    if (c < 0x20 || c == 0x7F) return MakeError("an asset name holds a control character");
     size_t len = Utf8SequenceLength(name, i);
-    if (len == 0) return MakeError("an asset name is not valid UTF-8");
+    if (len == 0) return MakeError("an asset name is not valid UTF-8 or holds a control character");
     i += len;
   }
   return Status::Ok();

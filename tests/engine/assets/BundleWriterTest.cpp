@@ -128,6 +128,10 @@ TEST_F(BundleWriterTest, RefusesWhatTheReaderWouldRefuse) {
       {"duplicate asset", "b", {AssetSource::Text("a", "x"), AssetSource::Text("a", "y")}, "listed twice"},
       {"control character", "b", {AssetSource::Text("a\tb", "x")}, "control character"},
       {"invalid UTF-8", "b", {AssetSource::Text("caf\xC3", "x")}, "UTF-8"},
+      {"overlong UTF-8", "b", {AssetSource::Text("\xC0\xAF", "x")}, "UTF-8"},
+      {"surrogate", "b", {AssetSource::Text("\xED\xA0\x80", "x")}, "UTF-8"},
+      {"C1 control", "b", {AssetSource::Text("a\xC2\x85", "x")}, "control character"},
+      {"name too long", "b", {AssetSource::Text(std::string(256, 'n'), "x")}, "longer than 255"},
       {"sprite not a PNG", "b", {AssetSource::Sprite("s", test::Bytes("not a png"))}, "not a PNG"},
       {"sheet without regions", "b", {AssetSource::Sheet("s", png, {})}, "without sprites"},
       {"region outside", "b", {AssetSource::Sheet("s", png, {{"r", {4, 4, 5, 4}, {}, {}}})}, "outside"},
@@ -145,6 +149,18 @@ TEST_F(BundleWriterTest, RefusesWhatTheReaderWouldRefuse) {
     ASSERT_FALSE(bytes.ok()) << c.what;
     EXPECT_NE(bytes.error().find(c.expected), std::string::npos) << c.what << ": " << bytes.error();
   }
+}
+
+TEST_F(BundleWriterTest, NamesMayBeAnyPrintableUnicode) {
+  const std::string bear = "teddy_b\xC3\xA4r_\xF0\x9F\xA7\xB8";  // "teddy_bär_🧸"
+  auto bundle = Bundle::OpenFromMemory(test::BuildOrFail(
+      "caf\xC3\xA9",
+      {AssetSource::Text("red kite's tail", "x"), AssetSource::Text(std::string(255, 'n'), "y"),
+       AssetSource::Sheet("objects", test::CellPng(1, 1, 4, 4), {{bear, {0, 0, 4, 4}, {}, {}}})}));
+  ASSERT_TRUE(bundle.ok()) << bundle.error();
+  EXPECT_EQ((*bundle)->name(), "caf\xC3\xA9");
+  EXPECT_TRUE((*bundle)->Contains("red kite's tail"));
+  EXPECT_EQ((*bundle)->LoadSheet("objects").value()[0]->name(), bear);
 }
 
 }  // namespace
