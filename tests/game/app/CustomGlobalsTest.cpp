@@ -1,0 +1,114 @@
+#include "game/app/CustomGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/storage/KeyValueStore.h"
+#include "game/progression/CustomPlayerPrefs.h"
+#include "tests/game/progression/GameTestEnvironment.h"
+
+namespace sprig {
+namespace {
+
+using CustomGlobals::Configuration;
+using CustomGlobals::ScopedBuildSwitch;
+
+class CustomGlobalsTest : public testing::GameTest {};
+
+TEST_F(CustomGlobalsTest, BuildSwitchesComeFromTheBuild) {
+  // cmake/BuildSwitches.cmake hands every switch to the game as 0 or 1.
+  EXPECT_EQ(Configuration::ALWAYS_UNLOCK_WORLDS, SW_ALWAYS_UNLOCK_WORLDS == 1);
+  EXPECT_EQ(Configuration::USE_OSTREL_EDGE, SW_USE_OSTREL_EDGE == 1);
+  EXPECT_EQ(Configuration::IS_DEV_ENVIRONMENT, SW_IS_DEV_ENVIRONMENT == 1);
+  EXPECT_EQ(Configuration::ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME, SW_ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME == 1);
+  EXPECT_EQ(Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED, SW_SHOW_PROD_BUNDLES_WARNING_IF_NEEDED == 1);
+  EXPECT_EQ(Configuration::AT_ENABLED, SW_AT_ENABLED == 1);
+}
+
+struct LockSwitch {
+  const char* key;
+  std::function<void(bool)> set;
+  std::function<bool()> get;
+};
+
+TEST_F(CustomGlobalsTest, LockStyleSettersStoreTheNegationOfTheirArgument) {
+  const LockSwitch switches[] = {
+      {"DEBUG_unlock_worlds", Configuration::DEBUG_SetWorldsLockStatus,
+       Configuration::DEBUG_GetWorldsLockStatus},
+      {"DEBUG_simulate_many_dcs", Configuration::DEBUG_SetSimulateManyDCs,
+       Configuration::DEBUG_GetSimulateManyDCs},
+      {"DEBUG_force_dev_analytics", Configuration::DEBUG_SetForceDevAnalytics,
+       Configuration::DEBUG_GetForceDevAnalytics},
+  };
+  for (const LockSwitch& s : switches) {
+    EXPECT_FALSE(s.get()) << s.key << " is off on a fresh install";
+    s.set(true);
+    EXPECT_EQ(sw::KeyValueStore::Shared().GetString(s.key), "false") << s.key;
+    EXPECT_FALSE(s.get()) << s.key;
+    s.set(false);
+    EXPECT_EQ(sw::KeyValueStore::Shared().GetString(s.key), "true") << s.key;
+    EXPECT_TRUE(s.get()) << s.key;
+  }
+}
+
+TEST_F(CustomGlobalsTest, SwitchesReadTheStoreAtEveryCall) {
+  // The secret room (or a test script) writes the store directly; no accessor caches.
+  EXPECT_FALSE(Configuration::DEBUG_GetWorldsLockStatus());
+  CustomPlayerPrefs::SetBool("DEBUG_unlock_worlds", true);
+  EXPECT_TRUE(Configuration::DEBUG_GetWorldsLockStatus());
+  CustomPlayerPrefs::DeleteAll();
+  EXPECT_FALSE(Configuration::DEBUG_GetWorldsLockStatus());
+}
+
+TEST_F(CustomGlobalsTest, TestBundlesAndEdgeApisDefaultToTheirBuildSwitches) {
+  for (bool build : {false, true}) {
+    ScopedBuildSwitch dev(Configuration::IS_DEV_ENVIRONMENT, build);
+    ScopedBuildSwitch edge(Configuration::USE_OSTREL_EDGE, !build);
+    CustomPlayerPrefs::DeleteAll();
+    EXPECT_EQ(Configuration::DEBUG_GetUseTestBundles(), build);
+    EXPECT_EQ(Configuration::DEBUG_UseEdgeApis(), !build);
+
+    // Stored values are kept as given (no negation) and win over the build.
+    Configuration::DEBUG_SetUseTestBundles(!build);
+    Configuration::DEBUG_UseEdgeApis(build);
+    EXPECT_EQ(sw::KeyValueStore::Shared().GetString("DEBUG_set_use_test_bundles"), build ? "false" : "true");
+    EXPECT_EQ(Configuration::DEBUG_GetUseTestBundles(), !build);
+    EXPECT_EQ(Configuration::DEBUG_UseEdgeApis(), build);
+  }
+}
+
+TEST_F(CustomGlobalsTest, ForcedCohortReadsAsUnsetUnlessItIsACohortName) {
+  EXPECT_EQ(Configuration::DEBUG_GetForceCohort(), Cohort::UNSET);
+  struct Case {
+    const char* stored;
+    Cohort expected;
+  };
+  const Case cases[] = {{"", Cohort::UNSET},      {"_5_2", Cohort::_5_2},     {"_6_2", Cohort::UNSET},
+                        {"_6_4", Cohort::_6_4},   {"offline", Cohort::UNSET}, {"OFFLINE", Cohort::OFFLINE},
+                        {"_5_2 ", Cohort::UNSET}, {"14", Cohort::UNSET}};
+  for (const Case& c : cases) {
+    CustomPlayerPrefs::SetString("DEBUG_force_cohort", c.stored);
+    EXPECT_EQ(Configuration::DEBUG_GetForceCohort(), c.expected) << '"' << c.stored << '"';
+  }
+  Configuration::DEBUG_SetForceCohort(Cohort::_7_1);
+  EXPECT_EQ(sw::KeyValueStore::Shared().GetString("DEBUG_force_cohort"), "_7_1");
+  EXPECT_EQ(Configuration::DEBUG_GetForceCohort(), Cohort::_7_1);
+}
+
+TEST(CohortTest, NamesAndValuesRoundTrip) {
+  int previous = -1;
+  for (Cohort c : AllCohorts()) {
+    EXPECT_GT(static_cast<int>(c), previous);
+    previous = static_cast<int>(c);
+    EXPECT_EQ(ParseCohort(ToString(c)), c);
+  }
+  EXPECT_EQ(AllCohorts().size(), 29u);
+  EXPECT_EQ(static_cast<int>(Cohort::_6_4), 20);
+  EXPECT_EQ(static_cast<int>(Cohort::_8_3), 28);
+  EXPECT_EQ(ToString(static_cast<Cohort>(99)), "UNSET");
+}
+
+}  // namespace
+}  // namespace sprig
