@@ -562,7 +562,7 @@ void Bundle::Release(bool releaseLoadedAssets) {
   if (!loaded()) return;
   if (releaseLoadedAssets) {
     for (auto& weak : impl_->handedTextures) {
-      if (auto texture = weak.lock()) texture->SetPixels(0, 0, {});
+      if (auto texture = weak.lock()) texture->Release();
     }
     for (auto& weak : impl_->handedTexts) {
       if (auto text = weak.lock()) text->Release();

@@ -35,6 +35,12 @@ class Texture {
   // Replaces the pixels (and size); backends re-upload on the next draw.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
   uint64_t version() const { return version_; }
+  // Drops the pixels for good (a bundle released with its assets does this).
+  void Release() {
+    SetPixels(0, 0, {});
+    released_ = true;
+  }
+  bool released() const { return released_; }
   // Unique for the life of the process; backends key their caches by it.
   uint64_t id() const { return id_; }
 
@@ -47,6 +53,7 @@ class Texture {
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
+  bool released_ = false;
 };
 
 // Lets a backend forget its GPU copy when a texture goes away.
