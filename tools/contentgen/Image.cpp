@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -178,7 +179,27 @@ void ReadFromVector(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
+namespace {
+Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied);
+Surface Decode(const Bytes& bytes, bool keepPremultiplied);
+}  // namespace
+
 Bytes EncodePng(const Surface& surface, bool opaque) {
+  return Encode(surface, opaque, false);
+}
+Surface DecodePng(const Bytes& bytes) {
+  return Decode(bytes, false);
+}
+Bytes EncodePremultipliedPng(const Surface& surface) {
+  return Encode(surface, false, true);
+}
+Surface DecodePremultipliedPng(const Bytes& bytes) {
+  return Decode(bytes, true);
+}
+
+namespace {
+
+Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -204,7 +225,7 @@ Bytes EncodePng(const Surface& surface, bool opaque) {
       std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
       const std::uint32_t a = px >> 24;
       std::uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-      if (a != 0 && a != 255) {  // undo premultiplication
+      if (!keepPremultiplied && a != 0 && a != 255) {  // undo premultiplication
         r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
         g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
         b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
@@ -222,7 +243,7 @@ Bytes EncodePng(const Surface& surface, bool opaque) {
   return out;
 }
 
-Surface DecodePng(const Bytes& bytes) {
+Surface Decode(const Bytes& bytes, bool keepPremultiplied) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return {};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -255,7 +276,8 @@ Surface DecodePng(const Bytes& bytes) {
     for (int x = 0; x < w; ++x) {
       const png_byte* p = rows[static_cast<std::size_t>(y)] + x * 4;
       const std::uint32_t a = p[3];
-      const std::uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+      std::uint32_t r = p[0], g = p[1], b = p[2];
+      if (!keepPremultiplied) r = (r * a + 127) / 255, g = (g * a + 127) / 255, b = (b * a + 127) / 255;
       const std::uint32_t px = (a << 24) | (r << 16) | (g << 8) | b;
       std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &px, 4);
     }
@@ -263,6 +285,8 @@ Surface DecodePng(const Bytes& bytes) {
   cairo_surface_mark_dirty(out.Raw());
   return out;
 }
+
+}  // namespace
 
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -274,7 +298,8 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
   // Write beside the target and rename, so a reader never sees half a file.
-  const std::string tmp = path + ".tmp";
+  static std::atomic<unsigned> counter{0};
+  const std::string tmp = path + ".tmp" + std::to_string(counter++);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return false;

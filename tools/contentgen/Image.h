@@ -72,6 +72,12 @@ Bytes EncodePng(const Surface& surface, bool opaque = false);
 // Decodes PNG bytes (any colour type); an invalid surface when they are not a PNG.
 Surface DecodePng(const Bytes& bytes);
 
+// A private, lossless form for caches: the premultiplied pixels stored as they
+// are in an RGBA PNG (a straight-alpha round trip would round half-transparent
+// pixels and make cached and fresh renders differ).
+Bytes EncodePremultipliedPng(const Surface& surface);
+Surface DecodePremultipliedPng(const Bytes& bytes);
+
 // Draws src onto dst at an integer offset (source over).
 void Blit(const Surface& dst, const Surface& src, int x, int y);
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "tools/contentgen/UiArt.h"
+
 namespace sw::contentgen {
 
 namespace {
@@ -114,6 +116,37 @@ int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>&
       }
       cairo_fill(cr);
       y += kRacePictureHeight * raceScale + kLabelHeight + 20;
+    }
+    WriteFileBytes(SheetPath(outPng, sheet), EncodePng(page, true));
+    ++sheet;
+  }
+  {
+    // The interface art, each piece at its own size with its name.
+    const std::vector<UiPicture> ui = DrawUiArt();
+    const int width = 2400;
+    int x = 20, y = 50, row = 0;
+    std::vector<std::pair<int, int>> places;
+    for (const auto& p : ui) {
+      if (x + p.surface.Width() > width - 20) {
+        x = 20;
+        y += row + 50;
+        row = 0;
+      }
+      places.emplace_back(x, y);
+      x += p.surface.Width() + 30;
+      row = std::max(row, p.surface.Height());
+    }
+    Surface page(width, y + row + 30);
+    Context cr(page);
+    cairo_set_source_rgb(cr, 0.62, 0.8, 0.95);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "Andika", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 18);
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+      Blit(page, ui[i].surface, places[i].first, places[i].second);
+      cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+      cairo_move_to(cr, places[i].first, places[i].second - 8);
+      cairo_show_text(cr, ui[i].name.c_str());
     }
     WriteFileBytes(SheetPath(outPng, sheet), EncodePng(page, true));
     ++sheet;

@@ -658,19 +658,22 @@ void DrawForeground(cairo_t* cr, Theme theme, int width, int height, const std::
                         [&](const PixelRect& k) { return k.Intersects(box); });
   };
   const int count = width * height / 40000;
+  // Bubbles, sparkles and snow float over the whole picture; the rest grows from the ground.
+  const bool floating = theme == Theme::Sea || theme == Theme::Space || theme == Theme::Winter;
   for (int i = 0; i < count; ++i) {
-    const double x = rng.Range(0, width), y = rng.Range(height * 0.3, height), r = rng.Range(10, 24);
-    if (!clear(x, y, r + 4)) continue;
+    const double x = rng.Range(0, width), r = rng.Range(10, 24);
+    const double y = floating ? rng.Range(0, height * 0.75) : rng.Range(height * 0.3, height);
+    if (!clear(x, y, 1.6 * r + 4)) continue;  // room for the tallest shape (a tuft reaches 1.4 r up)
     switch (theme) {
       case Theme::Sea:
-        Bubble(cr, x, y - height * 0.25, r * 0.6);
+        Bubble(cr, x, y, r * 0.6);
         break;
       case Theme::Space:
-        Sparkle(cr, x, y - height * 0.25, r * 0.5, 0xFFFFFF, 0.8);
+        Sparkle(cr, x, y, r * 0.5, 0xFFFFFF, 0.8);
         break;
       case Theme::Winter:
         Set(cr, 0xFFFFFF, 0.9);
-        Circle(cr, x, y - height * 0.25, r * 0.3);
+        Circle(cr, x, y, r * 0.3);
         cairo_fill(cr);
         break;
       case Theme::Kitchen:

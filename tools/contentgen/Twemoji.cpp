@@ -49,13 +49,13 @@ Surface Twemoji::Render(const std::string& code, int size) {
   Surface result;
   std::string cached;
   if (!cacheDir_.empty()) {
-    cached =
-        (std::filesystem::path(cacheDir_) / fmt::format("{}_{}_{:016x}.png", code, size, Fnv(svg))).string();
-    result = DecodePng(ReadFileBytes(cached));
+    cached = (std::filesystem::path(cacheDir_) / fmt::format("{}_{}_{:016x}.pm.png", code, size, Fnv(svg)))
+                 .string();
+    result = DecodePremultipliedPng(ReadFileBytes(cached));
   }
   if (!result.Valid() || result.Width() != size || result.Height() != size) {
     result = RenderSvg(svg, size);
-    if (!cached.empty()) WriteFileBytes(cached, EncodePng(result));
+    if (!cached.empty()) WriteFileBytes(cached, EncodePremultipliedPng(result));
   }
   std::lock_guard lock(mutex_);
   memory_.emplace(key, result);

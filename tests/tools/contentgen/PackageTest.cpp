@@ -1,0 +1,308 @@
+// The package folder and the server tree as a whole: the catalogue and where
+// its puzzles live, the thumbnail bundles, the starter pack's manifests, the
+// text tables, the word list, the sounds, the fonts and the UI art.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "engine/assets/BundleManifest.h"
+#include "engine/assets/Texture.h"
+#include "tests/tools/contentgen/ContentFiles.h"
+#include "tools/contentgen/Texts.h"
+#include "tools/contentgen/UiArt.h"
+
+namespace sw::contentgen::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Catalogue : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { doc_ = new nlohmann::json(ReadJson(PackageDir() / "data.json")); }
+  static void TearDownTestSuite() { delete doc_; }
+  static const nlohmann::json& Categories() { return (*doc_)["categories"]; }
+  static nlohmann::json* doc_;
+};
+nlohmann::json* Catalogue::doc_ = nullptr;
+
+TEST_F(Catalogue, CategoriesFollowTheFormat) {
+  ASSERT_TRUE(doc_->is_object());
+  ASSERT_TRUE(Categories().is_array());
+  EXPECT_GE(Categories().size(), 12u);
+  std::map<std::string, int> kinds;
+  std::set<std::string> uids, names;
+  for (const auto& c : Categories()) {
+    ASSERT_TRUE(c["name"].is_string());
+    const std::string name = c["name"];
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(c["type"].is_string());
+    const std::string type = c["type"];
+    EXPECT_TRUE(type == "Normal" || type == "Featured" || type == "Racer") << type;
+    ++kinds[type];
+    ASSERT_TRUE(c["uid"].is_number_integer() || c["uid"].is_string());
+    EXPECT_TRUE(uids.insert(c["uid"].dump()).second) << "duplicate uid";
+    EXPECT_TRUE(names.insert(name).second);
+    ASSERT_TRUE(c["puzzles"].is_array());
+    const size_t count = c["puzzles"].size();
+    if (type == "Featured") {
+      EXPECT_GE(count, 12u);
+    } else {
+      EXPECT_GE(count, 4u);
+      EXPECT_LE(count, 8u);
+    }
+    for (const auto& p : c["puzzles"]) {
+      ASSERT_TRUE(p["app_uid"].is_string());
+      EXPECT_TRUE(std::regex_match(p["app_uid"].get<std::string>(), std::regex("[0-9]{5}"))) << p["app_uid"];
+      ASSERT_TRUE(p["url"].is_string());
+      if (name == "Seasonal") {
+        ASSERT_TRUE(p.contains("season"));
+      } else {
+        EXPECT_FALSE(p.contains("season")) << "only the seasonal category carries seasons";
+      }
+    }
+  }
+  EXPECT_EQ(kinds["Featured"], 1);
+  EXPECT_EQ(kinds["Racer"], 1);
+  EXPECT_GE(kinds["Normal"], 10);
+}
+
+TEST_F(Catalogue, SeasonalCategoryHasEverySeason) {
+  int seasonal = 0;
+  for (const auto& c : Categories()) {
+    if (c["name"] != "Seasonal") continue;
+    ++seasonal;
+    std::set<std::string> seasons;
+    for (const auto& p : c["puzzles"]) seasons.insert(p.value("season", ""));
+    EXPECT_EQ(seasons, (std::set<std::string>{"Summer", "Fall", "Winter", "Spring"}));
+  }
+  EXPECT_EQ(seasonal, 1);
+}
+
+TEST_F(Catalogue, EveryPuzzleHasItsServerCopyAndTheFirstSevenCategoriesShipInTheStarterPack) {
+  int serverOnly = 0;
+  for (size_t i = 0; i < Categories().size(); ++i) {
+    const auto& c = Categories()[i];
+    SCOPED_TRACE(c["name"].get<std::string>());
+    for (const auto& p : c["puzzles"]) {
+      const std::string id = p["app_uid"], url = p["url"];
+      const fs::path starter = PackageDir() / "StarterPack" / "Puzzles" / ("puzzle" + id);
+      for (const auto& platform : Platforms()) {
+        const fs::path server = ServerDir() / platform / url;
+        ASSERT_TRUE(fs::exists(server)) << server;
+        if (fs::exists(starter)) {
+          EXPECT_EQ(ReadBytes(server), ReadBytes(starter)) << id;
+        }
+      }
+      if (i < 7) {
+        EXPECT_TRUE(fs::exists(starter)) << "category " << i << " must be playable offline: " << id;
+      } else if (!fs::exists(starter)) {
+        ++serverOnly;
+      }
+      auto bundle = OpenBundle(ServerDir() / "ios" / url);
+      ASSERT_TRUE(bundle);
+      EXPECT_EQ(bundle->name(), "puzzle" + id) << "the bundle's name is its file name";
+      const bool race = bundle->Contains("coordinates.json");
+      EXPECT_EQ(race, c["type"] == "Racer") << id;
+    }
+  }
+  EXPECT_GT(serverOnly, 10) << "part of the content must come only from the server";
+}
+
+TEST_F(Catalogue, EveryEntryHasAThumbnailInItsCategoryBundle) {
+  for (const auto& c : Categories()) {
+    const std::string uid = c["uid"].is_string() ? c["uid"].get<std::string>() : c["uid"].dump();
+    auto bundle = OpenBundle(PackageDir() / "StarterPack" / "Puzzles" / ("thumbnails" + uid));
+    ASSERT_TRUE(bundle);
+    auto sprites = bundle->LoadAllSprites();
+    ASSERT_TRUE(sprites.ok()) << sprites.error();
+    for (const auto& p : c["puzzles"]) {
+      const std::string id = p["app_uid"];
+      // The page takes the first sprite whose name contains the id: it must be this puzzle's own.
+      auto first = std::find_if(sprites->begin(), sprites->end(),
+                                [&](const auto& s) { return s->name().find(id) != std::string::npos; });
+      ASSERT_NE(first, sprites->end()) << "no thumbnail for " << id;
+      EXPECT_EQ((*first)->name(), "thumb_" + id);
+      EXPECT_GT((*first)->region().width, 100);
+      EXPECT_GT((*first)->region().height, 100);
+      if (c["type"] == "Racer") {
+        EXPECT_GT((*first)->region().width, 2 * (*first)->region().height);
+      }
+    }
+  }
+}
+
+TEST(StarterPack, ManifestsListEveryBundleWithItsHash) {
+  const fs::path puzzles = PackageDir() / "StarterPack" / "Puzzles";
+  std::vector<std::string> files;
+  for (const auto& f : fs::directory_iterator(puzzles)) files.push_back(f.path().filename().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  for (const char* platform : {"iOS", "Android"}) {
+    SCOPED_TRACE(platform);
+    auto manifest = BundleManifest::OpenFile((PackageDir() / "StarterPack" / platform).string());
+    ASSERT_TRUE(manifest.ok()) << manifest.error();
+    EXPECT_EQ(manifest->BundleNames(), files);
+    for (const auto& name : files) {
+      auto hash = manifest->GetHash(name);
+      ASSERT_TRUE(hash.ok()) << name;
+      EXPECT_EQ(*hash, Hash128::Of(ReadBytes(puzzles / name))) << name;
+    }
+  }
+}
+
+// The keys the game's code passes itself (the tables must also hold every key
+// of the generator's own list, checked below).
+const std::vector<std::string> kCodeKeys = {"noInternet",
+                                            "genericErrorTitle",
+                                            "genericErrorBody",
+                                            "updatePopUpTitle",
+                                            "updatePopUpMessage",
+                                            "updatePopUpCta",
+                                            "downloadOnlineTitle",
+                                            "downloadOnlineMessage",
+                                            "downloadOfflineTitle",
+                                            "downloadOfflineMessage",
+                                            "dailyChallengeCountdownCta",
+                                            "loadingScreenCopy_1",
+                                            "loadingScreenCopy_2",
+                                            "loadingScreenCopy_3",
+                                            "loadingScreenCopy_4",
+                                            "loadingScreenCopy_5",
+                                            "acceptTermsMessage",
+                                            "world0EmailError",
+                                            "INVALID",
+                                            "LOCKED",
+                                            "loginPageError",
+                                            "registerField_email",
+                                            "registerField_password",
+                                            "registerField_passwordConfirmation",
+                                            "registerField_firstName",
+                                            "registerField_lastName",
+                                            "CANT_BE_BLANK",
+                                            "TOO_SHORT",
+                                            "MUST_CONTAIN_NUMBER",
+                                            "preprompt2header",
+                                            "prepromptmessage2",
+                                            "preprompt2button1"};
+
+std::string CategoryKeyOf(const std::string& name) {
+  std::string key;
+  for (char ch : name)
+    if (ch != ' ') key += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return "category_" + key;
+}
+
+TEST(TextTables, HoldEveryKeyInBothLanguages) {
+  const auto en = ReadJson(PackageDir() / "Text" / "localization_en.json");
+  const auto es = ReadJson(PackageDir() / "Text" / "localization_es.json");
+  ASSERT_TRUE(en.is_object());
+  ASSERT_TRUE(es.is_object());
+  std::vector<std::string> keys = kCodeKeys;
+  for (const auto& e : LocalizationTable()) keys.push_back(e.key);
+  for (const auto& c : ReadJson(PackageDir() / "data.json")["categories"])
+    keys.push_back(CategoryKeyOf(c["name"]));
+  for (const auto& key : CohortDependentKeys())
+    for (const auto& cohort : CohortNames()) keys.push_back(key + cohort);
+  int differ = 0;
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(en.contains(key) && en[key].is_string());
+    ASSERT_TRUE(es.contains(key) && es[key].is_string());
+    const std::string e = en[key], s = es[key];
+    EXPECT_FALSE(e.empty());
+    EXPECT_FALSE(s.empty());
+    differ += e != s;
+    for (const char* placeholder : {"$1", "$2"})
+      EXPECT_EQ(e.find(placeholder) != std::string::npos, s.find(placeholder) != std::string::npos)
+          << placeholder;
+  }
+  EXPECT_GT(differ, static_cast<int>(keys.size() * 9 / 10)) << "the Spanish table is not a translation";
+  EXPECT_EQ(en.size(), es.size());
+  // Spanish texts carry their accents as UTF-8, not escapes or stripped letters.
+  EXPECT_EQ(es["noInternet"], "No hay conexión a internet. Conéctate e inténtalo de nuevo.");
+}
+
+TEST(WordList, NamesEveryObjectLabelInBothLanguages) {
+  const auto list = ReadJson(ServerDir() / "documents" / "sw_localizations.json");
+  ASSERT_TRUE(list.is_object());
+  ASSERT_TRUE(list["version"].is_number_integer());
+  ASSERT_TRUE(list["words"].is_object());
+  std::set<std::string> labels;
+  for (const char* folder : {"puzzles", "daily_challenges", "monthly_puzzles"}) {
+    for (const auto& f : fs::directory_iterator(ServerDir() / "ios" / folder)) {
+      auto bundle = OpenBundle(f.path());
+      ASSERT_TRUE(bundle);
+      auto text = bundle->LoadText(bundle->Contains("sw.json") ? "sw.json" : "coordinates.json");
+      ASSERT_TRUE(text.ok());
+      const auto doc = nlohmann::json::parse(*text);
+      for (const auto& e : doc["hidden_objects"]) {
+        const std::string name = e["name"];
+        if (name != "bgd") labels.insert(name.substr(0, name.find('#')));
+      }
+    }
+  }
+  EXPECT_GT(labels.size(), 100u);
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(list["words"].contains(label));
+    const auto& word = list["words"][label];
+    ASSERT_TRUE(word["en"].is_string());
+    ASSERT_TRUE(word["es"].is_string());
+    EXPECT_FALSE(word["en"].get<std::string>().empty());
+    EXPECT_FALSE(word["es"].get<std::string>().empty());
+  }
+}
+
+// A RIFF/WAVE file with a PCM format chunk and a data chunk of at least `minSeconds`.
+void ExpectWave(const fs::path& path, double minSeconds) {
+  const auto b = ReadBytes(path);
+  ASSERT_GE(b.size(), 44u) << path;
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE");
+  const auto u32 = [&](size_t i) {
+    return b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<uint32_t>(b[i + 3]) << 24;
+  };
+  size_t i = 12;
+  uint32_t byteRate = 0, dataBytes = 0;
+  while (i + 8 <= b.size()) {
+    const std::string id(b.begin() + static_cast<long>(i), b.begin() + static_cast<long>(i) + 4);
+    const uint32_t size = u32(i + 4);
+    if (id == "fmt ") byteRate = u32(i + 16);
+    if (id == "data") dataBytes = size;
+    i += 8 + size + (size & 1);
+  }
+  ASSERT_GT(byteRate, 0u) << path;
+  EXPECT_GE(static_cast<double>(dataBytes) / byteRate, minSeconds) << path;
+}
+
+TEST(Sounds, EveryNameOfTheVocabularyHasAClipAndEverySceneHasMusic) {
+  for (const char* name : {"Back Button", "Nav Buttons", "Closing Sound", "Arrow Swipe", "Parent Gate Fail",
+                           "Puzzle Race Reveal", "Puzzle Click", "Tap Success", "Final Tap Success",
+                           "Hint Button", "Star1", "Star2", "Star3"}) {
+    ExpectWave(PackageDir() / "Audio" / (std::string(name) + ".wav"), 0.05);
+  }
+  for (const char* music : {"Menu Music", "Puzzle Music", "Race Music"})
+    ExpectWave(PackageDir() / "Audio" / (std::string(music) + ".wav"), 8.0);
+}
+
+TEST(Look, FontsAndInterfaceArtAreInThePackage) {
+  EXPECT_TRUE(fs::exists(PackageDir() / "Fonts" / "Andika-Regular.ttf"));
+  EXPECT_TRUE(fs::exists(PackageDir() / "Fonts" / "Andika-Bold.ttf"));
+  const auto names = UiArtNames();
+  EXPECT_GE(names.size(), 30u);
+  for (const auto& name : names) {
+    auto texture = Texture::LoadFile((PackageDir() / "UI" / (name + ".png")).string());
+    ASSERT_TRUE(texture.ok()) << name << ": " << texture.error();
+    EXPECT_GT((*texture)->width(), 16) << name;
+    // Interface pieces have transparent surroundings: the top-left pixel is clear.
+    EXPECT_EQ((*texture)->pixels()[3], 0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace sw::contentgen::testing
