@@ -85,17 +85,22 @@ struct BundleCase {
   bool banner;  // daily or monthly: carries the menu banner picture
 };
 
+// Every bundle of the server's iOS tree. Races are told apart by the
+// catalogue (the bundles are not opened here: this runs in every test process).
 std::vector<BundleCase> AllBundles() {
+  std::set<std::string> races;
+  const auto catalogue = ReadJson(PackageDir() / "data.json");
+  if (catalogue.is_object())
+    for (const auto& c : catalogue["categories"])
+      if (c["type"] == "Racer")
+        for (const auto& p : c["puzzles"]) races.insert(p["url"].get<std::string>());
   std::vector<BundleCase> cases;
   for (const char* folder : {"puzzles", "daily_challenges", "monthly_puzzles"}) {
     const fs::path dir = ServerDir() / "ios" / folder;
     if (!fs::exists(dir)) continue;
     for (const auto& f : fs::directory_iterator(dir)) {
-      const auto bytes = ReadBytes(f.path());
-      auto bundle = Bundle::OpenFromMemory(bytes);
-      const bool race = bundle.ok() && (*bundle)->Contains("coordinates.json");
-      cases.push_back(
-          {std::string(folder) + "/" + f.path().filename().string(), race, std::string(folder) != "puzzles"});
+      const std::string path = std::string(folder) + "/" + f.path().filename().string();
+      cases.push_back({path, races.count(path) > 0, std::string(folder) != "puzzles"});
     }
   }
   std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -114,6 +119,7 @@ TEST_P(GeneratedBundle, DefinitionMatchesThePicture) {
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->name(), fs::path(c.path).filename().string());
 
+  EXPECT_EQ(bundle->Contains("coordinates.json"), c.race) << "races are the catalogue's Racer entries";
   auto text = bundle->LoadText(c.race ? "coordinates.json" : "sw.json");
   ASSERT_TRUE(text.ok()) << text.error();
   std::string orientation;
