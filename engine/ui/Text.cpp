@@ -315,6 +315,7 @@ const TextLayout& Text::Layout() {
   s.rasterize = true;
   layout_ = LayoutSpans(spans, s);
   layoutKey_ = std::move(key);
+  ++layoutBuilds_;
   return layout_;
 }
 

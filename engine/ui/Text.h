@@ -99,6 +99,8 @@ class Text : public Graphic {
   float preferredHeight();
   // Size of any text in this text's settings at fontSize; maxWidth <= 0 means no wrapping.
   Vec2 Measure(std::string_view text, float maxWidth);
+  // How many times the layout has been built (for tests and benchmarks).
+  size_t layoutBuilds() const { return layoutBuilds_; }
 
  protected:
   void PopulateMesh(Mesh& mesh) override;
@@ -130,6 +132,7 @@ class Text : public Graphic {
 
   std::optional<Key> layoutKey_;
   TextLayout layout_;
+  size_t layoutBuilds_ = 0;
   std::optional<Key> preferredKey_;
   Vec2 preferred_;
 };

@@ -1,0 +1,281 @@
+// Texts: measurement, wrapping, best fit, alignment, accents, rich text and
+// the glyph cache.
+
+#include "engine/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/ui/RichText.h"
+#include "tests/engine/ui/ImageTestSupport.h"
+
+namespace sw {
+namespace {
+
+using uitest::HeadlessCanvasTest;
+
+class TextTest : public HeadlessCanvasTest {
+ protected:
+  void SetUp() override {
+    HeadlessCanvasTest::SetUp();
+    Fonts::Shared().Clear();  // every case starts with empty glyph atlases
+  }
+  Text* MakeText(std::string_view s, Rect r = {10, 10, 300, 300}, int size = 32) {
+    Object* o = Place("label", r);
+    auto* t = o->AddComponent<Text>();
+    t->SetFontSize(size);
+    t->SetText(s);
+    return t;
+  }
+  static Rect QuadBounds(const TextLayout& l) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& q : l.quads) {
+      x0 = std::min(x0, q.rect.x);
+      y0 = std::min(y0, q.rect.y);
+      x1 = std::max(x1, q.rect.x + q.rect.width);
+      y1 = std::max(y1, q.rect.y + q.rect.height);
+    }
+    return Rect::MinMax({x0, y0}, {x1, y1});
+  }
+};
+
+TEST_F(TextTest, WiderTextMeasuresWiderAndTallerTextTaller) {
+  Text* t = MakeText("");
+  const char* growing[] = {"i", "ii", "Hola", "Hola, mundo", "Hola, mundo entero"};
+  float previous = 0;
+  for (const char* s : growing) {
+    float w = t->Measure(s, 0).x;
+    EXPECT_GT(w, previous) << s;
+    previous = w;
+  }
+  Vec2 one = t->Measure("Hola", 0), two = t->Measure("Hola\nHola", 0);
+  EXPECT_FLOAT_EQ(two.x, one.x);
+  EXPECT_GT(two.y, one.y * 1.5f) << "a second line adds a line's height";
+
+  t->SetText("Hola, mundo");
+  const float at32 = t->preferredWidth();
+  EXPECT_FLOAT_EQ(at32, t->Measure("Hola, mundo", 0).x);
+  t->SetFontSize(64);
+  EXPECT_NEAR(t->preferredWidth() / at32, 2.0f, 0.1f) << "twice the size, twice the width";
+}
+
+TEST_F(TextTest, WrappingBreaksAtSpacesWithinTheRectWidth) {
+  const std::string sentence = "el gato duerme sobre la alfombra roja del salón";
+  Text* t = MakeText(sentence, {10, 10, 200, 300});
+  const TextLayout& wrapped = t->Layout();
+  EXPECT_GT(wrapped.lineWidths.size(), 2u);
+  for (float w : wrapped.lineWidths) EXPECT_LE(w, 200.5f);
+  float wrappedHeight = wrapped.height;
+  EXPECT_FLOAT_EQ(t->preferredHeight(), wrappedHeight);
+
+  t->SetWrap(false);
+  EXPECT_EQ(t->lineCount(), 1u);
+  EXPECT_GT(t->Layout().width, 200) << "without wrapping the line runs past the rectangle";
+  EXPECT_LT(t->Layout().height, wrappedHeight);
+
+  // A word longer than the whole width breaks between characters.
+  Text* narrow = MakeText("supercalifragilístico", {10, 10, 90, 300});
+  EXPECT_GT(narrow->lineCount(), 1u);
+  for (float w : narrow->Layout().lineWidths) EXPECT_LE(w, 90.5f);
+}
+
+TEST_F(TextTest, BestFitPicksTheLargestSizeThatFits) {
+  const std::string sentence = "Encuentra todos los objetos escondidos en el dibujo";
+  Text* t = MakeText(sentence, {10, 10, 240, 90});
+  t->SetBestFit(true, 8, 80);
+  int size = t->resolvedFontSize();
+  EXPECT_LT(size, 80);
+  EXPECT_GE(size, 8);
+  EXPECT_TRUE(t->Layout().fits);
+  EXPECT_LE(t->Layout().height, 90.5f);
+
+  // One size larger would not fit.
+  Text* bigger = MakeText(sentence, {10, 10, 240, 90}, size + 1);
+  EXPECT_GT(bigger->Layout().height, 90.0f);
+
+  // Short text grows to the maximum.
+  t->transform().SetSizeDelta({240, 150});
+  t->SetText("Sí");
+  EXPECT_EQ(t->resolvedFontSize(), 80);
+  // Nothing fits: the minimum.
+  t->SetText(sentence + " " + sentence + " " + sentence);
+  t->transform().SetSizeDelta({40, 10});
+  EXPECT_EQ(t->resolvedFontSize(), 8);
+}
+
+TEST_F(TextTest, NineAlignmentsPlaceTheBlockInTheRect) {
+  struct Case {
+    TextAnchor anchor;
+    int column, row;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 0, 0},  {TextAnchor::UpperCenter, 1, 0},  {TextAnchor::UpperRight, 2, 0},
+      {TextAnchor::MiddleLeft, 0, 1}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
+      {TextAnchor::LowerLeft, 0, 2},  {TextAnchor::LowerCenter, 1, 2},  {TextAnchor::LowerRight, 2, 2},
+  };
+  Text* t = MakeText("Hola", {0, 0, 300, 200}, 40);
+  const Rect r = t->transform().rect();  // pivot at the bottom-left: (0, 0, 300, 200)
+  const Rect upperLeft = QuadBounds(t->Layout());
+  // Upper left: at the left edge (give or take the side bearing), just below the top.
+  EXPECT_NEAR(upperLeft.x, r.x, 4);
+  EXPECT_LE(upperLeft.max().y, r.max().y);
+  EXPECT_GT(upperLeft.max().y, r.max().y - 25);
+  const float freeX = r.width - t->Layout().width, freeY = r.height - t->Layout().height;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToString(c.anchor));
+    t->SetAlignment(c.anchor);
+    Rect b = QuadBounds(t->Layout());
+    // Each step right or down moves the block by half the free space.
+    EXPECT_NEAR(b.x - upperLeft.x, c.column * freeX * 0.5f, 0.01f);
+    EXPECT_NEAR(b.y - upperLeft.y, -c.row * freeY * 0.5f, 0.01f);
+    EXPECT_TRUE(r.Contains(b.min()) && r.Contains(b.max()));
+  }
+}
+
+TEST_F(TextTest, SpanishAccentsRenderTheirOwnGlyphs) {
+  const std::string accents = "áéíóúñ¿¡üÁÉÑ";
+  Text* t = MakeText(accents, {10, 10, 300, 100}, 40);
+  t->SetWrap(false);
+  const TextLayout& l = t->Layout();
+  ASSERT_EQ(l.quads.size(), 12u);
+  ASSERT_FALSE(l.fonts.empty());
+  std::vector<std::tuple<float, float, float, float>> uvs;
+  for (const auto& q : l.quads) {
+    EXPECT_TRUE(l.fonts[0]->HasGlyph(q.codepoint)) << "U+" << std::hex << static_cast<uint32_t>(q.codepoint);
+    EXPECT_GT(q.rect.width, 0);
+    EXPECT_GT(q.rect.height, 0);
+    uvs.emplace_back(q.uv.x, q.uv.y, q.uv.width, q.uv.height);
+  }
+  std::sort(uvs.begin(), uvs.end());
+  EXPECT_EQ(std::unique(uvs.begin(), uvs.end()), uvs.end()) << "every letter has a glyph of its own";
+
+  // An accented capital reaches higher than its plain letter.
+  Text* plain = MakeText("E", {10, 10, 300, 100}, 40);
+  Text* acute = MakeText("É", {10, 10, 300, 100}, 40);
+  EXPECT_GT(QuadBounds(acute->Layout()).max().y, QuadBounds(plain->Layout()).max().y + 3);
+
+  t->SetText("¿Dónde está el pingüino? ¡Aquí!");
+  t->SetColor(Color::White());
+  DrawFrame(Color::Black(), "text-spanish");
+  int lit = 0;
+  for (int x = 10; x < 310; ++x) {
+    for (int y = 10; y < 110; ++y) lit += Brightness(CanvasPixel(x, y)) > 0.5f;
+  }
+  EXPECT_GT(lit, 300) << "the glyphs reach the screen";
+}
+
+TEST_F(TextTest, RichTextColoursOnlyItsSpanAndCanBeTurnedOff) {
+  Text* t = MakeText("ab<color=#ff0000>cd</color><color=#00ff0080>e</color>f");
+  t->SetColor(Color(1, 1, 1, 0.5f));
+  const TextLayout& l = t->Layout();
+  ASSERT_EQ(l.quads.size(), 6u);
+  const Mesh& m = t->GetMesh();
+  ASSERT_EQ(m.vertices.size(), 24u);
+  // Quads are emitted in layout order within the one atlas page.
+  const Color want[] = {Color(1, 1, 1, 0.5f),
+                        Color(1, 1, 1, 0.5f),
+                        Color(1, 0, 0, 0.5f),
+                        Color(1, 0, 0, 0.5f),
+                        Color(0, 1, 0, 128 / 255.0f * 0.5f),
+                        Color(1, 1, 1, 0.5f)};
+  for (size_t q = 0; q < 6; ++q) {
+    for (size_t v = 0; v < 4; ++v) {
+      const Color& c = m.vertices[q * 4 + v].color;
+      EXPECT_NEAR(c.r, want[q].r, 1e-3f) << "quad " << q;
+      EXPECT_NEAR(c.g, want[q].g, 1e-3f) << "quad " << q;
+      EXPECT_NEAR(c.a, want[q].a, 1e-3f) << "quad " << q;
+    }
+  }
+  t->SetRichText(false);
+  EXPECT_EQ(t->Layout().quads.size(),
+            std::string("ab<color=#ff0000>cd</color><color=#00ff0080>e</color>f").size())
+      << "tags shown as they are";
+}
+
+TEST_F(TextTest, BoldAndSizeTagsChangeTheFace) {
+  Text* t = MakeText("a<b>a</b><size=64>a</size><i>a</i>");
+  const TextLayout& l = t->Layout();
+  ASSERT_EQ(l.quads.size(), 4u);
+  ASSERT_GE(l.fonts.size(), 4u);
+  EXPECT_GT(l.quads[2].rect.height, l.quads[0].rect.height * 1.6f) << "<size=64> doubles the letter";
+  std::vector<std::pair<FontStyle, int>> faces;
+  for (const auto& f : l.fonts) faces.emplace_back(f->style(), f->pixelSize());
+  EXPECT_NE(std::find(faces.begin(), faces.end(), std::make_pair(FontStyle::Bold, 32)), faces.end());
+  EXPECT_NE(std::find(faces.begin(), faces.end(), std::make_pair(FontStyle::Italic, 32)), faces.end());
+  EXPECT_NE(std::find(faces.begin(), faces.end(), std::make_pair(FontStyle::Normal, 64)), faces.end());
+}
+
+struct SpanCase {
+  const char* input;
+  std::vector<TextSpan> spans;
+};
+
+TEST(RichTextTest, ParsesTheSubsetAndShowsEverythingElseLiterally) {
+  const Color red(1, 0, 0), halfGreen = Color::FromBytes(0, 255, 0, 0x80);
+  const SpanCase cases[] = {
+      {"plain", {{"plain"}}},
+      {"a<b>b</b>c", {{"a"}, {"b", true}, {"c"}}},
+      {"<b><i>x</i></b>", {{"x", true, true}}},
+      {"<color=#ff0000>r</color>", {{"r", false, false, red}}},
+      {"<color=#00ff0080>g</color>", {{"g", false, false, halfGreen}}},
+      {"<size=20>s</size>", {{"s", false, false, std::nullopt, 20}}},
+      {"<u>x</u>", {{"<u>x</u>"}}},                            // unknown tag
+      {"<b>open", {{"<b>open"}}},                              // never closed
+      {"<b><i>x</b></i>", {{"<b>"}, {"x</b>", false, true}}},  // closed out of order
+      {"a < b > c", {{"a < b > c"}}},
+      {"<color=red>x</color>", {{"<color=red>x</color>"}}},  // only #rrggbb and #rrggbbaa
+      {"<size=0>x</size>", {{"<size=0>x</size>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::vector<TextSpan> got = ParseRichText(c.input);
+    ASSERT_EQ(got.size(), c.spans.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.spans[i].text);
+      EXPECT_TRUE(got[i].SameStyle(c.spans[i])) << "span " << i;
+    }
+  }
+}
+
+TEST_F(TextTest, GlyphsAreRasterizedOnceAndLayoutsAreCached) {
+  Text* t = MakeText("Sprigwells, ¡hola!");
+  t->GetMesh();
+  std::shared_ptr<Font> font = t->Layout().fonts.at(0);
+  const size_t glyphs = font->rasterizedCount();
+  const uint64_t atlas = font->atlasVersion();
+  const uint64_t pageVersion = font->pages().at(0)->version();
+
+  // The same text in another label takes every glyph from the atlas.
+  Text* again = MakeText("Sprigwells, ¡hola!", {20, 20, 300, 300});
+  again->GetMesh();
+  EXPECT_EQ(font->rasterizedCount(), glyphs);
+  EXPECT_EQ(font->atlasVersion(), atlas);
+  EXPECT_EQ(font->pages().at(0)->version(), pageVersion) << "the page is not uploaded again";
+
+  // New letters are added; going back to the old text adds nothing.
+  t->SetText("otra cosa");
+  t->GetMesh();
+  const size_t afterOther = font->rasterizedCount();
+  EXPECT_EQ(afterOther, glyphs + 2) << "'t' and 'c' are new";
+  t->SetText("Sprigwells, ¡hola!");
+  t->GetMesh();
+  EXPECT_EQ(font->rasterizedCount(), afterOther);
+
+  // Frames, colour changes and fades reuse the layout.
+  const size_t builds = again->layoutBuilds();
+  for (int i = 0; i < 5; ++i) {
+    again->SetColor(Color(1, 0, 0, 1.0f - 0.1f * static_cast<float>(i)));
+    Engine::Get().Step();
+    DrawFrame();
+  }
+  EXPECT_EQ(again->layoutBuilds(), builds);
+  EXPECT_NEAR(again->GetMesh().vertices.at(0).color.a, 0.6f, 1e-4f) << "the fade reached the vertices";
+  // A new rectangle width lays it out again.
+  again->transform().SetSizeDelta({150, 300});
+  again->GetMesh();
+  EXPECT_EQ(again->layoutBuilds(), builds + 1);
+}
+
+}  // namespace
+}  // namespace sw
