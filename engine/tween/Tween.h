@@ -93,16 +93,14 @@ class TweenTarget {
     { t.lifeToken() } -> std::convertible_to<const std::shared_ptr<LifeToken>&>;
   }
   TweenTarget(T* p) {  // NOLINT: Object* and Component* convert naturally
-    if (!p) return;
-    token_ = p->lifeToken();
-    if constexpr (std::is_base_of_v<Component, T>) {
-      key_ = static_cast<const Component*>(p);
-    } else {
-      key_ = static_cast<const void*>(p);
-    }
+    if (p) Set(p->lifeToken(), p);
   }
+  // A handle keeps its target even once it is gone, so that a tween made for
+  // a destroyed object stops instead of running unguarded.
   template <typename T>
-  TweenTarget(const Ref<T>& ref) : TweenTarget(ref.get()) {}  // NOLINT: handles convert naturally
+  TweenTarget(const Ref<T>& ref) {  // NOLINT: handles convert naturally
+    if (ref.raw()) Set(ref.token(), ref.raw());
+  }
 
   bool empty() const { return key_ == nullptr; }
   // Still exists (an empty target counts as alive: there is nothing to lose).
@@ -111,6 +109,16 @@ class TweenTarget {
   bool operator==(const TweenTarget& o) const { return key_ == o.key_; }
 
  private:
+  template <typename T>
+  void Set(std::shared_ptr<LifeToken> token, T* p) {
+    token_ = std::move(token);
+    if constexpr (std::is_base_of_v<Component, T>) {
+      key_ = static_cast<const Component*>(p);
+    } else {
+      key_ = static_cast<const void*>(p);
+    }
+  }
+
   std::shared_ptr<LifeToken> token_;
   const void* key_ = nullptr;
 };

@@ -291,7 +291,8 @@ void TweenerCore<V>::OnFirstStart() {
     endValue = ValueOps<V>::Add(startValue, endValue);
   } else if constexpr (std::same_as<V, float>) {
     if (kind == TweenerKind::Rotation && rotateMode == RotateMode::Fast) {
-      endValue = startValue + ShortestDelta(endValue - startValue);
+      // Start from the same angle as seen from the end, so that the end is exactly the angle asked for.
+      startValue = endValue - ShortestDelta(endValue - startValue);
     }
   }
 }
