@@ -218,12 +218,13 @@ void IconSettings(cairo_t* cr, double s) {
     RoundedRect(cr, -0.6 * u, -3.0 * u, 1.2 * u, 1.4 * u, 0.3 * u);
     cairo_restore(cr);
   }
-  Circle(cr, 0, 0, 2.1 * u);
   cairo_fill(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  // The wheel with its hole (even-odd), so the button's colour shows through.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  Circle(cr, 0, 0, 2.1 * u);
   Circle(cr, 0, 0, 0.9 * u);
   cairo_fill(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
 void IconClose(cairo_t* cr, double s) {
