@@ -1,0 +1,45 @@
+#pragma once
+// Runs network actions only when the internet actually answers: a real GET of
+// the configured check address (AppConfig::ConnectionCheckUrl(), by default a
+// small document of the content server) with a limit of 6 seconds of frame
+// time. Every call checks again; several checks may run at once, each with its
+// own request and timer. With the automated-test switch on, every check passes
+// at once without a request.
+//
+//   ConnectionUtils::PerformWithConnection([] { StartDownload(); });            // offline: "noInternet"
+//   alert ConnectionUtils::PerformWithConnection([] { Open(); }, [] { ShowOffline(); });
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace sprig {
+
+class ConnectionUtils : public sw::Component {
+ public:
+  // Seconds of frame time a check may take.
+  static constexpr int TIME_OUT = 6;
+
+  const char* kind() const override { return "ConnectionUtils"; }
+
+  // The shared instance; on first use it makes a scene object "ConnectionUtils"
+  // that survives scene changes and puts the component on it.
+  static ConnectionUtils& GetInstance();
+
+  // Requests the check address and calls `action(connected)` once: connected when
+  // the request ends without error; not connected when it fails, or when it is still
+  // running after more than TIME_OUT seconds of frame time (its answer is then
+  // ignored). Run it with StartRoutine on a component of yours, or co_await it.
+  sw::Routine CheckInternetConnection(std::function<void(bool connected)> action);
+
+  // Runs `callback` when connected, otherwise shows the "noInternet" alert.
+  static void PerformWithConnection(std::function<void()> callback);
+  // Runs `callback` when connected, `failCallback` otherwise; shows nothing itself.
+  static void PerformWithConnection(std::function<void()> callback, std::function<void()> failCallback);
+
+ protected:
+  void OnDestroy() override;
+};
+
+}  // namespace sprig
