@@ -408,11 +408,8 @@ bool SequenceCore::AddCallback(double at, std::function<void()> fn, bool atFront
   if (!CanBuild("adding a callback")) return false;
   at = std::max(0.0, at);
   Entry e{at, 0, nullptr, std::move(fn), false};
-  if (atFront) {
-    entries.insert(entries.begin(), std::move(e));
-  } else {
-    entries.push_back(std::move(e));
-  }
+  entries.push_back(std::move(e));
+  if (atFront) std::rotate(entries.begin(), entries.end() - 1, entries.end());
   lastEntryStart = at;
   Grow(at);
   return true;
@@ -588,8 +585,9 @@ void TweenManager::Update(double dt, double unscaledDt) {
   uint64_t frame = Engine::Get().time().frameCount;
   ++updating_;
   // By index: callbacks may add tweens (those wait for the next frame anyway).
+  // Nothing leaves the list while it is being updated, so a plain pointer is safe.
   for (size_t i = 0; i < tweens_.size(); ++i) {
-    std::shared_ptr<TweenCore> t = tweens_[i];
+    TweenCore* t = tweens_[i].get();
     if (t->killed || t->parent || t->paused || t->createdFrame >= frame) continue;
     if (!t->target.alive()) {
       t->killed = true;
