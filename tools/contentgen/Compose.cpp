@@ -106,8 +106,31 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     DrawProp(cr, spec.theme, r.x, r.y, s, rng);
   }
 
+  // Decoys never show a hidden object, nor one that looks much like it.
+  static const std::vector<std::set<std::string>> kLookAlikes = {
+      {"star", "glowing star", "shooting star", "comet"},
+      {"moon", "full moon"},
+      {"leaf", "maple leaf", "herb", "clover"},
+      {"ice cream", "ice cream cone"},
+      {"hen", "rooster", "chick", "turkey"},
+      {"car", "taxi", "police car"},
+      {"bus", "tram", "train"},
+      {"cake", "birthday cake", "pie", "cupcake"},
+      {"umbrella", "beach umbrella"},
+      {"fish", "tropical fish"},
+      {"bird", "dove"},
+      {"rabbit", "mouse"},
+      {"scooter", "motor scooter"},
+      {"milk", "cup with straw", "juice box"},
+      {"gloves", "socks"},
+      {"tulip", "rose"},
+  };
   std::set<std::string> hiddenKeys;
-  for (const auto& h : spec.hidden) hiddenKeys.insert(h.key);
+  for (const auto& h : spec.hidden) {
+    hiddenKeys.insert(h.key);
+    for (const auto& group : kLookAlikes)
+      if (group.count(h.key)) hiddenKeys.insert(group.begin(), group.end());
+  }
   std::vector<std::string> themed, others;
   for (const auto& k : ThemeObjects(spec.theme))
     if (!hiddenKeys.count(k)) themed.push_back(k);
