@@ -464,7 +464,7 @@ bool SequenceCore::WalkForward(double s) {
       if (e.tween) consider(e.start + e.span);
     }
     if (next == kAfter) break;
-    if (!StepForward(next, cursor_)) return false;
+    if (!StepForward(next)) return false;
     cursor_ = next;
   }
   for (const auto& e : entries) {
@@ -476,7 +476,7 @@ bool SequenceCore::WalkForward(double s) {
   return true;
 }
 
-bool SequenceCore::StepForward(double at, double) {
+bool SequenceCore::StepForward(double at) {
   for (const auto& e : entries) {
     if (e.tween && e.start < at - kTimeEpsilon) {
       if (!MoveChild(e, at - e.start)) return false;

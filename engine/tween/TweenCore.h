@@ -163,7 +163,7 @@ class SequenceCore final : public TweenCore {
   // Walks the timeline from `cursor_` to `s`, in time order.
   bool WalkForward(double s);
   bool WalkBackward(double s);
-  bool StepForward(double at, double from);
+  bool StepForward(double at);
   bool StepBackward(double at);
   bool MoveChild(const Entry& e, double localTime);
 
