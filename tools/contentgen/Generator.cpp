@@ -24,7 +24,7 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kBorder = 5.0;  // added to every box corner in the definition files
+constexpr int kBorder = 5;  // added to every box corner in the definition files
 
 Bytes Checked(Result<std::vector<uint8_t>> result, const std::string& what) {
   if (!result.ok()) throw std::runtime_error(what + ": " + result.error());
@@ -100,7 +100,7 @@ std::string DefinitionJson(const PuzzlePlan& plan, const Composition& compositio
     e["name"] = o.name;
     e["x"] = o.box.x + kBorder;
     e["y"] = o.box.y + kBorder;
-    if (o.rotation != 0) e["rotation"] = o.rotation;
+    if (o.rotation != 0) e["rotation"] = static_cast<int>(o.rotation);  // whole degrees
     objects.push_back(std::move(e));
   }
   doc["hidden_objects"] = std::move(objects);
