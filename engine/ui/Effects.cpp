@@ -217,7 +217,7 @@ std::optional<FoundLook> FoundLook::FromMaterial(const Material& material) {
   if (material.shader() == shaders::kFound) {
     look = {Color(1.0f, 0.97f, 0.82f), 0.16f, 0.95f, BlendMode::Additive};
   } else if (material.shader() == shaders::kFoundGold) {
-    look = {Color(1.0f, 0.78f, 0.18f), 0.24f, 1.0f, BlendMode::Additive};
+    look = {Color(1.0f, 0.7f, 0.12f), 0.24f, 0.9f, BlendMode::Additive};
   } else {
     return std::nullopt;
   }
