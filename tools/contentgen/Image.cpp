@@ -110,8 +110,16 @@ void Blit(const Surface& dst, const Surface& src, int x, int y) {
 Surface ShadowOf(const Surface& src, int radius, double r, double g, double b, double alpha) {
   const int w = src.Width(), h = src.Height();
   std::vector<float> a(static_cast<std::size_t>(w) * h), tmp(a.size());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) a[static_cast<std::size_t>(y) * w + x] = src.Alpha(x, y) / 255.0f;
+  cairo_surface_flush(src.Raw());
+  const unsigned char* srcData = cairo_image_surface_get_data(src.Raw());
+  const int srcStride = cairo_image_surface_get_stride(src.Raw());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px;
+      std::memcpy(&px, srcData + static_cast<std::ptrdiff_t>(y) * srcStride + x * 4, 4);
+      a[static_cast<std::size_t>(y) * w + x] = static_cast<float>(px >> 24) / 255.0f;
+    }
+  }
   // Three box blurs approximate a gaussian.
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < h; ++y) {
