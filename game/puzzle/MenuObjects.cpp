@@ -1,0 +1,221 @@
+#include "game/puzzle/MenuObjects.h"
+
+#include <algorithm>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroups.h"
+#include "engine/ui/Text.h"
+#include "game/puzzle/AnimationsManager.h"
+#include "game/puzzle/HiddenObject.h"
+#include "game/puzzle/PuzzleServices.h"
+#include "game/puzzle/SW_Shadow.h"
+#include "game/puzzle/SprigwellsManager.h"
+
+namespace sprig {
+
+// ---------------------------------------------------------------- MenuObject
+
+void MenuObject::Dump(sw::DumpFields& out) const {
+  OrientableButton::Dump(out);
+  if (sw::Text* t = description.get()) out.Add("label", t->text());
+}
+
+MenuObject* MenuObject::Create(const sw::PrefabFactory& menuObjectTemplate, const std::string& name,
+                               const std::string& localizableText, std::shared_ptr<sw::Sprite> objSprite,
+                               float cellSizeX, float cellSizeY, float rotation) {
+  sw::Object* copy = sw::Prefabs::Instantiate(menuObjectTemplate, nullptr);
+  if (!copy) return nullptr;
+  auto* item = copy->GetComponent<MenuObject>();
+  if (!item) {
+    sw::Object::Destroy(copy);
+    return nullptr;
+  }
+  if (auto* background = copy->GetComponent<sw::Image>()) background->SetColor(sw::Color::Clear());
+  item->Init(name, localizableText, std::move(objSprite), cellSizeX, cellSizeY, rotation);
+  return item;
+}
+
+void MenuObject::Init(const std::string& name, const std::string& localizableText,
+                      std::shared_ptr<sw::Sprite> objSprite, float cellSizeX, float cellSizeY, float rotation) {
+  if (sw::Image* picture = image.get()) {
+    sw::Transform& t = picture->transform();
+    picture->SetSprite(std::move(objSprite));
+    t.SetSize({cellSizeX, cellSizeY - LABEL_HEIGHT});
+    picture->SetNativeSize();
+    picture->SetPreserveAspect(true);
+    picture->object()->SetName(name);
+
+    const sw::Vec2 size = t.size();
+    const float r = size.x > 0 ? size.y / size.x : 1;
+    const float longSide = r > 1 ? size.y : size.x;
+    const float scale = longSide > 0 ? std::min(cellSizeX / longSide * 0.70710677f, MAX_MENU_OBJECT_SCALE) : 1;
+    t.SetLocalScale({scale, scale, 1});
+    t.SetLocalPosition({0, 50, 0});
+    t.SetLocalRotation(rotation);
+  }
+  if (sw::Text* label = description.get()) {
+    label->transform().SetSize({cellSizeX, LABEL_HEIGHT});
+    label->SetText(PuzzleServices::LocalizedWord(localizableText));
+  }
+}
+
+void MenuObject::OnPointerDown(sw::PointerEventData& data) {
+  (void)data;
+  if (MenuObjects* tray = object()->GetComponentInParent<MenuObjects>()) {
+    tray->SetSelectedIndexObject(object()->siblingIndex());
+  }
+}
+
+void MenuObject::Rotate(bool performAnimation) {
+  (void)performAnimation;
+  transform().SetLocalRotation(orientation == Orientation::LANDSCAPE ? 90.0f : 0.0f);
+}
+
+// --------------------------------------------------------------- MenuObjects
+
+void MenuObjects::Dump(sw::DumpFields& out) const {
+  out.Add("found", foundObjects.size());
+  out.Add("hiddenObjectsCount", hiddenObjectsCount);
+  out.Add("selectedIndexObject", selectedIndexObject);
+  out.Add("isObjectHighlighted", isObjectHighlighted);
+}
+
+void MenuObjects::Start() {
+  HiddenObject::OnClicked.Add(this, [this](int index) { ObjectFound(index); });
+  contentMenuObjects = object()->child(0);
+  if (sw::Object* content = contentMenuObjects.get()) {
+    if (auto* grid = content->GetComponent<sw::GridLayoutGroup>()) menubarCellSize = grid->cellSize;
+  }
+  if (sw::Object* o = sw::Object::Find("AnimationsManager")) animationsManager = o->GetComponent<AnimationsManager>();
+  if (sw::Object* o = sw::Object::Find("SprigwellsManager")) manager = o->GetComponent<SprigwellsManager>();
+}
+
+void MenuObjects::RefreshStartingPosition() {
+  if (sw::Object* content = contentMenuObjects.get()) startingMenuX = content->transform().localPosition().x;
+}
+
+int32_t MenuObjects::itemCount() const {
+  sw::Object* content = contentMenuObjects.get();
+  return content ? static_cast<int32_t>(content->childCount()) : 0;
+}
+
+int32_t MenuObjects::GetSelectedIndexObject() {
+  const int32_t count = itemCount();
+  // At most one turn round the tray: every caller makes sure an item is unfound.
+  for (int32_t step = 0; step < count; ++step) {
+    if (std::find(foundObjects.begin(), foundObjects.end(), selectedIndexObject) == foundObjects.end()) break;
+    selectedIndexObject = selectedIndexObject + 1 >= count ? 0 : selectedIndexObject + 1;
+  }
+  return selectedIndexObject;
+}
+
+void MenuObjects::SetSelectedIndexObject(int32_t index) {
+  if (isObjectHighlighted) return;
+  selectedIndexObject = index;
+}
+
+void MenuObjects::SetHighlight(bool turnOn) {
+  isObjectHighlighted = turnOn;
+  if (sw::Object* item = GetObject(selectedIndexObject)) {
+    if (auto* background = item->GetComponent<sw::Image>()) {
+      background->SetColor(turnOn ? selectedColor : unselectedColor);
+    }
+  }
+}
+
+sw::Object* MenuObjects::GetObject(int32_t index) const {
+  sw::Object* content = contentMenuObjects.get();
+  if (!content || index < 0) return nullptr;
+  return content->child(static_cast<size_t>(index));
+}
+
+void MenuObjects::RemoveObjectFromMenu(int32_t index) {
+  if (sw::Object* item = GetObject(index)) item->SetActive(false);
+  selectedIndexObject = 0;
+}
+
+void MenuObjects::OrientationButtonCallback() {
+  sw::Object* content = contentMenuObjects.get();
+  if (!content) return;
+  for (size_t i = 0; i < content->childCount(); ++i) {
+    if (auto* item = content->child(i)->GetComponent<MenuObject>()) item->OrientationButtonCallback();
+  }
+}
+
+void MenuObjects::PlayTapSound(bool isLastObject) {
+  PuzzleServices::PlaySound(isLastObject ? "Final Tap Success" : "Tap Success");
+}
+
+bool MenuObjects::CheckObjectsCount() const {
+  return static_cast<int32_t>(foundObjects.size()) == hiddenObjectsCount;
+}
+
+sw::Image* MenuObjects::CreateObjectCopy(sw::Object* hiddenObj) {
+  auto* source = hiddenObj->GetComponent<sw::Image>();
+  sw::Object* o = sw::Object::CreateRect("img", hiddenObj);
+  sw::Transform& t = o->transform();
+  t.SetLocalRotation(0);
+  t.SetLocalScale({1, 1, 1});
+  t.SetLocalPosition(sw::Vec3{hiddenObj->transform().rect().center(), 0});
+  auto* copy = o->AddComponent<sw::Image>();
+  if (source) copy->SetSprite(source->sprite());
+  copy->SetNativeSize();
+  const bool super = SprigwellsManager::GetSuperChallenge();
+  if (auto look = sw::Resources::Shared().Find<sw::Material>(super ? "Materials/SuperChallenge"
+                                                                    : "Materials/RacerMaterial")) {
+    copy->SetMaterial(look);
+  }
+  copy->SetColor(sw::Color::White());
+  t.SetPosition(hiddenObj->transform().position());
+  return copy;
+}
+
+void MenuObjects::ObjectFound(int32_t index) {
+  const int32_t idx = index - 1;
+  if (std::find(foundObjects.begin(), foundObjects.end(), idx) != foundObjects.end()) return;
+  SprigwellsManager* puzzle = manager.get();
+  sw::Object* hidden = puzzle ? puzzle->GetHiddenObject(idx) : nullptr;
+  sw::Object* item = GetObject(idx);
+  if (!hidden || !item) return;
+
+  SetHighlight(false);
+  if (GetSelectedIndexObject() == idx) {
+    if (AnimationsManager* a = animationsManager.get()) a->KillHintCircle();
+    if (idx >= 1) {
+      selectedIndexObject = idx - 1;
+    } else if (itemCount() >= 2) {
+      selectedIndexObject = 1;
+    }
+  }
+
+  CreateObjectCopy(hidden);
+  if (!hidden->GetComponent<SW_Shadow>()) hidden->AddComponent<SW_Shadow>();
+
+  // Scroll the tray when the item is out of view.
+  std::optional<float> newX;
+  if (sw::Object* content = contentMenuObjects.get()) {
+    const float ix = item->transform().localPosition().x;
+    const float cx = content->transform().localPosition().x;
+    const float half = menubarCellSize.x / 2;
+    float width = 0;
+    if (sw::Object* fitted = puzzle->fittedRect.get()) width = fitted->transform().size().x;
+    const float p = ix + cx - startingMenuX;
+    if (p < 0) {
+      newX = cx - (p - half);
+    } else if (p > width - half) {
+      newX = cx - (p - (width - half));
+      if (SprigwellsManager::orientation == Orientation::LANDSCAPE) *newX -= 100;
+    }
+  }
+  if (AnimationsManager* a = animationsManager.get()) a->FoundObject(this, idx, hidden, item, newX);
+
+  foundObjects.push_back(idx);
+  const bool last = CheckObjectsCount();
+  PlayTapSound(last);
+  if (last) puzzle->Victory();
+}
+
+}  // namespace sprig

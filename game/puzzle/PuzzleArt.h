@@ -1,0 +1,23 @@
+#pragma once
+// The interface art of the package's UI folder (buttons, panels, the hint
+// ring, the wrong-guess dot ...), loaded once each and shared. Every picture
+// has 24 transparent pixels around its shape for its shadow; nine-patch
+// borders include them.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/assets/Sprite.h"
+
+namespace sprig {
+
+class PuzzleArt {
+ public:
+  static constexpr float SHADOW_MARGIN = 24;
+
+  // "<package>/UI/<name>.png" as a sprite (with a nine-patch border for the
+  // panels and pill buttons), or null when the package has no such picture.
+  static std::shared_ptr<sw::Sprite> UiSprite(std::string_view name);
+};
+
+}  // namespace sprig

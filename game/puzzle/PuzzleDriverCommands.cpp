@@ -1,0 +1,206 @@
+#include "game/puzzle/PuzzleDriverCommands.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/driver/Driver.h"
+#include "engine/ui/Image.h"
+#include "game/puzzle/HiddenObject.h"
+#include "game/puzzle/HintButton.h"
+#include "game/puzzle/MenuObjects.h"
+#include "game/puzzle/PinchZoom.h"
+#include "game/puzzle/PuzzleOpening.h"
+#include "game/puzzle/SprigwellsManager.h"
+
+namespace sprig {
+namespace {
+
+using sw::ArgKind;
+using sw::ArgSpec;
+using sw::Driver;
+using sw::ScriptCommand;
+using sw::Status;
+
+sw::Object* FindHiddenObject(const std::string& name) {
+  for (sw::Object* o : sw::Object::FindAll(name)) {
+    if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+// The tray item whose picture is named so.
+sw::Object* FindTrayItem(const std::string& name) {
+  for (sw::Object* o : sw::Object::FindAll(name)) {
+    sw::Object* root = o->parent();
+    if (root && root->GetComponent<MenuObject>()) return root;
+  }
+  return nullptr;
+}
+
+PinchZoom* Zoom(SprigwellsManager& m) {
+  sw::Image* picture = m.mainImage.get();
+  return picture ? picture->object()->GetComponent<PinchZoom>() : nullptr;
+}
+
+// The picture's on-screen offset from its resting place, in pixels (y up).
+std::optional<sw::Vec2> PictureOffset(SprigwellsManager& m) {
+  PinchZoom* z = Zoom(m);
+  if (!z) return std::nullopt;
+  const sw::Camera* camera = sw::Camera::main();
+  return sw::RectUtility::WorldToScreen(z->transform().position(), camera) -
+         sw::RectUtility::WorldToScreen(z->originalPos, camera);
+}
+
+size_t CountNamed(const char* name) {
+  size_t n = 0;
+  for (sw::Object* o : sw::Object::FindAll(name)) n += o->activeInHierarchy() ? 1 : 0;
+  return n;
+}
+
+using Reader = std::function<std::optional<double>(SprigwellsManager&)>;
+
+const std::map<std::string, Reader>& Readers() {
+  static const std::map<std::string, Reader> readers = {
+      {"found", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.menuObjects) return std::nullopt;
+         return static_cast<double>(m.menuObjects->foundObjects.size());
+       }},
+      {"objects", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.menuObjects) return std::nullopt;
+         return m.menuObjects->GetHiddenObjectsCount();
+       }},
+      {"lock", [](SprigwellsManager& m) -> std::optional<double> { return m.objectsLock; }},
+      {"paused", [](SprigwellsManager& m) -> std::optional<double> { return m.IsPaused() ? 1 : 0; }},
+      {"time", [](SprigwellsManager& m) -> std::optional<double> { return m.elapsedTime; }},
+      {"victory", [](SprigwellsManager& m) -> std::optional<double> { return m.victoryStarted() ? 1 : 0; }},
+      {"orientation",
+       [](SprigwellsManager&) -> std::optional<double> {
+         return SprigwellsManager::GetOrientation() == Orientation::LANDSCAPE ? 1 : 0;
+       }},
+      {"zoom", [](SprigwellsManager& m) -> std::optional<double> {
+         PinchZoom* z = Zoom(m);
+         if (!z || !z->GetZoomController()) return std::nullopt;
+         return z->GetZoomController()->transform().localScale().x;
+       }},
+      {"offset-x", [](SprigwellsManager& m) -> std::optional<double> {
+         auto o = PictureOffset(m);
+         return o ? std::optional<double>(o->x) : std::nullopt;
+       }},
+      {"offset-y", [](SprigwellsManager& m) -> std::optional<double> {
+         auto o = PictureOffset(m);
+         return o ? std::optional<double>(o->y) : std::nullopt;
+       }},
+      {"cooldown", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.hintButton) return std::nullopt;
+         return m.hintButton->current_cooldown;
+       }},
+      {"hint-progress", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.hintButton || !m.hintButton->progressBar) return std::nullopt;
+         return m.hintButton->progressBar->fillAmount();
+       }},
+      {"hints-used", [](SprigwellsManager&) -> std::optional<double> { return HintButton::hintsUsed; }},
+      {"hint-circle", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.hintCircle || !m.hintCircle->image) return std::nullopt;
+         return m.hintCircle->image->alpha();
+       }},
+      {"selected", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.menuObjects) return std::nullopt;
+         return m.menuObjects->selectedIndexObject;
+       }},
+      {"highlighted", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.menuObjects) return std::nullopt;
+         return m.menuObjects->isObjectHighlighted ? 1 : 0;
+       }},
+      {"wrong-dots", [](SprigwellsManager&) -> std::optional<double> { return CountNamed("WrongDot"); }},
+      {"trails", [](SprigwellsManager&) -> std::optional<double> { return CountNamed("ObjFoundTrail"); }},
+      {"picture-rotation", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.mainImage) return std::nullopt;
+         return m.mainImage->transform().localRotation();
+       }},
+      {"tray-rotation", [](SprigwellsManager& m) -> std::optional<double> {
+         if (!m.menuObjects) return std::nullopt;
+         return m.menuObjects->transform().localRotation();
+       }},
+  };
+  return readers;
+}
+
+std::string KnownKeys() {
+  std::string out;
+  for (const auto& [key, reader] : Readers()) out += (out.empty() ? "" : ", ") + key;
+  return out;
+}
+
+}  // namespace
+
+void RegisterPuzzleDriverCommands() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+
+  Driver::RegisterCommand(
+      "open-puzzle", {ArgSpec{"TYPE"}, ArgSpec{"ID"}, ArgSpec{"CATEGORY", ArgKind::Integer, true}},
+      "open a starter-pack puzzle and wait for its scene",
+      [](Driver& d, const ScriptCommand& c) -> Status {
+        auto type = ParsePuzzleType(c.Text(0));
+        if (!type) return sw::MakeError("'" + c.Text(0) + "' is not a puzzle type (Normal, Featured, Daily, Racer, Monthly)");
+        PuzzleId id = c.Text(1);
+        if (*type == PuzzleType::Daily) {
+          long long n = 0;
+          if (!sw::ParseInteger(c.Text(1), &n) || n < INT32_MIN || n > INT32_MAX) {
+            return sw::MakeError("a daily challenge is numbered, not '" + c.Text(1) + "'");
+          }
+          id = static_cast<int32_t>(n);
+        }
+        const int32_t category = c.Has(2) ? c.Int(2) : 0;
+        if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
+        const std::string scene = PuzzleSceneFor(*type);
+        return d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+      });
+
+  Driver::RegisterCommand("find-object", {ArgSpec{"NAME"}}, "tap the on-screen centre of the named hidden object",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            sw::Object* o = FindHiddenObject(c.Text(0));
+                            if (!o) return sw::MakeError("no hidden object named '" + c.Text(0) + "'");
+                            d.Tap(Driver::ScreenCentre(o));
+                            return Status::Ok();
+                          });
+
+  Driver::RegisterCommand(
+      "expect-puzzle", {ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Number}, ArgSpec{"TOLERANCE", ArgKind::Number, true}},
+      "a value of the running puzzle (" + KnownKeys() + ")", [](Driver&, const ScriptCommand& c) -> Status {
+        SprigwellsManager* m = SprigwellsManager::GetInstance();
+        if (!m) return sw::MakeError("no puzzle is running");
+        auto it = Readers().find(c.Text(0));
+        if (it == Readers().end()) return sw::MakeError("unknown puzzle value '" + c.Text(0) + "' (" + KnownKeys() + ")");
+        auto got = it->second(*m);
+        if (!got) return sw::MakeError("the puzzle has no " + c.Text(0) + " now");
+        const double want = c.Number(1), tolerance = c.Has(2) ? c.Number(2) : 1e-3;
+        if (std::fabs(*got - want) > tolerance) {
+          return sw::MakeError(fmt::format("puzzle {} is {:g}, not {:g} (within {:g})", c.Text(0), *got, want, tolerance));
+        }
+        return Status::Ok();
+      });
+
+  Driver::RegisterCommand("expect-tray-item", {ArgSpec{"NAME"}, ArgSpec{"STATE"}},
+                          "the tray item of the named object is shown or hidden",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            if (c.Text(1) != "shown" && c.Text(1) != "hidden") {
+                              return sw::MakeError("STATE is 'shown' or 'hidden', not '" + c.Text(1) + "'");
+                            }
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            if (!item) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
+                            const bool shown = item->activeInHierarchy() && item->transform().localScale().x > 0;
+                            if (shown == (c.Text(1) == "shown")) return Status::Ok();
+                            return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
+                          });
+}
+
+}  // namespace sprig

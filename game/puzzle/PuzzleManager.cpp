@@ -1,0 +1,39 @@
+#include "game/puzzle/PuzzleManager.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "game/puzzle/HintButton.h"
+#include "game/puzzle/PausePanel.h"
+
+namespace sprig {
+
+void PuzzleManager::PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t category,
+                                           std::shared_ptr<sw::Bundle> bundle) {
+  puzzleType = type;
+  puzzleId = std::move(id);
+  categoryIndex = category;
+  puzzleBundle = std::move(bundle);
+}
+
+bool PuzzleManager::IsPaused() const {
+  PausePanel* panel = pausePanel.get();
+  return panel && panel->IsOpen();
+}
+
+void PuzzleManager::SetPause(bool pause) {
+  if (sw::Object* b = pauseButton.get()) {
+    if (auto* button = b->GetComponent<sw::Button>()) button->SetEnabled(!pause);
+  }
+  if (HintButton* hint = hintButton.get()) hint->SetEnabled(!pause);
+}
+
+void PuzzleManager::Start() {
+  if (sw::Object* o = sw::Object::Find("HintButton")) hintButton = o->GetComponent<HintButton>();
+  pauseButton = sw::Object::Find("PauseButton");
+  if (sw::Object* o = sw::Object::Find("PausePanel")) {
+    pausePanel = o->GetComponent<PausePanel>();
+    o->SetActive(false);
+  }
+}
+
+}  // namespace sprig

@@ -1,0 +1,72 @@
+#pragma once
+// The base of the puzzle and race controllers: the hand-over of a puzzle to
+// its scene (class-wide values set before the scene is opened), the pause
+// button, the hint button and the pause panel.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Bundle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/content/PuzzleType.h"
+#include "game/puzzle/ExerciseDefinition.h"
+
+namespace sprig {
+
+class HintButton;
+class PausePanel;
+
+using Sprites = std::vector<std::shared_ptr<sw::Sprite>>;
+
+// The device's back key.
+class IAndroidHardwareBackButtonHandler {
+ public:
+  virtual ~IAndroidHardwareBackButtonHandler() = default;
+  virtual void AndroidHardwareBackButtonBehaviour() = 0;
+};
+
+class PuzzleManager : public sw::Component {
+ public:
+  const char* kind() const override { return "PuzzleManager"; }
+
+  // --- the hand-over from the menu; these outlive the scene
+  static inline PuzzleType puzzleType = PuzzleType::Normal;
+  static inline PuzzleId puzzleId;
+  // The menu category the puzzle was opened from (the win screen reads it).
+  static inline int32_t categoryIndex = 0;
+  static inline std::shared_ptr<sw::Bundle> puzzleBundle;
+  // Orientation of the puzzle shown now (the pause panel, the tray and the win screen read it).
+  static inline Orientation orientation = Orientation::PORTRAIT;
+
+  // Stores the four values; the bundle loader calls it, then opens the scene.
+  static void PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t category,
+                                     std::shared_ptr<sw::Bundle> bundle);
+  static std::shared_ptr<sw::Bundle> GetBundle() { return puzzleBundle; }
+
+  // True exactly while the pause panel is open.
+  bool IsPaused() const;
+  // The pause button takes presses only when not paused; the hint button follows too.
+  virtual void SetPause(bool pause);
+  virtual bool LoadBundle() = 0;
+  virtual void SetExercise(const ExerciseDefinition& exercise, const Sprites& imagesA, const Sprites& imagesB) = 0;
+
+  // Hooks for usage tracking; they do nothing yet.
+  void TrackGameStart() {}
+  void TrackGameEnd(std::string_view endingReason, int score) {
+    (void)endingReason;
+    (void)score;
+  }
+
+  sw::Ref<HintButton> hintButton;
+  sw::Ref<sw::Object> pauseButton;
+  sw::Ref<PausePanel> pausePanel;
+
+ protected:
+  // The start-up step: finds the hint button, the pause button and the pause panel, and hides the panel.
+  void Start() override;
+};
+
+}  // namespace sprig

@@ -1,0 +1,46 @@
+#pragma once
+// What puzzle play asks of the rest of the game: sounds, texts, the stored
+// results, progression, the win screen, the loading screen and the build
+// switches. Every call goes through this one seam, so that each can be
+// switched over to its subsystem as that subsystem lands; docs/puzzle.md lists
+// which ones are still stand-ins.
+
+#include <string>
+#include <string_view>
+
+#include "game/content/PuzzleType.h"
+#include "game/puzzle/Orientation.h"
+
+namespace sprig {
+
+class PuzzleServices {
+ public:
+  // A named sound effect ("Tap Success", "Back Button" ...).
+  static void PlaySound(std::string_view name);
+  // The text of a localization key in the player's language; the key itself when unknown.
+  static std::string LocalizedString(std::string_view key);
+  // The localized word for an object's label key (the tray's labels).
+  static std::string LocalizedWord(std::string_view key);
+
+  // The result of an ordinary puzzle, under the text form of its id.
+  static void SetScore(const std::string& puzzleId, int stars);
+  // Counts one finished puzzle for the category progression.
+  static void UpdateProgress();
+  // Sends the score to the backend in the background; nothing waits for it.
+  static void PostScore(const PuzzleId& puzzleId, int stars);
+  // Counts a won puzzle for the rate-us prompt.
+  static void IncrementRateUsCount();
+  // Marks the current daily challenge completed with these stars.
+  static void SetCurrentChallengeAsCompleted(int stars);
+  // Hands the result to the win screen before it is opened.
+  static void ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation);
+
+  // Whether the loading screen is showing (the back key waits for it).
+  static bool IsLoadingScreenShowing();
+  // Loads a scene singly behind the loading screen; running animations stop.
+  static void LoadSceneThroughLoadingScreen(const std::string& sceneName);
+  // The build switch that makes the puzzle's debug win button act.
+  static bool AutomaticWinButtonEnabled();
+};
+
+}  // namespace sprig
