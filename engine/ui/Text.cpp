@@ -102,26 +102,27 @@ TextLayout LayoutSpans(const std::vector<TextSpan>& spans, const LayoutSettings&
   const bool wrap = s.maxWidth > 0;
   size_t lineStart = 0;
   float pen = 0;
-  std::optional<size_t> lastSpace;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t lastSpace = kNone;  // the last space of the line so far
   for (size_t i = 0; i < chars.size(); ++i) {
     char32_t cp = chars[i].cp;
     if (cp == U'\n') {
       lines.push_back({lineStart, i});
       lineStart = i + 1;
       pen = 0;
-      lastSpace.reset();
+      lastSpace = kNone;
       continue;
     }
     float a = advance(i, lineStart);
     if (wrap && !IsSpace(cp) && i > lineStart && pen + a > s.maxWidth + 0.01f) {
-      if (lastSpace && *lastSpace >= lineStart) {
-        lines.push_back({lineStart, *lastSpace});
-        lineStart = *lastSpace + 1;
+      if (lastSpace != kNone && lastSpace >= lineStart) {
+        lines.push_back({lineStart, lastSpace});
+        lineStart = lastSpace + 1;
       } else {
         lines.push_back({lineStart, i});
         lineStart = i;
       }
-      lastSpace.reset();
+      lastSpace = kNone;
       pen = lineStart < i ? widthOf(lineStart, i) : 0;
       a = advance(i, lineStart);
     }
