@@ -1,0 +1,155 @@
+#include "game/localization/SprigwellsLocalizationManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/net/HttpAwait.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/Files.h"
+#include "game/app/AppConfig.h"
+#include "game/app/AppServices.h"
+#include "game/app/ConnectionUtils.h"
+#include "game/app/CustomGlobals.h"
+#include "game/localization/LocalizationHelper.h"
+#include "game/progression/CustomPlayerPrefs.h"
+#include "game/progression/PrefKeys.h"
+
+namespace sprig {
+namespace {
+
+sw::Ref<SprigwellsLocalizationManager>& Shared() {
+  static sw::Ref<SprigwellsLocalizationManager> shared;
+  return shared;
+}
+
+std::string TextOf(const nlohmann::json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
+void SprigwellsLocalizationManager::Awake() {
+  if (!Shared()) Shared() = this;
+}
+
+void SprigwellsLocalizationManager::Start() {
+  Shared() = this;
+  localizedWords_.reset();
+  if (CustomGlobals::Configuration::AT_ENABLED) return;
+  sw::Ref<SprigwellsLocalizationManager> self(this);
+  ConnectionUtils::PerformWithConnection(
+      [self] {
+        if (SprigwellsLocalizationManager* manager = self.get()) {
+          manager->StartRoutine(manager->DownloadLocalizationJson());
+        }
+      },
+      [] {});
+}
+
+void SprigwellsLocalizationManager::OnDestroy() {
+  if (Shared().get() == this) Shared().reset();
+}
+
+void SprigwellsLocalizationManager::Dump(sw::DumpFields& out) const {
+  out.Add("jsonVersion", jsonVersion);
+  out.Add("wordsCached", localizedWords_.has_value());
+}
+
+SprigwellsLocalizationManager& SprigwellsLocalizationManager::GetInstance() {
+  if (!Shared()) {
+    sw::Object* holder = sw::Object::Create("SprigwellsLocalizationManager");
+    sw::Object::DontDestroyOnLoad(holder);
+    holder->AddComponent<SprigwellsLocalizationManager>();
+  }
+  return *Shared();
+}
+
+int32_t SprigwellsLocalizationManager::GetLocalJsonVersion() {
+  return CustomPlayerPrefs::GetInt(PrefKeys::KEY_LOCALIZATION_JSON_VERSION, -1);
+}
+
+void SprigwellsLocalizationManager::ResetJsonVersion() {
+  CustomPlayerPrefs::SetInt(PrefKeys::KEY_LOCALIZATION_JSON_VERSION, -1);
+  CustomPlayerPrefs::Save();
+}
+
+std::string SprigwellsLocalizationManager::WordListUrl(int64_t version) {
+  const AppConfig& config = AppConfig::Get();
+  const std::string& base = CustomGlobals::Configuration::DEBUG_GetUseTestBundles()
+                                ? config.devSwLocalizationJson
+                                : config.prodSwLocalizationJson;
+  return base + std::to_string(version);
+}
+
+sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
+  jsonVersion = GetLocalJsonVersion();
+  sw::Log::Info("Localization file - current version is {}", jsonVersion);
+  std::shared_ptr<sw::HttpRequest> request = sw::HttpClient::Shared().Get(WordListUrl(jsonVersion));
+  co_await sw::Await(request);
+
+  bool kept = false;
+  if (request->Succeeded() && request->Text() != UP_TO_DATE_ANSWER) {
+    // A body that is no word list (an error page answered with 200, a cut-off
+    // transfer) must not replace the list the player has.
+    const nlohmann::json list = nlohmann::json::parse(request->Text(), nullptr, false);
+    auto path = AppServices::Folders().DocumentPath(LOCALIZATION_JSON_NAME);
+    if (!list.is_object()) {
+      sw::Log::Error(
+          "brask error: Localization file - the answer is not a word list; the local file is kept");
+    } else if (!path) {
+      sw::Log::Error("brask error: Localization file - {}", path.error());
+    } else if (sw::Status written = sw::files::WriteFileAtomic(path.value(), request->Text()); !written) {
+      sw::Log::Error("brask error: Localization file - {}", written.error());
+    } else {
+      kept = true;
+      const auto version = list.find("version");
+      if (version != list.end() && version->is_number_integer() &&
+          version->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+          version->get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
+        jsonVersion = version->get<int64_t>();
+        sw::Log::Info("Localization file - new version is {}", jsonVersion);
+      }
+    }
+  } else if (!request->Succeeded()) {
+    sw::Log::Warning("Localization file - request failed: {}", request->Error());
+  }
+  if (!kept) sw::Log::Info("Localization file - the file is already up to date");
+  CustomPlayerPrefs::SetInt(PrefKeys::KEY_LOCALIZATION_JSON_VERSION, static_cast<int32_t>(jsonVersion));
+  CustomPlayerPrefs::Save();
+}
+
+std::string SprigwellsLocalizationManager::GetLocalizedWord(std::string_view key) {
+  if (GetLocalJsonVersion() < 0) return std::string(key);
+  if (!localizedWords_) {
+    auto path = AppServices::Folders().DocumentPath(LOCALIZATION_JSON_NAME);
+    auto text =
+        path ? sw::files::ReadTextFile(path.value()) : sw::Result<std::string>(sw::MakeError(path.error()));
+    if (!text) {
+      sw::Log::Error("brask error: Localization file - {}", text.error());
+      return std::string(key);
+    }
+    const nlohmann::json list = nlohmann::json::parse(text.value(), nullptr, false);
+    if (!list.is_object()) {
+      sw::Log::Error("brask error: Localization file - {} is not a JSON object", LOCALIZATION_JSON_NAME);
+      return std::string(key);
+    }
+    Words words;
+    if (auto found = list.find("words"); found != list.end() && found->is_object()) {
+      for (const auto& [word, languages] : found->items()) {
+        if (!languages.is_object()) continue;
+        for (const auto& [language, value] : languages.items()) words[word][language] = TextOf(value);
+      }
+    }
+    localizedWords_ = std::move(words);
+  }
+  const auto word = localizedWords_->find(key);
+  if (word == localizedWords_->end()) return std::string(key);
+  const auto text = word->second.find(LocalizationHelper::GetLanguage());
+  return text == word->second.end() ? std::string(key) : text->second;
+}
+
+}  // namespace sprig

@@ -1,0 +1,69 @@
+#pragma once
+// The downloadable word list: the names of the hidden objects shown in the
+// puzzle's tray, which the content backend can update without a new release.
+//
+// Once per run, when its object starts (and unless the automated-test switch
+// is on), the manager checks the connection and asks the configured word-list
+// address (AppConfig: PROD_ or DEV_SW_LOCALIZATION_JSON, by the test-content
+// debug switch) with the version it holds. The backend answers either the
+// JSON text "updated" (the list is current) or a new list, which is kept in the
+// documents folder as sw_localizations.json, its version under
+// "LOCALIZATION_JSON_VERSION". Words are read from that file at the first
+// lookup of the run and kept; a list that arrives later is used from the next
+// start on. Without a list (version -1) every word shows its key.
+//
+// The list: {"version": 3, "words": {"kite": {"en": "kite", "es": "cometa"}, ...}}
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace sprig {
+
+class SprigwellsLocalizationManager : public sw::Component {
+ public:
+  static constexpr std::string_view LOCALIZATION_JSON_NAME = "sw_localizations.json";
+  // The answer that means "your list is current": the JSON string "updated", quotes included.
+  static constexpr std::string_view UP_TO_DATE_ANSWER = "\"updated\"";
+
+  const char* kind() const override { return "SprigwellsLocalizationManager"; }
+  void Dump(sw::DumpFields& out) const override;
+
+  // The shared instance: the one whose object started first; one is made on a
+  // scene object "SprigwellsLocalizationManager" that survives scene changes
+  // when there is none.
+  static SprigwellsLocalizationManager& GetInstance();
+
+  // The word for `key` in the device language, or `key`.
+  std::string GetLocalizedWord(std::string_view key);
+  // Forgets the list's version (the tester room, after deleting downloaded content).
+  static void ResetJsonVersion();
+  // The stored version of the list, -1 for none.
+  static int32_t GetLocalJsonVersion();
+  // The configured word-list address followed by `version` in decimal.
+  static std::string WordListUrl(int64_t version);
+
+  // Asks for a newer list and keeps it (normally started by the manager itself).
+  sw::Routine DownloadLocalizationJson();
+
+  // Version of the list as this run knows it.
+  int64_t jsonVersion = -1;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  using Words = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+  // The cached "words" object; empty until a lookup read the file.
+  std::optional<Words> localizedWords_;
+};
+
+}  // namespace sprig

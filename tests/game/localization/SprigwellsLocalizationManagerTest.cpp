@@ -1,0 +1,203 @@
+// The word list download against a loopback backend: the version query, a new
+// list kept in the documents folder, the "updated" answer that leaves the file
+// alone, failures that keep what the player has, and word lookups.
+
+#include "game/localization/SprigwellsLocalizationManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/device/Device.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/AppConfig.h"
+#include "game/app/CustomGlobals.h"
+#include "tests/game/localization/LoopbackHttpServer.h"
+#include "tests/game/progression/GameTestEnvironment.h"
+
+namespace sprig {
+namespace {
+
+constexpr const char* kListV3 =
+    R"({"version": 3, "words": {"kite": {"en": "kite", "es": "cometa"}, "sun": {"en": "sun", "fr": "soleil"}}})";
+constexpr const char* kTestListV9 = R"({"version": 9, "words": {"kite": {"en": "test kite"}}})";
+
+class LocalizationManagerTest : public testing::GameTest {
+ protected:
+  void SetUp() override {
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    GameTest::SetUp();
+    ASSERT_TRUE(server_.Start());
+    AppConfig config = AppConfig::Defaults();
+    config.connectionCheckUrl = server_.Url("/ok");
+    config.prodSwLocalizationJson = server_.Url("/words.json?versionId=");
+    config.devSwLocalizationJson = server_.Url("/test/words.json?versionId=");
+    AppConfig::Set(config);
+    sw::SceneManager::RegisterScene("Start", [](sw::Scene&) { sw::Object::Create("Managers"); });
+  }
+  void TearDown() override {
+    sw::HttpClient::Shared().AbortAll();
+    server_.Stop();
+    AppConfig::Reset();
+    GameTest::TearDown();
+  }
+
+  // A start of the game: the start scene with the manager, run until the download ends.
+  void StartGame() {
+    sw::Log::ClearHistory();
+    sw::SceneManager::LoadSceneImmediate("Start");
+    sw::Object::Find("Managers")->AddComponent<SprigwellsLocalizationManager>();
+    ASSERT_TRUE(test::FramesUntil([] {
+      return sw::Log::HistoryContains("Localization file - new version") ||
+             sw::Log::HistoryContains("Localization file - the file is already up to date");
+    }));
+  }
+  std::filesystem::path listFile() const {
+    return AppServices::Folders().documentsFolder() / SprigwellsLocalizationManager::LOCALIZATION_JSON_NAME;
+  }
+  std::string ListText() const {
+    std::ifstream in(listFile());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Keep(const std::string& text, int32_t version) {
+    std::ofstream(listFile()) << text;
+    sw::KeyValueStore::Shared().SetInt("LOCALIZATION_JSON_VERSION", version);
+  }
+  static int32_t StoredVersion() {
+    return sw::KeyValueStore::Shared().GetInt("LOCALIZATION_JSON_VERSION", -1);
+  }
+  static std::string Word(const char* key) {
+    return SprigwellsLocalizationManager::GetInstance().GetLocalizedWord(key);
+  }
+
+  test::LoopbackHttpServer server_{[](const std::string& target) {
+    if (target == "/ok") return test::HttpAnswer{200, "ok"};
+    if (target == "/words.json?versionId=-1") return test::HttpAnswer{200, kListV3};
+    if (target == "/words.json?versionId=3") return test::HttpAnswer{200, "\"updated\""};
+    if (target.rfind("/test/words.json?versionId=", 0) == 0) return test::HttpAnswer{200, kTestListV9};
+    return test::HttpAnswer{404, "no"};
+  }};
+};
+
+TEST_F(LocalizationManagerTest, FirstStartKeepsTheListAndItsVersion) {
+  StartGame();
+  EXPECT_EQ(server_.Targets().back(), "/words.json?versionId=-1");
+  EXPECT_EQ(ListText(), kListV3) << "the answer is kept as it came";
+  EXPECT_EQ(StoredVersion(), 3);
+  EXPECT_FALSE(sw::KeyValueStore::Shared().HasUnsavedChanges());
+  EXPECT_TRUE(sw::Log::HistoryContains("Localization file - current version is -1"));
+  EXPECT_TRUE(sw::Log::HistoryContains("Localization file - new version is 3"));
+}
+
+TEST_F(LocalizationManagerTest, WordsFollowTheDeviceLanguageWhateverTheTables) {
+  Keep(kListV3, 3);
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* word;
+  };
+  for (const Case& c : {Case{"es", "kite", "cometa"}, Case{"en", "kite", "kite"}, Case{"fr", "kite", "kite"},
+                        Case{"fr", "sun", "soleil"}, Case{"es", "sun", "sun"}, Case{"es", "boat", "boat"}}) {
+    sw::Engine::Reset();
+    ASSERT_TRUE(AppServices::Device().SetLanguage(c.language).ok());
+    EXPECT_EQ(Word(c.key), c.word) << c.language << " " << c.key;
+  }
+}
+
+TEST_F(LocalizationManagerTest, TheUpdatedAnswerLeavesTheFileUntouched) {
+  Keep(kListV3, 3);
+  struct stat before {};
+  ASSERT_EQ(::stat(listFile().c_str(), &before), 0);
+  ASSERT_TRUE(sw::KeyValueStore::Shared().Save().ok());
+  StartGame();
+  EXPECT_EQ(server_.Targets().back(), "/words.json?versionId=3");
+  struct stat after {};
+  ASSERT_EQ(::stat(listFile().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+  EXPECT_EQ(ListText(), kListV3);
+  EXPECT_EQ(StoredVersion(), 3);
+  EXPECT_TRUE(sw::Log::HistoryContains("Localization file - the file is already up to date"));
+}
+
+TEST_F(LocalizationManagerTest, AFailedOrDamagedAnswerKeepsTheListThePlayerHas) {
+  struct Case {
+    const char* name;
+    test::HttpAnswer answer;
+  };
+  for (const Case& c : {Case{"server error", {503, "busy"}}, Case{"error page", {200, "<html>oops</html>"}},
+                        Case{"cut off", {200, R"({"version": 4, "words": {"ki)"}}}) {
+    test::LoopbackHttpServer backend([&](const std::string& target) {
+      return target == "/ok" ? test::HttpAnswer{200, "ok"} : c.answer;
+    });
+    ASSERT_TRUE(backend.Start());
+    AppConfig config = AppConfig::Get();
+    config.connectionCheckUrl = backend.Url("/ok");
+    config.prodSwLocalizationJson = backend.Url("/words.json?versionId=");
+    AppConfig::Set(config);
+    sw::Engine::Reset();
+    Keep(kListV3, 3);
+    StartGame();
+    EXPECT_EQ(ListText(), kListV3) << c.name;
+    EXPECT_EQ(StoredVersion(), 3) << c.name;
+    ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+    EXPECT_EQ(Word("kite"), "cometa") << c.name << ": the kept list still serves";
+  }
+}
+
+TEST_F(LocalizationManagerTest, TheTestContentSwitchAsksTheDevelopmentAddress) {
+  sw::KeyValueStore::Shared().SetString("DEBUG_set_use_test_bundles", "true");
+  StartGame();
+  EXPECT_EQ(server_.Targets().back(), "/test/words.json?versionId=-1");
+  EXPECT_EQ(StoredVersion(), 9);
+}
+
+TEST_F(LocalizationManagerTest, OfflineFirstStartShowsEveryKey) {
+  AppConfig config = AppConfig::Get();
+  config.connectionCheckUrl = test::LoopbackHttpServer::RefusingUrl("/");
+  AppConfig::Set(config);
+  std::ofstream(listFile()) << kListV3;  // a file without a stored version does not count
+  sw::SceneManager::LoadSceneImmediate("Start");
+  sw::Object::Find("Managers")->AddComponent<SprigwellsLocalizationManager>();
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Log::HistoryContains("Connection check failed"); }));
+  test::FramesUntil([] { return false; }, 10);
+  EXPECT_TRUE(server_.Targets().empty());
+  EXPECT_EQ(StoredVersion(), -1);
+  ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+  EXPECT_EQ(Word("kite"), "kite");
+}
+
+TEST_F(LocalizationManagerTest, TheAutomatedTestSwitchSkipsTheDownload) {
+  CustomGlobals::ScopedBuildSwitch at(CustomGlobals::Configuration::AT_ENABLED, true);
+  sw::SceneManager::LoadSceneImmediate("Start");
+  sw::Object::Find("Managers")->AddComponent<SprigwellsLocalizationManager>();
+  test::FramesUntil([] { return false; }, 20);
+  EXPECT_TRUE(server_.Targets().empty());
+}
+
+TEST_F(LocalizationManagerTest, ResettingTheVersionOrLosingTheFileShowsKeys) {
+  Keep(kListV3, 3);
+  ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+  EXPECT_EQ(Word("kite"), "cometa");
+  SprigwellsLocalizationManager::ResetJsonVersion();
+  EXPECT_EQ(StoredVersion(), -1);
+  EXPECT_EQ(Word("kite"), "kite");
+
+  sw::Engine::Reset();
+  Keep(kListV3, 3);
+  std::filesystem::remove(listFile());
+  EXPECT_EQ(Word("kite"), "kite");
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: Localization file"));
+}
+
+}  // namespace
+}  // namespace sprig
