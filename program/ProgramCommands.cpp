@@ -9,6 +9,7 @@
 #include "engine/device/Device.h"
 #include "engine/driver/Driver.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/InputField.h"
 #include "game/app/AppServices.h"
 #include "program/Scenes.h"
 
@@ -65,6 +66,17 @@ void RegisterProgramDriverCommands() {
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (sprig::AppServices::Device().WasUrlOpened(c.Text(0))) return Status::Ok();
                             return MakeError("no web address starting with '" + c.Text(0) + "' was opened");
+                          });
+  Driver::RegisterCommand("type", {ArgSpec{"NAME"}, ArgSpec{"TEXT"}}, "type TEXT into the named input field",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            for (Object* o : Object::FindAll(c.Text(0))) {
+                              auto* field = o->GetComponent<InputField>();
+                              if (!field || !field->isActiveAndEnabled()) continue;
+                              field->AppendText(c.Text(1));
+                              d.Frames(1);
+                              return Status::Ok();
+                            }
+                            return MakeError("no active input field named '" + c.Text(0) + "'");
                           });
   Driver::RegisterCommand("set-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}}, "store a text value (for setting up a run)",
                           [](Driver&, const ScriptCommand& c) {

@@ -1,5 +1,11 @@
 #include "program/Scenes.h"
 
+#include "engine/core/Scene.h"
+#include "engine/ui/Gallery.h"
+#include "game/menu/DevMenu.h"
+#include "game/puzzle/PuzzleDriverCommands.h"
+#include "game/puzzle/PuzzleScenes.h"
+#include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
 
 namespace sw {
@@ -7,8 +13,18 @@ namespace sw {
 void RegisterProgramScenes(App& app) {
   (void)app;
   RegisterDemoScene();
+  RegisterGalleryScene();
+  sprig::RegisterDevMenuScene();
+  sprig::RegisterPuzzleScenes();
+  sprig::RegisterWinScreenScenes();
+  sprig::RegisterPuzzleDriverCommands();
+  sprig::RegisterWinScreenDriverCommands();
 }
 
-std::string StartSceneName() { return kDemoScene; }
+// The game starts in its menu; the demo scene stays reachable with --scene Demo.
+std::string StartSceneName() {
+  static const char* kMenu = "_Scenes/NewMenu";
+  return SceneManager::IsRegistered(kMenu) ? kMenu : kDemoScene;
+}
 
 }  // namespace sw
