@@ -1,0 +1,29 @@
+#include "game/winscreen/WinScreenStar.h"
+
+#include "engine/ui/Image.h"
+
+namespace sprig {
+
+void WinScreenStar::Dump(sw::DumpFields& out) const {
+  out.Add("isFilled", isFilled);
+  out.Add("isNew", isNew);
+}
+
+void StarsExplainerPanel::Start() {
+  for (auto& star : stars) {
+    if (star) star->SetSprite(starOn);
+  }
+}
+
+void StarsExplainerPanel::OnAlphaUpdate(float value) {
+  for (auto& star : stars) {
+    if (star) star->SetAlpha(value);
+  }
+}
+
+void StarsExplainerPanel::OnCountUpdate(int value) {
+  if (stars[2] && static_cast<int>(threeStarsThreshold) < value) stars[2]->SetSprite(starOff);
+  if (stars[1] && static_cast<int>(twoStarsThreshold) < value) stars[1]->SetSprite(starOff);
+}
+
+}  // namespace sprig
