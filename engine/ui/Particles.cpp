@@ -427,7 +427,7 @@ void ApplyTrail(ParticleSystem& ps) {
   ps.looping = true;
   ps.bursts.clear();
   ps.simulationSpace = SimulationSpace::World;
-  ps.rateOverTime = 24;
+  ps.rateOverTime = 0;  // only movement emits: a trail standing still fades away
   ps.rateOverDistance = 0.14f;
   ps.shape = EmissionShape::Circle;
   ps.shapeRadius = 14;
@@ -447,8 +447,8 @@ void ApplyTrail(ParticleSystem& ps) {
 }
 
 void ApplySparkles(ParticleSystem& ps, Vec2 area) {
-  ps.duration = 1;
-  ps.looping = true;
+  ps.duration = 2;  // as long as a hint's shine sweep; loop it for longer
+  ps.looping = false;
   ps.bursts = {{0, 3, 1, 0}};
   ps.rateOverTime = 9;
   ps.shape = EmissionShape::Rectangle;

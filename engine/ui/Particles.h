@@ -191,9 +191,10 @@ enum class Kind { Confetti, Trail, Sparkles, Pop };
 // A celebration: a burst of tumbling paper rectangles in bright colours
 // thrown up from the bottom, falling back down under gravity.
 void ApplyConfetti(ParticleSystem& ps);
-// Soft golden dots and small stars left behind while the object moves.
+// Soft golden dots left behind while the object moves (and only then): move
+// the object with a tween. Loops until stopped.
 void ApplyTrail(ParticleSystem& ps);
-// Twinkling four-pointed sparkles appearing around a rectangle.
+// Twinkling four-pointed sparkles appearing over an area for two seconds.
 void ApplySparkles(ParticleSystem& ps, Vec2 area = {200, 200});
 // A quick ring of dots and stars bursting out and shrinking away.
 void ApplyPop(ParticleSystem& ps);
