@@ -37,9 +37,9 @@ std::shared_ptr<Texture> Noise(const std::string& name, int w, int h, uint32_t s
   return Texture::FromPixels(name, w, h, std::move(px));
 }
 
-const char* kWords[] = {"pingüino", "árbol",  "corazón", "estrella", "sombrero", "limón", "camión",
-                        "reloj",    "búho",   "cohete",  "paraguas", "tortuga",  "piña",  "caracol",
-                        "guitarra", "ratón",  "balón",   "llave",    "ancla",    "cámara"};
+const char* kWords[] = {"pingüino", "árbol", "corazón", "estrella", "sombrero", "limón", "camión",
+                        "reloj",    "búho",  "cohete",  "paraguas", "tortuga",  "piña",  "caracol",
+                        "guitarra", "ratón", "balón",   "llave",    "ancla",    "cámara"};
 
 struct UiScene {
   std::unique_ptr<RenderDevice> device;
@@ -76,7 +76,8 @@ struct UiScene {
       s->transform().SetSizeDelta({110, 110});
       s->transform().SetLocalRotation(static_cast<float>((i % 5) * 7));
       auto* img = s->AddComponent<Image>();
-      img->SetSprite(Sprite::FromTexture(Noise(fmt::format("s{}", i), 128, 128, 100u + static_cast<uint32_t>(i))));
+      img->SetSprite(
+          Sprite::FromTexture(Noise(fmt::format("s{}", i), 128, 128, 100u + static_cast<uint32_t>(i))));
       img->SetPreserveAspect(true);
       if (i % 10 == 3) {
         img->SetType(Image::Type::Filled);
@@ -88,7 +89,8 @@ struct UiScene {
     }
     for (int i = 0; i < 20; ++i) {
       Object* t = Object::CreateRect(fmt::format("Label{}", i), canvas);
-      t->transform().SetAnchoredPosition({static_cast<float>((i % 4) * 260 - 390), static_cast<float>(700 - (i / 4) * 70)});
+      t->transform().SetAnchoredPosition(
+          {static_cast<float>((i % 4) * 260 - 390), static_cast<float>(700 - (i / 4) * 70)});
       t->transform().SetSizeDelta({250, 60});
       auto* text = t->AddComponent<Text>();
       text->SetFontSize(40);
