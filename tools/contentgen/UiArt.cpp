@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 namespace sw::contentgen {
 
@@ -606,13 +607,57 @@ std::vector<UiPicture> DrawUiArt() {
   add("progress_track", Bar(640, 56, 0, true));
   add("progress_fill", Bar(640, 56, 0x5CCB5F, false));
   add("thumbnail_frame", ThumbnailFrame(520));
+  const std::vector<std::string> names = UiArtNames();
+  if (names.size() != out.size()) throw std::runtime_error("UiArtNames() and DrawUiArt() disagree");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] != out[i].name) throw std::runtime_error("UiArtNames() lacks " + out[i].name);
   return out;
 }
 
 std::vector<std::string> UiArtNames() {
-  std::vector<std::string> names;
-  for (auto& p : DrawUiArt()) names.push_back(p.name);
-  return names;
+  // Kept beside DrawUiArt, which checks that it draws exactly these, in this order.
+  return {"logo",
+          "button_green",
+          "button_blue",
+          "button_orange",
+          "button_pink",
+          "nav_button",
+          "button_home",
+          "button_replay",
+          "button_next",
+          "button_play",
+          "button_pause",
+          "button_hint",
+          "button_settings",
+          "button_close",
+          "button_back",
+          "button_parents",
+          "button_orientation",
+          "panel",
+          "panel_blue",
+          "title_bar",
+          "star_on",
+          "star_off",
+          "star_small_on",
+          "star_small_off",
+          "stars_ribbon",
+          "padlock",
+          "crown_on",
+          "crown_off",
+          "checkmark",
+          "download_badge",
+          "loading_wheel",
+          "race_slot_empty",
+          "race_slot_filled",
+          "countdown_circle",
+          "hint_circle",
+          "wrong_dot",
+          "sparkle",
+          "switch_background",
+          "switch_knob",
+          "progress_track",
+          "progress_fill",
+          "thumbnail_frame"};
 }
 
 }  // namespace sw::contentgen

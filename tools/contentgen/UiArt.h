@@ -18,7 +18,7 @@ struct UiPicture {
 
 std::vector<UiPicture> DrawUiArt();
 
-// The names DrawUiArt produces, in order (the tests check the UI folder against it).
+// The names DrawUiArt produces, in order, without drawing (the tests check the UI folder against it).
 std::vector<std::string> UiArtNames();
 
 }  // namespace sw::contentgen

@@ -204,8 +204,8 @@ TEST(TextTables, HoldEveryKeyInBothLanguages) {
   ASSERT_TRUE(es.is_object());
   std::vector<std::string> keys = kCodeKeys;
   for (const auto& e : LocalizationTable()) keys.push_back(e.key);
-  for (const auto& c : ReadJson(PackageDir() / "data.json")["categories"])
-    keys.push_back(CategoryKeyOf(c["name"]));
+  const auto catalogue = ReadJson(PackageDir() / "data.json");
+  for (const auto& c : catalogue["categories"]) keys.push_back(CategoryKeyOf(c["name"]));
   for (const auto& key : CohortDependentKeys())
     for (const auto& cohort : CohortNames()) keys.push_back(key + cohort);
   int differ = 0;
