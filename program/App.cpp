@@ -12,6 +12,8 @@
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Font.h"
 #include "game/app/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -114,6 +116,10 @@ Status App::Init() {
   // Network transfers advance once per frame, before the game's updates.
   engine.AddHook(FramePhase::Input, [] { sw::HttpClient::Shared().Poll(); });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
+
+  // Fonts and the named materials the scenes use.
+  Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
+  MaterialLibrary::RegisterAll();
 
   RegisterProgramScenes(*this);
   RegisterStandardDriverCommands();
