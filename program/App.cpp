@@ -14,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/Font.h"
+#include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -62,6 +63,13 @@ Status App::Init() {
   std::string logFile =
       options_.logFile.empty() ? (ownedFolders->logsFolder() / "sprigwells.log").string() : options_.logFile;
   if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);
+  // Outside addresses: the package's configuration, or the file given with --config.
+  {
+    fs::path config = options_.config.empty() ? ownedFolders->packageFolder() / "config.json" : fs::path(options_.config);
+    if (!options_.config.empty() || fs::exists(config)) {
+      if (auto s = sprig::AppConfig::Load(config); !s) return MakeError("configuration: " + s.error());
+    }
+  }
   if (auto s = KeyValueStore::OpenShared(ownedFolders->prefsFolder()); !s) return MakeError(s.error());
   if (auto s = CredentialStore::OpenShared({ownedFolders->credentialsFolder()}); !s) {
     Log::Warning("credential store: {}", s.error());
