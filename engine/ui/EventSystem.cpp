@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,32 +12,45 @@ namespace sw {
 namespace {
 
 // Walks the scene in draw order (the scene renderer's order) and collects the
-// raycast targets under one screen point.
+// raycast targets under one point, carrying each object's world matrix down
+// from its parent.
 struct RaycastWalker {
-  Vec2 point;
+  Vec2 worldPoint;
+  const Camera* camera;
+  int sortingOrder;
   std::vector<RaycastResult>& hits;
-  int drawIndex = 0;
+  int& drawIndex;
 
-  void Walk(Object* o, const Camera* camera, bool perGraphicCamera, int sortingOrder, bool blocks) {
+  void Walk(Object* o, const Affine2& parentWorld, bool blocks) {
     if (!o->activeInHierarchy()) return;
-    if (auto* group = o->GetComponent<CanvasGroup>(); group && group->enabled()) {
-      blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
-    }
-    if (auto* mask = o->GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
-      const Camera* cam = perGraphicCamera ? RectUtility::CameraFor(o) : camera;
-      if (!RectUtility::RectangleContainsScreenPoint(o->transform(), point, cam)) return;
+    const Transform& t = o->transform();
+    Affine2 world =
+        parentWorld * Affine2::TRS(t.localPosition().xy(), t.localRotation(), t.localScale().xy());
+    // Whether the point lies in this object's rectangle, worked out once when first asked.
+    int inside = -1;
+    auto contains = [&] {
+      if (inside < 0) {
+        inside =
+            std::fabs(world.Determinant()) >= 1e-12f && t.rect().Contains(world.Inverse().Apply(worldPoint));
+      }
+      return inside == 1;
+    };
+    for (auto& c : o->components()) {
+      Component* comp = c.get();
+      if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && group->enabled()) {
+        blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+      } else if (auto* mask = dynamic_cast<RectMask2D*>(comp); mask && mask->enabled()) {
+        if (!contains()) return;
+      }
     }
     for (auto& c : o->components()) {
       auto* g = dynamic_cast<Graphic*>(c.get());
       if (!g || !g->enabled() || g->isDestroyPending()) continue;
       int index = drawIndex++;
-      if (!blocks || !g->raycastTarget) continue;
-      const Camera* cam = perGraphicCamera ? RectUtility::CameraFor(o) : camera;
-      if (!RectUtility::RectangleContainsScreenPoint(o->transform(), point, cam)) continue;
-      hits.push_back({o, g, cam, sortingOrder, index});
+      if (!blocks || !g->raycastTarget || !contains()) continue;
+      hits.push_back({o, g, camera, sortingOrder, index});
     }
-    for (size_t i = 0; i < o->childCount(); ++i)
-      Walk(o->child(i), camera, perGraphicCamera, sortingOrder, blocks);
+    for (size_t i = 0; i < o->childCount(); ++i) Walk(o->child(i), world, blocks);
   }
 };
 
@@ -90,10 +104,16 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
   });
 
   std::vector<RaycastResult> hits;
-  RaycastWalker walker{screenPoint, hits};
-  // Roots under no canvas are drawn first, beneath every canvas.
-  for (Object* r : loose) walker.Walk(r, nullptr, true, 0, true);
-  for (const Layer& l : layers) walker.Walk(l.root, l.camera, false, l.sortingOrder, true);
+  int drawIndex = 0;
+  // Roots under no canvas are drawn first, beneath every canvas, through the main camera.
+  const Camera* main = Camera::main();
+  RaycastWalker looseWalker{RectUtility::ScreenToWorld(screenPoint, main).xy(), main, 0, hits, drawIndex};
+  for (Object* r : loose) looseWalker.Walk(r, Affine2::Identity(), true);
+  for (const Layer& l : layers) {
+    RaycastWalker walker{RectUtility::ScreenToWorld(screenPoint, l.camera).xy(), l.camera, l.sortingOrder,
+                         hits, drawIndex};
+    walker.Walk(l.root, Affine2::Identity(), true);
+  }
   std::reverse(hits.begin(), hits.end());
   return hits;
 }

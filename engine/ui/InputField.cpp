@@ -259,7 +259,8 @@ void InputField::UpdateCaret() {
   EnsureCaret();
   RawImage* img = caretImage_.get();
   Text* t = textComponent_.get();
-  if (!img || !t) return;
+  Object* caretObject = caret_.get();
+  if (!img || !t || !caretObject) return;
   bool visible = caretVisible();
   img->SetEnabled(visible);
   if (!visible) return;
@@ -272,7 +273,7 @@ void InputField::UpdateCaret() {
   int column = a % 3, row = a / 3;
   float x = column == 0 ? r.x + width : column == 1 ? r.center().x + width * 0.5f : r.x + r.width;
   float y = row == 0 ? r.y + r.height - lineHeight * 0.5f : row == 1 ? r.center().y : r.y + lineHeight * 0.5f;
-  Transform& ct = caret_->transform();
+  Transform& ct = caretObject->transform();
   ct.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   ct.SetPivot({0, 0.5f});
   ct.SetSizeDelta({caretWidth, lineHeight});

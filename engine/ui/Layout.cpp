@@ -118,25 +118,64 @@ Object* LayoutRoot(Object* o) {
   return root;
 }
 
+bool Live(const Component* c) {
+  return c->isActiveAndEnabled() && !c->isDestroyPending();
+}
+
+bool HasLayoutElement(const Object* o) {
+  for (auto& c : o->components()) {
+    if (dynamic_cast<ILayoutElement*>(c.get()) && Live(c.get())) return true;
+  }
+  return false;
+}
+
+bool HasLayoutController(const Object* o) {
+  for (auto& c : o->components()) {
+    if (dynamic_cast<LayoutController*>(c.get()) && Live(c.get())) return true;
+  }
+  return false;
+}
+
+// What everything wants, leaves first. A subtree without layout elements at
+// its top is left alone: layouts further down are layouts of their own.
 void Calculate(Object* o, int axis) {
-  if (!o->activeInHierarchy()) return;
+  if (!o->activeInHierarchy() || !HasLayoutElement(o)) return;
   for (size_t i = 0; i < o->childCount(); ++i) Calculate(o->child(i), axis);
   for (auto& c : o->components()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) e->CalculateLayoutInput(axis);
+    auto* e = dynamic_cast<ILayoutElement*>(c.get());
+    if (e && Live(c.get())) e->CalculateLayoutInput(axis);
   }
 }
 
+// Sets the rectangles, parents first (children rely on their parent's size).
 void Control(Object* o, int axis) {
-  if (!o->activeInHierarchy()) return;
-  auto controllers = o->GetComponents<LayoutController>();
+  if (!o->activeInHierarchy() || !HasLayoutController(o)) return;
+  // Fitters size their own rectangle before the groups arrange the children.
   for (int pass = 0; pass < 2; ++pass) {
-    for (LayoutController* c : controllers) {
-      if (!c->isActiveAndEnabled() || c->controlsOwnRect() != (pass == 0)) continue;
+    for (auto& comp : o->components()) {
+      auto* c = dynamic_cast<LayoutController*>(comp.get());
+      if (!c || !Live(c) || c->controlsOwnRect() != (pass == 0)) continue;
       c->SetLayout(axis);
     }
   }
   for (size_t i = 0; i < o->childCount(); ++i) Control(o->child(i), axis);
+}
+
+// The outermost objects with layouts in the subtree (the object itself when it has one).
+void CollectLayoutRoots(Object* o, std::vector<Object*>& out) {
+  if (!o->activeInHierarchy()) return;
+  if (HasLayoutController(o) || HasLayoutElement(o)) {
+    out.push_back(o);
+    return;
+  }
+  for (size_t i = 0; i < o->childCount(); ++i) CollectLayoutRoots(o->child(i), out);
+}
+
+void Rebuild(Object* root) {
+  for (int axis = 0; axis < 2; ++axis) {
+    Calculate(root, axis);
+    Control(root, axis);
+  }
 }
 
 }  // namespace
@@ -165,11 +204,15 @@ float LayoutUtility::GetFlexibleSize(const Object* object, int axis) {
 
 std::vector<Object*> LayoutUtility::LayoutChildren(const Object* parent) {
   std::vector<Object*> out;
+  out.reserve(parent->childCount());
   for (size_t i = 0; i < parent->childCount(); ++i) {
     Object* c = parent->child(i);
     if (!c->activeSelf() || !c->transform().isRect() || c->isDestroyPending()) continue;
     bool ignored = false;
-    for (auto* e : c->GetComponents<LayoutElement>()) ignored = ignored || (e->enabled() && e->ignoreLayout);
+    for (auto& comp : c->components()) {
+      auto* e = dynamic_cast<LayoutElement*>(comp.get());
+      if (e && e->enabled() && !e->isDestroyPending() && e->ignoreLayout) ignored = true;
+    }
     if (!ignored) out.push_back(c);
   }
   return out;
@@ -184,10 +227,10 @@ void LayoutHash::Add(float v) {
 }
 
 void LayoutHash::Add(uint64_t v) {
-  for (int i = 0; i < 8; ++i) {
-    h_ ^= (v >> (i * 8)) & 0xff;
-    h_ *= 1099511628211ull;
-  }
+  // One multiply-xorshift round per word.
+  h_ ^= v + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
+  h_ *= 0xff51afd7ed558ccdull;
+  h_ ^= h_ >> 33;
 }
 
 // ---------------------------------------------------------------- LayoutController
@@ -268,14 +311,14 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(Transform& rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Object* root) {
   if (!root || !root->activeInHierarchy()) return;
-  for (int axis = 0; axis < 2; ++axis) {
-    Calculate(root, axis);
-    Control(root, axis);
-  }
+  // A rectangle without a layout of its own rebuilds the layouts inside it.
+  std::vector<Object*> roots;
+  CollectLayoutRoots(root, roots);
+  for (Object* r : roots) Rebuild(r);
   // What was just laid out is up to date.
   auto controllers = System().controllers;
-  for (auto& r : controllers) {
-    LayoutController* c = r.get();
+  for (auto& ref : controllers) {
+    LayoutController* c = ref.get();
     if (!c || !Within(c->object(), root)) continue;
     c->signature_ = c->Signature();
     c->dirty_ = false;

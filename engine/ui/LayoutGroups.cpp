@@ -66,10 +66,16 @@ void LayoutGroup::HashInputs(LayoutHash& h) const {
   h.Add(padding.bottom);
   h.Add(static_cast<int>(childAlignment));
   HashSettings(h);
+  bool sizes[2] = {UsesChildLayoutSizes(0), UsesChildLayoutSizes(1)};
   for (Object* c : LayoutUtility::LayoutChildren(object())) {
+    // Cheap fields for every child; what it wants only where the group reads it.
+    const Transform& t = c->transform();
     h.Add(static_cast<const void*>(c));
-    h.Add(c->transform().rect().size());
+    h.Add(t.sizeDelta());
+    h.Add(t.anchorMin());
+    h.Add(t.anchorMax());
     for (int axis = 0; axis < 2; ++axis) {
+      if (!sizes[axis]) continue;
       h.Add(LayoutUtility::GetMinSize(c, axis));
       h.Add(LayoutUtility::GetPreferredSize(c, axis));
       h.Add(LayoutUtility::GetFlexibleSize(c, axis));

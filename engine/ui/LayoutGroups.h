@@ -38,6 +38,11 @@ class LayoutGroup : public LayoutController, public ILayoutElement {
   void HashInputs(LayoutHash& h) const override;
   // The group's own settings, for change detection.
   virtual void HashSettings(LayoutHash& h) const { (void)h; }
+  // Whether the group reads what its children want along the axis (else only their rectangles).
+  virtual bool UsesChildLayoutSizes(int axis) const {
+    (void)axis;
+    return false;
+  }
 
   const std::vector<Object*>& rectChildren() const { return rectChildren_; }
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
@@ -92,6 +97,9 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
   void HashSettings(LayoutHash& h) const override;
+  bool UsesChildLayoutSizes(int axis) const override {
+    return axis == 0 ? childControlWidth : childControlHeight;
+  }
 
  private:
   void GetChildSizes(Object* child, int axis, float* min, float* preferred, float* flexible) const;

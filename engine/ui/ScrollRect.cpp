@@ -171,7 +171,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
-  if (!isActiveAndEnabled() || !content_) return;
+  Object* c = content_.get();
+  if (!isActiveAndEnabled() || !c) return;
   if (passCrossAxisDragToParent && horizontal != vertical) {
     Vec2 d = data.position - data.pressPosition;
     bool across = horizontal ? std::fabs(d.y) > std::fabs(d.x) : std::fabs(d.x) > std::fabs(d.y);
@@ -184,18 +185,19 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   }
   UpdateBounds();
   if (!LocalCursor(data, &pointerStartLocal_)) return;
-  contentStartPosition_ = content_->transform().anchoredPosition();
+  contentStartPosition_ = c->transform().anchoredPosition();
   dragging_ = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-  if (!dragging_ || !isActiveAndEnabled() || !content_) return;
+  Object* c = content_.get();
+  if (!dragging_ || !isActiveAndEnabled() || !c) return;
   Vec2 local;
   if (!LocalCursor(data, &local)) return;
   UpdateBounds();
   Vec2 position = contentStartPosition_ + (local - pointerStartLocal_);
   // Keep the content inside (Clamped), or let it be pulled with resistance (Elastic).
-  Vec2 offset = CalculateOffset(position - content_->transform().anchoredPosition());
+  Vec2 offset = CalculateOffset(position - c->transform().anchoredPosition());
   position += offset;
   if (movementType == MovementType::Elastic) {
     if (offset.x != 0) position.x -= RubberDelta(offset.x, viewBounds_.width);
