@@ -1,14 +1,19 @@
 #include "game/puzzle/PuzzleServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/app/CustomGlobals.h"
 #include "game/audio/SoundManager.h"
 #include "game/localization/LocalizationHelper.h"
+#include "game/localization/SprigwellsLocalizationManager.h"
+#include "game/menu/LoadingScreen.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/settings/LarkmoorRateUs.h"
+#include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {
 
@@ -18,9 +23,15 @@ std::string PuzzleServices::LocalizedString(std::string_view key) {
   return LocalizationHelper::GetLocalizedString(key);
 }
 
-// Stand-in until the word list of object names is read: the packaged tables,
-// which give the key itself (the English name) for object names.
-std::string PuzzleServices::LocalizedWord(std::string_view key) { return LocalizationHelper::GetLocalizedString(key); }
+// The word list's manager when the game has started one (it asks the network
+// for a newer list when it starts, so the puzzle does not make one itself);
+// otherwise the key, which is the object's English name.
+std::string PuzzleServices::LocalizedWord(std::string_view key) {
+  if (sw::Object* holder = sw::Object::Find("SprigwellsLocalizationManager")) {
+    if (auto* words = holder->GetComponent<SprigwellsLocalizationManager>()) return words->GetLocalizedWord(key);
+  }
+  return std::string(key);
+}
 
 void PuzzleServices::SetScore(const std::string& puzzleId, int stars) { StarSystemManager::SetScore(puzzleId, stars); }
 
@@ -45,20 +56,24 @@ void PuzzleServices::SetCurrentChallengeAsCompleted(int stars) {
   sw::Log::Info("daily challenge completed with {} stars (no daily challenge keeper yet)", stars);
 }
 
-// Stand-in until the win screen exists.
 void PuzzleServices::ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation) {
-  sw::Log::Info("win screen: {} puzzle, {} stars, {} s, {}", ToString(type), stars, seconds, ToString(orientation));
+  WinScreenManager::ConfigureForSprigwells(type, stars, seconds, orientation);
 }
 
-// Stand-ins until the loading screen exists: nothing is ever showing, and a
-// load stops every animation and replaces the open scenes.
-bool PuzzleServices::IsLoadingScreenShowing() { return false; }
+bool PuzzleServices::IsLoadingScreenShowing() { return LoadingScreen::isLoading; }
 
 void PuzzleServices::LoadSceneThroughLoadingScreen(const std::string& sceneName) {
   if (!sw::SceneManager::IsRegistered(sceneName)) {
     sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
     return;
   }
+  if (sw::Prefabs::Has(LoadingScreen::TEMPLATE_NAME)) {
+    if (LoadingScreen* loading = LoadingScreen::Create()) {
+      loading->LoadScene(sceneName);
+      return;
+    }
+  }
+  // Without the loading screen's template: the same load, uncovered.
   sw::Tweens::KillAll();
   sw::SceneManager::LoadScene(sceneName);
 }

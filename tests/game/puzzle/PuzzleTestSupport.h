@@ -1,0 +1,321 @@
+#pragma once
+// A fresh game for one puzzle test: temporary package and data folders, the
+// test services, the engine on the 1/60 s fixed step with the puzzle scene
+// registered, and small puzzle bundles written in memory (a stored zip with
+// the bundle index, pictures as PNG) so that every test states its content.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Bundle.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/tween/Tweens.h"
+#include "game/app/AppServices.h"
+#include "game/menu/DevMenu.h"
+#include "game/puzzle/PuzzleManager.h"
+#include "game/puzzle/PuzzleScenes.h"
+#include "game/puzzle/SprigwellsManager.h"
+#include "game/winscreen/WinScreenManager.h"
+#include "game/winscreen/WinScreenScenes.h"
+
+namespace sprig::puzzletest {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sw-puzzle-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// --- a minimal zip writer (stored entries), enough for bundle archives
+
+inline uint32_t Crc32(const std::vector<uint8_t>& data) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+inline std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+  std::vector<uint8_t> out, central;
+  auto put16 = [](std::vector<uint8_t>& v, uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x & 0xFF));
+    v.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
+  };
+  auto put32 = [&](std::vector<uint8_t>& v, uint32_t x) {
+    put16(v, x & 0xFFFF);
+    put16(v, x >> 16);
+  };
+  for (const auto& [name, data] : entries) {
+    const uint32_t offset = static_cast<uint32_t>(out.size());
+    const uint32_t crc = Crc32(data), size = static_cast<uint32_t>(data.size());
+    put32(out, 0x04034b50);
+    put16(out, 20);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0x21);  // 1980-01-01
+    put32(out, crc);
+    put32(out, size);
+    put32(out, size);
+    put16(out, static_cast<uint32_t>(name.size()));
+    put16(out, 0);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin(), data.end());
+
+    put32(central, 0x02014b50);
+    put16(central, 20);
+    put16(central, 20);
+    put16(central, 0);
+    put16(central, 0);
+    put16(central, 0);
+    put16(central, 0x21);
+    put32(central, crc);
+    put32(central, size);
+    put32(central, size);
+    put16(central, static_cast<uint32_t>(name.size()));
+    put16(central, 0);
+    put16(central, 0);
+    put16(central, 0);
+    put16(central, 0);
+    put32(central, 0);
+    put32(central, offset);
+    central.insert(central.end(), name.begin(), name.end());
+  }
+  const uint32_t centralOffset = static_cast<uint32_t>(out.size());
+  out.insert(out.end(), central.begin(), central.end());
+  put32(out, 0x06054b50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, static_cast<uint32_t>(entries.size()));
+  put16(out, static_cast<uint32_t>(entries.size()));
+  put32(out, static_cast<uint32_t>(central.size()));
+  put32(out, centralOffset);
+  put16(out, 0);
+  return out;
+}
+
+inline std::vector<uint8_t> PngBytes(const std::filesystem::path& scratch, int w, int h, uint32_t rgba) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = static_cast<uint8_t>(rgba >> 24);
+    px[i + 1] = static_cast<uint8_t>(rgba >> 16);
+    px[i + 2] = static_cast<uint8_t>(rgba >> 8);
+    px[i + 3] = static_cast<uint8_t>(rgba);
+  }
+  const std::filesystem::path file = scratch / "picture.png";
+  if (!sw::WritePng(file.string(), w, h, px).ok()) throw std::runtime_error("cannot write a PNG");
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TestObject {
+  std::string name;  // the definition's name; its image is named with "_" for spaces
+  float x, y;        // the definition's "x" and "y" (the 5-pixel border included)
+  int w = 100, h = 100;
+  bool hasImage = true;
+  float rotation = 0;
+};
+
+struct TestPuzzle {
+  std::string bundleName = "puzzle_test";
+  std::string orientation = "portrait";
+  int pictureWidth = 1536, pictureHeight = 2048;
+  std::vector<TestObject> objects;
+  // Replaces the generated definition when set; empty text with omitDefinition drops "sw.json".
+  std::optional<std::string> definition;
+  bool omitDefinition = false;
+  bool omitPicture = false;
+  bool omitObjectImages = false;
+
+  std::string Definition() const {
+    if (definition) return *definition;
+    nlohmann::json list = nlohmann::json::array({{{"name", "bgd"}, {"x", 0}, {"y", 0}}});
+    for (const TestObject& o : objects) {
+      nlohmann::json e = {{"name", o.name}, {"x", o.x}, {"y", o.y}};
+      if (o.rotation != 0) e["rotation"] = o.rotation;
+      list.push_back(e);
+    }
+    return nlohmann::json{{"orientation", orientation}, {"hidden_objects", list}}.dump();
+  }
+};
+
+inline std::vector<uint8_t> BuildBundle(const TestPuzzle& p, const std::filesystem::path& scratch) {
+  nlohmann::json assets = nlohmann::json::array();
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+  int n = 0;
+  auto entryName = [&n](const char* ext) { return "assets/" + std::to_string(n++) + ext; };
+  if (!p.omitDefinition) {
+    std::string text = p.Definition();
+    std::string entry = entryName(".dat");
+    assets.push_back({{"entry", entry}, {"kind", "text"}, {"name", "sw.json"}, {"size", text.size()}});
+    entries.push_back({entry, std::vector<uint8_t>(text.begin(), text.end())});
+  }
+  if (!p.omitPicture) {
+    auto png = PngBytes(scratch, p.pictureWidth, p.pictureHeight, 0x88c070ff);
+    std::string entry = entryName(".png");
+    assets.push_back({{"entry", entry},
+                      {"kind", "sheet"},
+                      {"name", "sw_res_image"},
+                      {"size", png.size()},
+                      {"width", p.pictureWidth},
+                      {"height", p.pictureHeight},
+                      {"sprites", {{{"name", "picture"}, {"rect", {0, 0, p.pictureWidth, p.pictureHeight}}}}}});
+    entries.push_back({entry, png});
+  }
+  nlohmann::json regions = nlohmann::json::array();
+  int sheetWidth = 0, sheetHeight = 1;
+  for (const TestObject& o : p.objects) {
+    if (!o.hasImage) continue;
+    std::string image = o.name;
+    for (char& c : image) c = c == ' ' ? '_' : c;
+    regions.push_back({{"name", image}, {"rect", {sheetWidth, 0, o.w, o.h}}});
+    sheetWidth += o.w;
+    sheetHeight = std::max(sheetHeight, o.h);
+  }
+  if (!p.omitObjectImages && !regions.empty()) {
+    auto png = PngBytes(scratch, sheetWidth, sheetHeight, 0xff3030ff);
+    std::string entry = entryName(".png");
+    assets.push_back({{"entry", entry},
+                      {"kind", "sheet"},
+                      {"name", "sw_res_object"},
+                      {"size", png.size()},
+                      {"width", sheetWidth},
+                      {"height", sheetHeight},
+                      {"sprites", regions}});
+    entries.push_back({entry, png});
+  }
+  nlohmann::json index = {{"format", "sprigwells-bundle"}, {"version", 1}, {"name", p.bundleName}, {"assets", assets}};
+  std::string indexText = index.dump(1);
+  entries.insert(entries.begin(), {"index.json", std::vector<uint8_t>(indexText.begin(), indexText.end())});
+  return StoredZip(entries);
+}
+
+// Four objects spread over a portrait picture, 120 x 100 each.
+inline TestPuzzle FourObjects() {
+  TestPuzzle p;
+  p.objects = {{"kite", 205, 305, 120, 100},
+               {"red apple#1", 905, 305, 120, 100},
+               {"red apple#2", 205, 1505, 120, 100},
+               {"owl", 905, 1505, 120, 100}};
+  return p;
+}
+
+class PuzzleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sw::Log::SetEchoToStderr(false);
+    sw::Log::ClearHistory();
+    AppServices::InstallForTests(dir_.path() / "package", dir_.path() / "data");
+    sw::Engine::Reset();
+    sw::Engine::Get().time().fixedStep = 1.0 / 60;
+    sw::Engine::Get().SetScreen(1080, 1920, 160);
+    sw::Input::Reset();
+    RegisterPuzzleScenes();
+    RegisterDevMenuScene();
+    RegisterWinScreenScenes();
+    WinScreenManager::ResetConfiguration();
+    SprigwellsManager::SetCurrentExercise(0, 0, false);
+    SprigwellsManager::isSuperChallenge = false;
+    PuzzleManager::orientation = Orientation::PORTRAIT;
+  }
+  void TearDown() override {
+    if (auto b = PuzzleManager::GetBundle()) b->Release(false);
+    PuzzleManager::puzzleBundle.reset();
+    sw::Input::Reset();
+    sw::Engine::Reset();
+    AppServices::Uninstall();
+  }
+
+  // Opens the puzzle scene on a bundle made of `p`.
+  void OpenPuzzle(const TestPuzzle& p, PuzzleType type = PuzzleType::Normal, const std::string& id = "00042") {
+    auto bundle = sw::Bundle::OpenFromMemory(BuildBundle(p, dir_.path()));
+    ASSERT_TRUE(bundle.ok()) << bundle.error();
+    PuzzleManager::PrepareSceneWithPuzzle(type, id, 2, *bundle);
+    ASSERT_NE(sw::SceneManager::LoadSceneImmediate(kPuzzleScene), nullptr);
+    Frames(1);  // the scene's components start
+  }
+  // Opens it and runs past the opening zoom (1.25 s), so that it can be played.
+  void OpenPlayable(const TestPuzzle& p, PuzzleType type = PuzzleType::Normal) {
+    OpenPuzzle(p, type);
+    Seconds(1.3);
+  }
+
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) sw::Engine::Get().Step();
+  }
+  static void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
+
+  static SprigwellsManager& Manager() {
+    SprigwellsManager* m = SprigwellsManager::GetInstance();
+    if (!m) throw std::runtime_error("no puzzle running");
+    return *m;
+  }
+  static sw::Object* Hidden(int trayIndex) { return Manager().GetHiddenObject(trayIndex); }
+
+  // The centre of an object's rectangle on the screen.
+  static sw::Vec2 ScreenCentre(sw::Object* o) { return sw::RectUtility::ScreenBounds(o->transform()).center(); }
+  // A tap: down this frame, up the next.
+  static void Tap(sw::Vec2 screen) {
+    sw::Input::QueueTouchDown(0, screen);
+    Frames(1);
+    sw::Input::QueueTouchUp(0);
+    Frames(1);
+  }
+  static void TapObject(int trayIndex) { Tap(ScreenCentre(Hidden(trayIndex))); }
+
+  // How often the game asked for a sound (the test package has no clip files,
+  // so the null output records every request as missing).
+  static int SoundCount(std::string_view name) {
+    int n = 0;
+    for (const sw::PlayedSound& s : AppServices::Audio().History()) n += s.name == name ? 1 : 0;
+    return n;
+  }
+
+  const std::filesystem::path& dir() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace sprig::puzzletest
