@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ui/Text.h"
 #include "game/app/AppConfig.h"
 #include "game/app/CustomGlobals.h"
 #include "game/menu/AlertDialog.h"
+#include "game/menu/MenuFurnitureScenes.h"
 #include "tests/game/localization/LoopbackHttpServer.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
@@ -161,6 +165,21 @@ TEST_F(ConnectionUtilsTest, PerformWithConnectionRunsOneOfTheTwoCallbacks) {
     EXPECT_EQ(failed, c.connected ? 0 : 1) << c.url;
     EXPECT_FALSE(AlertDialog::IsOpen()) << "the two-callback form shows nothing";
   }
+}
+
+TEST_F(ConnectionUtilsTest, OfflineTheOneCallbackFormShowsTheNoInternetAlert) {
+  std::filesystem::create_directories(root() / "package" / "Text");
+  std::ofstream(root() / "package" / "Text" / "localization_en.json") << R"({"noInternet": "No internet!"})";
+  RegisterMenuFurnitureScenes();
+  CheckAddress(test::LoopbackHttpServer::RefusingUrl("/"));
+  int done = 0;
+  ConnectionUtils::PerformWithConnection([&] { ++done; });
+  ASSERT_TRUE(test::FramesUntil([&] { return AlertDialog::IsOpen(); }));
+  EXPECT_EQ(done, 0);
+  sw::Object* message = AlertDialog::instance()->FindChild("Panel/ErrorMessage");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetComponent<sw::Text>()->text(), "No internet!");
+  EXPECT_TRUE(sw::Log::HistoryContains("Connection check failed"));
 }
 
 TEST_F(ConnectionUtilsTest, AutomatedTestSwitchRunsTheCallbackAtOnceWithoutARequest) {
