@@ -173,7 +173,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   Object* c = content_.get();
   if (!isActiveAndEnabled() || !c) return;
-  if (passCrossAxisDragToParent && horizontal != vertical) {
+  // Only when the drag came to this view itself: a component that feeds the
+  // view by hand has already decided where the drag goes.
+  if (passCrossAxisDragToParent && horizontal != vertical && data.pointerDrag.get() == object()) {
     Vec2 d = data.position - data.pressPosition;
     bool across = horizontal ? std::fabs(d.y) > std::fabs(d.x) : std::fabs(d.x) > std::fabs(d.y);
     if (across) {

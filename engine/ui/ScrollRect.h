@@ -17,8 +17,9 @@
 // Nested scroll views: a view that scrolls along one axis only hands a drag
 // that begins mostly along the other axis to the nearest drag receiver above
 // it (an outer scroll view or page snapper), so either can be moved by
-// touching the inner content. Components that sort drags out themselves can
-// call the drag handlers below directly.
+// touching the inner content. Components that sort drags out themselves (a
+// drag pass-through on the items) receive the drag and call the handlers
+// below directly; a view fed that way never hands the drag on by itself.
 
 #include "engine/core/Event.h"
 #include "engine/math/Rect.h"

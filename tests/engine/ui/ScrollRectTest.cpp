@@ -203,5 +203,54 @@ TEST_F(ScrollRectTest, NestedViewsPassCrossAxisDragsToTheParent) {
   EXPECT_FLOAT_EQ(pages->content()->transform().anchoredPosition().x, -180);
 }
 
+// An item that takes the drag itself and feeds it to both scrollers, the way
+// the menu's drag pass-through does.
+class FeedBoth : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  FeedBoth(ScrollRect* a, ScrollRect* b) : a_(a), b_(b) {}
+  void OnBeginDrag(PointerEventData& d) override {
+    a_->OnBeginDrag(d);
+    b_->OnBeginDrag(d);
+  }
+  void OnDrag(PointerEventData& d) override {
+    a_->OnDrag(d);
+    b_->OnDrag(d);
+  }
+  void OnEndDrag(PointerEventData& d) override {
+    a_->OnEndDrag(d);
+    b_->OnEndDrag(d);
+    ++ends;
+  }
+  int ends = 0;
+
+ private:
+  ScrollRect* a_;
+  ScrollRect* b_;
+};
+
+TEST_F(ScrollRectTest, ADragFedByHandStaysWithTheComponentThatFeedsIt) {
+  Object* pager = MakeView(canvas, "pager", {0, 600, 1000, 800}, {3000, 800});
+  auto* pages = pager->GetComponent<ScrollRect>();
+  pages->vertical = false;
+  pages->inertia = false;
+  Object* list = MakeView(pages->content(), "list", {100, 0, 800, 800}, {800, 3000});
+  list->transform().SetAnchors({0, 1}, {0, 1});
+  list->transform().SetPivot({0, 1});
+  list->transform().SetAnchoredPosition({100, 0});
+  auto* items = list->GetComponent<ScrollRect>();
+  items->horizontal = false;
+  items->inertia = false;
+  RawImage* item = Box(items->content(), "item", {0, 0, 800, 3000});
+  auto* feed = item->object()->AddComponent<FeedBoth>(items, pages);
+  Frames();
+
+  // Mostly sideways, which the list on its own would hand to the pager: here
+  // each view takes its own axis of the same drag.
+  Drag({500, 1000}, {300, 1050}, 10);
+  EXPECT_EQ(feed->ends, 1) << "the feeding item kept the drag to its end";
+  EXPECT_FLOAT_EQ(pages->content()->transform().anchoredPosition().x, -180);
+  EXPECT_FLOAT_EQ(items->content()->transform().anchoredPosition().y, 45);
+}
+
 }  // namespace
 }  // namespace sw::test
