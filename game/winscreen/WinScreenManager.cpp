@@ -260,6 +260,11 @@ void WinScreenManager::RotateForLandscapeMode() {
     emitter->shapeRotation -= 90;
     emitter->gravity = {emitter->gravity.y, -emitter->gravity.x};
   }
+  for (auto& piece : backdrop) {
+    if (!piece) continue;
+    sw::Vec2 p = piece->transform().anchoredPosition();
+    piece->transform().SetAnchoredPosition({p.y, p.x});
+  }
   if (sw::Object* card = popup.get()) {
     card->transform().SetAnchoredPosition({120, 0});
     card->transform().SetLocalRotation(-90);

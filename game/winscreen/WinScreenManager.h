@@ -104,6 +104,8 @@ class WinScreenManager : public sw::Component {
   sw::Ref<sw::Text> racerScore;
   sw::Ref<sw::Object> racerCup;
   sw::Ref<sw::Object> playNextButton;
+  // Backdrop pieces placed around the card (light, glow): they follow it in the landscape turn.
+  std::vector<sw::Ref<sw::Object>> backdrop;
 
   // The button panel this run shows, and its home button (the back key waits for it).
   sw::Object* buttonsPanel() const { return panel_.get(); }

@@ -1,15 +1,17 @@
 #include "game/winscreen/WinScreenNavigation.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/menu/LoadingScreen.h"
+#include "game/puzzle/PuzzleManager.h"
+#include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {
 namespace {
 
-PlayedPuzzle& Played() {
-  static PlayedPuzzle played;
-  return played;
-}
 int32_t& RaceToFind() {
   static int32_t toFind = 0;
   return toFind;
@@ -17,15 +19,14 @@ int32_t& RaceToFind() {
 
 }  // namespace
 
-void WinScreenNavigation::SetPlayedPuzzle(PlayedPuzzle puzzle) {
-  Played() = std::move(puzzle);
-}
 void WinScreenNavigation::SetRaceObjectsToFind(int32_t toFind) {
   RaceToFind() = toFind;
 }
 
 PlayedPuzzle WinScreenNavigation::CurrentPuzzle() {
-  return playedPuzzle ? playedPuzzle() : Played();
+  if (playedPuzzle) return playedPuzzle();
+  return PlayedPuzzle{PuzzleManager::puzzleType, PuzzleManager::puzzleId, PuzzleManager::categoryIndex,
+                      PuzzleManager::orientation, SprigwellsManager::currentWeekIndex};
 }
 
 RaceCounts WinScreenNavigation::CurrentRaceCounts() {
@@ -36,9 +37,21 @@ RaceCounts WinScreenNavigation::CurrentRaceCounts() {
 void WinScreenNavigation::LoadScene(const std::string& sceneName) {
   if (loadScene) {
     loadScene(sceneName);
-  } else {
-    sw::SceneManager::LoadScene(sceneName);
+    return;
   }
+  if (!sw::SceneManager::IsRegistered(sceneName)) {
+    sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
+    return;
+  }
+  if (sw::Prefabs::Has(LoadingScreen::TEMPLATE_NAME)) {
+    if (LoadingScreen* loading = LoadingScreen::Create()) {
+      loading->LoadScene(sceneName);
+      return;
+    }
+  }
+  // Without the loading screen: the same load, uncovered.
+  sw::Tweens::KillAll();
+  sw::SceneManager::LoadScene(sceneName);
 }
 
 void WinScreenNavigation::Reset() {
@@ -50,7 +63,6 @@ void WinScreenNavigation::Reset() {
   onSuperChallenge = nullptr;
   onRace = nullptr;
   loadScene = nullptr;
-  Played() = PlayedPuzzle{};
   RaceToFind() = 0;
 }
 

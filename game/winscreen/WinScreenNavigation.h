@@ -7,13 +7,17 @@
 // docs/progression.md). Every hook has a default that keeps the screen usable
 // on its own (the driver's open-win-screen, the tests):
 //
-//   playedPuzzle      default: the values set with SetPlayedPuzzle (nothing played: Normal, "", 0, portrait)
+//   playedPuzzle      default: the puzzle session's hand-over values (PuzzleManager::puzzleType,
+//                     puzzleId, categoryIndex, orientation; SprigwellsManager::currentWeekIndex)
 //   raceCounts        default: the found count given to ConfigureForRacer, out of SetRaceObjectsToFind
 //   onReplay, onNext  default: logs "brask error: ..." (no bundle loader installed) and stays
 //   onHome            default: loadScene("_Scenes/NewMenu")
-//   onSuperChallenge  default: loadScene("_Scenes/Sprigwells")
-//   onRace            default: loadScene("_Scenes/Racer")
-//   loadScene         default: sw::SceneManager::LoadScene (single)
+//   onSuperChallenge  default: the puzzle session's exercise becomes 6 of that week (not from the
+//                     main page), then loadScene("_Scenes/Sprigwells")
+//   onRace            default: loadScene("_Scenes/Racer") (the race's exercise and starting source
+//                     are the race's to set: install the hook with it)
+//   loadScene         default: through the loading screen (LoadingScreen) when its template is
+//                     registered, else every tween stops and sw::SceneManager::LoadScene (single)
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +61,6 @@ class WinScreenNavigation {
   static inline std::function<void(const std::string& sceneName)> loadScene;
 
   // --- defaults
-  static void SetPlayedPuzzle(PlayedPuzzle puzzle);
   static void SetRaceObjectsToFind(int32_t toFind);
   static PlayedPuzzle CurrentPuzzle();
   static RaceCounts CurrentRaceCounts();

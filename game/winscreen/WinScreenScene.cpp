@@ -311,7 +311,9 @@ void BuildWinScreen(sw::Scene&) {
   Object* sunburst = Node("Sunburst", background, {0, 330}, {1900, 1900});
   AddImage(sunburst, Sunburst(), Color{1.0f, 0.92f, 0.62f, 0.30f});
   sunburst->AddComponent<Spin>(5.0f);
-  AddImage(Node("Glow", background, {0, 300}, {1100, 1100}), Sunburst(), Color{1.0f, 0.96f, 0.80f, 0.18f});
+  Object* glow = Node("Glow", background, {0, 300}, {1100, 1100});
+  AddImage(glow, Sunburst(), Color{1.0f, 0.96f, 0.80f, 0.18f});
+  manager->backdrop = {sunburst, glow};
   manager->confetti = ConfettiRain(background, "confetti", kConfettiColours, false, 3);
   manager->subConfetti = ConfettiRain(background, "subConfetti", kConfettiColours, true, 5);
   manager->starsParticle = StarBurst(background);

@@ -12,8 +12,9 @@
 // StarsExplainerPanel shows three lit stars when it starts: a legend of the
 // stars a quick finder earns. For a caller that counts it along with a time
 // (the time label does not), OnAlphaUpdate fades its stars and OnCountUpdate
-// puts the third star out above the three-star time and the second above the
-// two-star time.
+// puts the third star out above the puzzle session's three-star time and the
+// second above its two-star time (SprigwellsManager::ThreeStarsThreshold,
+// TwoStarsThreshold).
 
 #include <array>
 #include <memory>
@@ -50,11 +51,6 @@ class StarsExplainerPanel : public CountingLabelSlave {
   // First, second and third star.
   std::array<sw::Ref<sw::Image>, 3> stars;
   std::shared_ptr<sw::Sprite> starOn, starOff;
-
-  // The times the puzzle session rates by (a time below the first gives three
-  // stars, below the second two); the program points them at the session's own.
-  static inline float threeStarsThreshold = 90.0f;
-  static inline float twoStarsThreshold = 150.0f;
 
   void OnAlphaUpdate(float value) override;
   void OnCountUpdate(int value) override;

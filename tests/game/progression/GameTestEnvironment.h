@@ -42,7 +42,7 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     sw::Log::SetEchoToStderr(false);
     sw::Log::ClearHistory();
-    AppServices::InstallForTests(dir_.path() / "package", dir_.path() / "data");
+    AppServices::InstallForTests(PackageFolder(), dir_.path() / "data");
     sw::Engine::Reset();
     sw::Engine::Get().time().fixedStep = 1.0 / 60;
   }
@@ -50,6 +50,9 @@ class GameTest : public ::testing::Test {
     sw::Engine::Reset();
     AppServices::Uninstall();
   }
+
+  // The read-only package folder: an empty one of the test's own unless a test needs the game's.
+  virtual std::filesystem::path PackageFolder() const { return dir_.path() / "package"; }
 
   // Closes the store (saving what is pending, as the program does when it is
   // closed) and opens it again from its file.

@@ -203,7 +203,7 @@ TEST_F(WinScreenTimelineTest, WithoutAResultTheScreenRunsNothing) {
   Frames(300);
   EXPECT_EQ(WinScreenManager::sharedInstance(), nullptr);
   EXPECT_TRUE(screen->stepLog().empty());
-  EXPECT_FALSE(AppServices::Audio().WasPlayed("Puzzle Race Reveal"));
+  EXPECT_EQ(PlayedAt("Puzzle Race Reveal"), -1);
   // Its static content stays as built.
   EXPECT_FLOAT_EQ(screen->canvasForeground->alpha, 1);
   EXPECT_FLOAT_EQ(ScaleOf("ButtonsWithNext"), 0);
