@@ -57,7 +57,7 @@ constexpr Color kInk{0.22f, 0.27f, 0.45f, 1};
 constexpr Color kSoftInk{0.42f, 0.48f, 0.64f, 1};
 constexpr Color kRibbon{1.0f, 0.56f, 0.24f, 1};
 constexpr Color kRibbonShade{0.78f, 0.33f, 0.08f, 1};
-constexpr Color kVeil{0.07f, 0.10f, 0.28f, 0.62f};
+constexpr Color kVeil{0.07f, 0.10f, 0.28f, 0.68f};
 
 // ---------------------------------------------------------------- art
 
