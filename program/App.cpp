@@ -13,6 +13,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Effects.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
@@ -121,6 +122,9 @@ Status App::Init() {
   engine.drawThisFrame = !options_.headless;
   Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
   Input::Install();
+  // SDL turns text input on with video; the keyboard is wanted only while a field has focus.
+  SDL_StopTextInput();
+  EventSystem::Install();
   // Network transfers advance once per frame, before the game's updates.
   engine.AddHook(FramePhase::Input, [] { sw::HttpClient::Shared().Poll(); });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
