@@ -111,7 +111,9 @@ sw::Routine LoadingScreen::LoadSceneRoutine() {
   holdingSounds_ = false;
   if (!operation) co_return;
   operation->allowSceneActivation = true;
-  co_await sw::WaitUntil{[operation] { return operation->isDone(); }};
+  // A named awaitable: temporaries inside a co_await expression are not safe with GCC 12.
+  sw::WaitUntil loaded([operation] { return operation->isDone(); });
+  co_await loaded;
 }
 
 void LoadingScreen::OnDestroy() {
