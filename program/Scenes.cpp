@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
@@ -14,6 +15,7 @@ void RegisterProgramScenes(App& app) {
   (void)app;
   RegisterDemoScene();
   RegisterGalleryScene();
+  sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterWinScreenScenes();
