@@ -38,10 +38,12 @@ class WinScreenPictureTest : public testing::WinScreenTest {
     device_ = nullptr;
   }
   void SetUp() override {
-    if (!std::filesystem::exists(GamePackage() / "UI"))
-      GTEST_SKIP() << "the game's package has not been built";
-    if (!device_) GTEST_SKIP() << "no headless renderer";
+    // The base first: its TearDown runs after a skip too.
     WinScreenTest::SetUp();
+    if (!std::filesystem::exists(GamePackage() / "UI")) {
+      GTEST_SKIP() << "the game's package has not been built";
+    }
+    if (!device_) GTEST_SKIP() << "no headless renderer";
     sw::Fonts::Shared().SetFolder((GamePackage() / "Fonts").string());
   }
 

@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     ByStars, WinScreenStarsTest,
     ::testing::Values(StarCase{1, {true, false, false}, {false, false, false}, 159, {"Star1"}},
                       StarCase{2, {true, true, false}, {false, true, false}, 165, {"Star1", "Star2"}},
-                      StarCase{
-                          3, {true, true, true}, {false, true, true}, 171, {"Star1", "Star2", "Star3"}}));
+                      StarCase{3, {true, true, true}, {false, true, true}, 171, {"Star1", "Star2", "Star3"}}),
+    [](const ::testing::TestParamInfo<StarCase>& p) { return std::to_string(p.param.stars) + "Stars"; });
 
 TEST_F(WinScreenTimelineTest, RaceCountsUpWithoutTimeOrStars) {
   WinScreenNavigation::raceCounts = [] { return RaceCounts{9, 12}; };
