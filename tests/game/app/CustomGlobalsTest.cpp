@@ -1,3 +1,13 @@
+// Whether the build handed the switches over (before any header could supply the shipping defaults).
+#if defined(SW_ALWAYS_UNLOCK_WORLDS) && defined(SW_USE_OSTREL_EDGE) && defined(SW_DISABLE_ANALYTICS) && \
+    defined(SW_DISABLE_CRASH_REPORTING) && defined(SW_IS_DEV_ENVIRONMENT) &&                            \
+    defined(SW_ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME) && defined(SW_SHOW_FPS) &&                          \
+    defined(SW_SHOW_PROD_BUNDLES_WARNING_IF_NEEDED) && defined(SW_AT_ENABLED)
+constexpr bool kSwitchesFromTheBuild = true;
+#else
+constexpr bool kSwitchesFromTheBuild = false;
+#endif
+
 #include "game/app/CustomGlobals.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +29,7 @@ class CustomGlobalsTest : public testing::GameTest {};
 
 TEST_F(CustomGlobalsTest, BuildSwitchesComeFromTheBuild) {
   // cmake/BuildSwitches.cmake hands every switch to the game as 0 or 1.
+  EXPECT_TRUE(kSwitchesFromTheBuild);
   EXPECT_EQ(Configuration::ALWAYS_UNLOCK_WORLDS, SW_ALWAYS_UNLOCK_WORLDS == 1);
   EXPECT_EQ(Configuration::USE_OSTREL_EDGE, SW_USE_OSTREL_EDGE == 1);
   EXPECT_EQ(Configuration::IS_DEV_ENVIRONMENT, SW_IS_DEV_ENVIRONMENT == 1);

@@ -20,6 +20,9 @@ class ProgressionUtilsTest : public testing::GameTest {
     GameTest::SetUp();
     ProgressionUtils::ScoresToSend = 0;
   }
+  // The shipping build: the tests that need the switch pin it themselves.
+  ScopedBuildSwitch shipping_{Configuration::ALWAYS_UNLOCK_WORLDS, false};
+
   static void Finish(int puzzles) {
     for (int i = 0; i < puzzles; ++i) ProgressionUtils::UpdateProgress();
   }

@@ -14,7 +14,11 @@ using CustomGlobals::Configuration;
 using CustomGlobals::ScopedBuildSwitch;
 using Progression::Helper;
 
-class ProgressionWorldsTest : public testing::GameTest {};
+class ProgressionWorldsTest : public testing::GameTest {
+ protected:
+  // The shipping build: the tests that need the switch pin it themselves.
+  ScopedBuildSwitch shipping_{Configuration::ALWAYS_UNLOCK_WORLDS, false};
+};
 
 TEST_F(ProgressionWorldsTest, FreshInstallHasFiveWorldsAndNoKeys) {
   EXPECT_EQ(Helper::GetNumberOfUnlockedWorlds(), 5);
