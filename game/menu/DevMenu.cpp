@@ -64,12 +64,6 @@ std::map<std::string, std::shared_ptr<sw::Sprite>> Thumbnails(int64_t categoryUi
   return out;
 }
 
-std::string Stars(int32_t stars) {
-  std::string out;
-  for (int i = 0; i < 3; ++i) out += i < stars ? "\u2605" : "\u2606";
-  return out;
-}
-
 void BuildDevMenu(sw::Scene&) {
   sw::Object* cameraObject = sw::Object::Create("Main Camera");
   cameraObject->transform().SetPosition({0, 0, -10});
@@ -94,7 +88,7 @@ void BuildDevMenu(sw::Scene&) {
   logoImage->raycastTarget = false;
 
   sw::Object* view = sw::Object::CreateRect("PuzzleList", canvas);
-  view->transform().StretchToParent({30, 30}, {-30, -300});
+  view->transform().StretchToParent({30, 30}, {30, 300});
   view->AddComponent<sw::RectMask2D>();
   auto* hitArea = view->AddComponent<sw::RawImage>();
   hitArea->SetColor(sw::Color::Clear());
@@ -166,7 +160,7 @@ void BuildDevMenu(sw::Scene&) {
 
     sw::Object* label = sw::Object::CreateRect("Title", tile);
     label->transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    label->transform().SetAnchoredPosition({0, 95});
+    label->transform().SetAnchoredPosition({0, 105});
     label->transform().SetSizeDelta({290, 60});
     auto* text = label->AddComponent<sw::Text>();
     text->SetText(e.title);
@@ -176,18 +170,26 @@ void BuildDevMenu(sw::Scene&) {
     text->SetColor(kInk);
     text->raycastTarget = false;
 
-    sw::Object* stars = sw::Object::CreateRect("Stars", tile);
-    stars->transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    stars->transform().SetAnchoredPosition({0, 45});
-    stars->transform().SetSizeDelta({290, 50});
-    auto* starText = stars->AddComponent<sw::Text>();
-    starText->SetText(e.request.type == PuzzleType::Racer
-                          ? ""
-                          : Stars(StarSystemManager::GetScore(e.request.id.ToString())));
-    starText->SetFontSize(40);
-    starText->SetAlignment(sw::TextAnchor::MiddleCenter);
-    starText->SetColor(sw::Color::Hex(0xf4a300));
-    starText->raycastTarget = false;
+    if (e.request.type != PuzzleType::Racer) {
+      // The stars earned so far, lit and unlit.
+      const int32_t earned = StarSystemManager::GetScore(e.request.id.ToString());
+      sw::Object* stars = sw::Object::CreateRect("Stars", tile);
+      stars->transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+      stars->transform().SetAnchoredPosition({0, 40});
+      stars->transform().SetSizeDelta({210, 70});
+      for (int i = 0; i < 3; ++i) {
+        sw::Object* star = sw::Object::CreateRect(i < earned ? "StarOn" : "StarOff", stars);
+        star->transform().SetAnchoredPosition({-70.0f + 70.0f * i, 0});
+        star->transform().SetSizeDelta({74, 74});
+        auto* starImage = star->AddComponent<sw::Image>();
+        if (auto sprite = PuzzleArt::UiSprite(i < earned ? "star_small_on" : "star_small_off")) {
+          starImage->SetSprite(sprite);
+        } else {
+          starImage->SetColor(i < earned ? sw::Color::Hex(0xffc83d) : sw::Color::Hex(0xd8e2ec));
+        }
+        starImage->raycastTarget = false;
+      }
+    }
   }
 }
 

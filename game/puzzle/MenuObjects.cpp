@@ -1,11 +1,14 @@
 #include "game/puzzle/MenuObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
 #include "game/puzzle/AnimationsManager.h"
@@ -135,6 +138,22 @@ sw::Object* MenuObjects::GetObject(int32_t index) const {
 void MenuObjects::RemoveObjectFromMenu(int32_t index) {
   if (sw::Object* item = GetObject(index)) item->SetActive(false);
   selectedIndexObject = 0;
+  KeepContentInView();
+}
+
+void MenuObjects::KeepContentInView() {
+  sw::Object* content = contentMenuObjects.get();
+  SprigwellsManager* puzzle = manager.get();
+  sw::Object* fitted = puzzle ? puzzle->fittedRect.get() : nullptr;
+  if (!content || !fitted) return;
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  const float visible = fitted->transform().size().x;
+  const float contentWidth = content->transform().size().x;
+  const float cx = content->transform().localPosition().x;
+  const float lowest = startingMenuX + std::min(0.0f, visible - contentWidth);
+  const float x = std::clamp(cx, lowest, startingMenuX);
+  if (std::fabs(x - cx) < 0.5f) return;
+  sw::Tweens::LocalMoveX(content, x, AnimationsManager::FOUND_OBJ_BAR_SHIFT_DURATION).SetTarget(content);
 }
 
 void MenuObjects::OrientationButtonCallback() {

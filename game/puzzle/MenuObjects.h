@@ -85,8 +85,11 @@ class MenuObjects : public sw::Component {
   void SetHighlight(bool turnOn);
 
   sw::Object* GetObject(int32_t index) const;
-  // Hides the item and resets the selection to 0.
+  // Hides the item and resets the selection to 0. The items after it close up,
+  // so the content is then brought back within view if that left it scrolled
+  // past its end (the remaining items would otherwise stay out of sight).
   void RemoveObjectFromMenu(int32_t index);
+  void KeepContentInView();
   void OrientationButtonCallback();
 
   // index is the hidden object's position among the picture's children.

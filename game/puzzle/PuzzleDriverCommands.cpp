@@ -147,7 +147,7 @@ void RegisterPuzzleDriverCommands() {
 
   Driver::RegisterCommand(
       "open-puzzle", {ArgSpec{"TYPE"}, ArgSpec{"ID"}, ArgSpec{"CATEGORY", ArgKind::Integer, true}},
-      "open a starter-pack puzzle and wait for its scene",
+      "open a starter-pack puzzle and wait until it is built",
       [](Driver& d, const ScriptCommand& c) -> Status {
         auto type = ParsePuzzleType(c.Text(0));
         if (!type) return sw::MakeError("'" + c.Text(0) + "' is not a puzzle type (Normal, Featured, Daily, Racer, Monthly)");
@@ -162,7 +162,10 @@ void RegisterPuzzleDriverCommands() {
         const int32_t category = c.Has(2) ? c.Int(2) : 0;
         if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
         const std::string scene = PuzzleSceneFor(*type);
-        return d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+        Status loaded = d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+        if (!loaded) return loaded;
+        d.Frames(1);  // the scene's components start: the puzzle is built
+        return Status::Ok();
       });
 
   Driver::RegisterCommand("find-object", {ArgSpec{"NAME"}}, "tap the on-screen centre of the named hidden object",
@@ -197,7 +200,7 @@ void RegisterPuzzleDriverCommands() {
                             }
                             sw::Object* item = FindTrayItem(c.Text(0));
                             if (!item) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
-                            const bool shown = item->activeInHierarchy() && item->transform().localScale().x > 0;
+                            const bool shown = item->activeInHierarchy();
                             if (shown == (c.Text(1) == "shown")) return Status::Ok();
                             return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
                           });

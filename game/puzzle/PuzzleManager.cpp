@@ -1,14 +1,26 @@
 #include "game/puzzle/PuzzleManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/PausePanel.h"
 
 namespace sprig {
+namespace {
+
+// The bundle handed over waits in a class-wide value until the scene takes
+// it; it must not outlive the engine (a bundle closed during the program's
+// final clean-up would find the registry of open bundles already gone).
+struct HandOverGuard {
+  ~HandOverGuard() { PuzzleManager::puzzleBundle.reset(); }
+};
+
+}  // namespace
 
 void PuzzleManager::PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t category,
                                            std::shared_ptr<sw::Bundle> bundle) {
+  sw::Engine::Get().Service<HandOverGuard>();
   puzzleType = type;
   puzzleId = std::move(id);
   categoryIndex = category;

@@ -123,7 +123,7 @@ sw::Object* MakeMenuObject(sw::Object* parent) {
 }
 
 sw::Object* MakeWrongDot(sw::Object* parent) {
-  sw::Object* dot = Rect("WrongDot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
+  sw::Object* dot = Rect("WrongDot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {220, 220});
   sw::Image* image = ArtImage(dot, "wrong_dot", sw::Color::Hex(0xff5a5f));
   image->raycastTarget = false;
   return dot;
@@ -261,7 +261,7 @@ void BuildPuzzleScene(sw::Scene&) {
 
   // The picture area: the zoomed picture is clipped to it.
   sw::Object* area = sw::Object::CreateRect("PuzzleArea", canvas);
-  area->transform().StretchToParent({0, L::TRAY_HEIGHT}, {0, -L::TOP_BAR_HEIGHT});
+  area->transform().StretchToParent({0, L::TRAY_HEIGHT}, {0, L::TOP_BAR_HEIGHT});
   area->AddComponent<sw::RectMask2D>();
   sw::Object* fitter = sw::Object::CreateRect("ContentFitter", area);
   fitter->transform().StretchToParent();
@@ -332,8 +332,10 @@ void BuildPuzzleScene(sw::Scene&) {
   grid->childAlignment = sw::TextAnchor::MiddleLeft;
   auto* fitterComponent = content->AddComponent<sw::ContentSizeFitter>();
   fitterComponent->horizontalFit = sw::ContentSizeFitter::FitMode::PreferredSize;
+  // Items beyond the ends of the strip stay out of sight.
+  trayObject->AddComponent<sw::RectMask2D>();
   auto* tray = trayObject->AddComponent<MenuObjects>();
-  tray->selectedColor = sw::Color::White();
+  tray->selectedColor = sw::Color::Hex(0xfff1a8);
 
   sw::Object* effects = sw::Object::CreateRect("EffectsLayer", canvas);
   effects->transform().StretchToParent();

@@ -17,7 +17,18 @@ void WrongGuessCatcher::Awake() {
   }
 }
 
+void WrongGuessCatcher::OnBeginDrag(sw::PointerEventData& data) {
+  (void)data;
+  ++drags_;
+}
+
+void WrongGuessCatcher::OnEndDrag(sw::PointerEventData& data) {
+  (void)data;
+  if (drags_ > 0) --drags_;
+}
+
 void WrongGuessCatcher::OnClickCallback() {
+  if (drags_ > 0) return;
   if (sw::Input::touchCount() <= 0) return;
   CreateErrorPlaceholder(sw::Vec3{sw::Input::GetTouch(0).position, 0});
 }

@@ -8,12 +8,16 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/math/Vec.h"
+#include "engine/ui/EventSystem.h"
 
 namespace sprig {
 
 class AnimationsManager;
 
-class WrongGuessCatcher : public sw::Component {
+class WrongGuessCatcher : public sw::Component,
+                          public sw::IBeginDragHandler,
+                          public sw::IDragHandler,
+                          public sw::IEndDragHandler {
  public:
   const char* kind() const override { return "WrongGuessCatcher"; }
 
@@ -29,8 +33,17 @@ class WrongGuessCatcher : public sw::Component {
   // A dot at a screen point, grown to a size that looks the same at every zoom.
   void CreateErrorPlaceholder(sw::Vec3 touchPosition);
 
+  // A finger that pans or pinches the picture is no guess: its release, which
+  // clicks the picture's button before its drag ends, is ignored.
+  void OnBeginDrag(sw::PointerEventData& data) override;
+  void OnDrag(sw::PointerEventData& data) override { (void)data; }
+  void OnEndDrag(sw::PointerEventData& data) override;
+
  protected:
   void Awake() override;
+
+ private:
+  int drags_ = 0;  // fingers dragging over the picture
 };
 
 // Keeps its object laid exactly over another rectangle (same world position,

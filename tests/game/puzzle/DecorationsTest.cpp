@@ -135,7 +135,12 @@ TEST_F(DevMenuTest, ListsThePlayableStarterPuzzlesAndOpensOne) {
   Frames(2);
   sw::Object* tile = sw::Object::Find("Puzzle_Normal_00002");
   ASSERT_NE(tile, nullptr);
-  EXPECT_EQ(tile->FindChild("Stars")->GetComponent<sw::Text>()->text(), "\u2605\u2605\u2606");
+  sw::Object* stars = tile->FindChild("Stars");
+  ASSERT_NE(stars, nullptr);
+  ASSERT_EQ(stars->childCount(), 3u);
+  EXPECT_EQ(stars->child(0)->name(), "StarOn");
+  EXPECT_EQ(stars->child(1)->name(), "StarOn");
+  EXPECT_EQ(stars->child(2)->name(), "StarOff");
   Tap(ScreenCentre(tile));
   Frames(3);
   ASSERT_TRUE(sw::SceneManager::IsLoaded(kPuzzleScene));

@@ -141,6 +141,21 @@ TEST_F(TouchTest, TapOnAFoundObjectChangesNothing) {
   EXPECT_EQ(WrongDots(), 0u) << "the visible copy takes the tap";
 }
 
+TEST_F(TouchTest, PanningThePictureIsNoGuess) {
+  OpenPlayable(FourObjects());
+  const sw::Vec2 from =
+      sw::RectUtility::WorldToScreen(Manager().mainImage->transform().position(), sw::Camera::main());
+  sw::Input::QueueTouchDown(0, from);
+  Frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    sw::Input::QueueTouchMove(0, from + sw::Vec2{15.0f * i, 0});
+    Frames(1);
+  }
+  sw::Input::QueueTouchUp(0);
+  Frames(2);
+  EXPECT_EQ(WrongDots(), 0u);
+}
+
 TEST_F(TouchTest, DisabledObjectsLetTapsThrough) {
   OpenPlayable(FourObjects());
   auto* hidden = Hidden(1)->GetComponent<HiddenObject>();

@@ -191,5 +191,27 @@ TEST_F(TrayTest, ScrollsToBringAFoundItemIntoView) {
   EXPECT_NEAR(content->transform().localPosition().x, moved - (p0 - half), 0.5f);
 }
 
+TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
+  TestPuzzle p;
+  for (int i = 0; i < 6; ++i) p.objects.push_back({"thing " + std::to_string(i), 105.0f + 200 * i, 505, 100, 100});
+  OpenPlayable(p);
+  MenuObjects& tray = *Manager().menuObjects;
+  sw::Object* content = tray.contentMenuObjects.get();
+  const float width = Manager().fittedRect->transform().size().x;
+  const float start = content->transform().localPosition().x;
+  // Item 4 lies beyond the right edge: finding it scrolls the strip; then the
+  // found items close up and the last one would be left out of sight.
+  for (int i = 0; i < 5; ++i) {
+    TapObject(i);
+    Frames(2);
+  }
+  Seconds(3.5);
+  sw::Object* last = tray.GetObject(5);
+  const float p5 = last->transform().localPosition().x + content->transform().localPosition().x - start;
+  const float half = tray.menubarCellSize.x / 2;
+  EXPECT_GE(p5 - half, -0.5f) << "the last item is in view";
+  EXPECT_LE(p5 + half, width + 0.5f);
+}
+
 }  // namespace
 }  // namespace sprig::puzzletest
