@@ -17,6 +17,42 @@ std::vector<TextureReleaseHook>& Hooks() {
   return *hooks;
 }
 
+// Straight-alpha pictures usually keep black in their fully transparent pixels;
+// linear filtering then blends that black into the edges of every cut-out as a
+// dark fringe. Giving each transparent pixel next to a visible one the average
+// colour of its visible neighbours (alpha stays 0) removes the fringe.
+void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
+  const size_t count = static_cast<size_t>(w) * h;
+  bool anyClear = false;
+  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
+  if (!anyClear) return;
+  std::vector<uint8_t> out = px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      if (px[i + 3] != 0) continue;
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
+          if (px[j + 3] == 0) continue;
+          r += px[j];
+          g += px[j + 1];
+          b += px[j + 2];
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      out[i] = static_cast<uint8_t>(r / n);
+      out[i + 1] = static_cast<uint8_t>(g / n);
+      out[i + 2] = static_cast<uint8_t>(b / n);
+    }
+  }
+  px = std::move(out);
+}
+
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
@@ -65,6 +101,7 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::string name, std::span<con
   SDL_UnlockSurface(rgba);
   if (rgba != decoded) SDL_FreeSurface(rgba);
   SDL_FreeSurface(decoded);
+  BleedEdgeColours(px, w, h);
   return FromPixels(std::move(name), w, h, std::move(px));
 }
 
