@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
+#include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/PuzzleArt.h"
 #include "game/puzzle/PuzzleOpening.h"
@@ -32,6 +34,15 @@ namespace sprig {
 namespace {
 
 constexpr sw::Color kInk = sw::Color::Hex(0x2f3e5c);
+
+// The category's name in the player's language ("Sea Animals" is "category_seaanimals").
+std::string CategoryTitle(const std::string& name) {
+  std::string key = "category_";
+  for (char c : name) {
+    if (c != ' ') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return LocalizationHelper::HasLocalizedString(key) ? LocalizationHelper::GetLocalizedString(key) : name;
+}
 
 bool InStarterPack(const OpenRequest& r) {
   const std::string file = std::string(PuzzleFilePrefix(r.type)) + r.id.ToString();
@@ -230,7 +241,7 @@ std::vector<DevMenuEntry> DevMenu::StarterEntries() {
       e.request.id = p["app_uid"].get<std::string>();
       e.request.category = static_cast<int32_t>(i);
       e.categoryName = categoryName;
-      e.title = fmt::format("{} {}", categoryName, number);
+      e.title = fmt::format("{} {}", CategoryTitle(categoryName), number);
       if (InStarterPack(e.request)) out.push_back(std::move(e));
     }
   }

@@ -43,9 +43,9 @@ sw::Object* HiddenObject::Create(const std::string& name, std::shared_ptr<sw::Sp
   image->SetSprite(std::move(objSprite));
   image->SetNativeSize();
   image->SetColor(sw::Color::Clear());
-  o->AddComponent<HiddenObject>();
+  auto* hidden = o->AddComponent<HiddenObject>();
   auto* collider = o->AddComponent<sw::BoxCollider2D>();
-  o->GetComponent<HiddenObject>()->boxCollider = collider;
+  hidden->boxCollider = collider;
 
   sw::Transform& t = o->transform();
   t.SetAnchors({0, 0}, {0, 0});

@@ -41,6 +41,7 @@ void PinchZoom::Start() {
   if (!contentFitter) contentFitter = sw::Object::Find("ContentFitter");
 
   sw::Object* picture = object();
+  rectTransform = picture;
   sw::Object* oldParent = picture->parent();
   sw::Object* pivot = sw::Object::CreateRect("ParentObject", oldParent);
   pivot->transform().SetSizeDelta({0, 0});

@@ -38,6 +38,8 @@ class PinchZoom : public sw::Component {
   // The zoom pivot.
   sw::Ref<sw::Object> parentObject;
   sw::Ref<HintCircle> hintCircle;
+  // The picture's rectangle (this component's own object).
+  sw::Ref<sw::Object> rectTransform;
   // The pivot's parent (the picture's former parent).
   sw::Ref<sw::Object> parentRect;
   // The area in which gestures count ("ContentFitter").

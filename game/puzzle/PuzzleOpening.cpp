@@ -1,5 +1,7 @@
 #include "game/puzzle/PuzzleOpening.h"
 
+#include <fmt/format.h>
+
 #include "engine/assets/Bundle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -35,7 +37,7 @@ sw::Status OpenStarterPackPuzzle(PuzzleType type, const PuzzleId& id, int32_t ca
   if (!sw::SceneManager::IsRegistered(scene)) return sw::MakeError("no scene '" + scene + "' in this build");
   const std::string file = std::string(PuzzleFilePrefix(type)) + id.ToString();
   if (!sw::files::IsSafeFileName(file)) {
-    return sw::MakeError("'" + sw::files::PrintableName(id.ToString()) + "' is not a puzzle id");
+    return sw::MakeError(fmt::format("'{}' is not a puzzle id", sw::files::PrintableName(id.ToString())));
   }
   auto path = AppServices::Folders().PackagePath("StarterPack/Puzzles/" + file);
   if (!path) return sw::MakeError(path.error());

@@ -160,7 +160,7 @@ TEST_F(TouchTest, DisabledObjectsLetTapsThrough) {
   OpenPlayable(FourObjects());
   auto* hidden = Hidden(1)->GetComponent<HiddenObject>();
   hidden->SetTouchEnabled(false);
-  EXPECT_FALSE(Hidden(1)->GetComponent<sw::Image>()->raycastTarget);
+  EXPECT_FALSE(Must(Hidden(1)->GetComponent<sw::Image>()).raycastTarget);
   EXPECT_FALSE(hidden->boxCollider->enabled());
   TapObject(1);
   EXPECT_TRUE(Manager().menuObjects->foundObjects.empty());

@@ -45,10 +45,10 @@ TEST_F(HintTest, CircleClosesInOnTheSelectedObjectAndStaysUntilFound) {
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f);
   TapObject(2);  // the hinted one: gone at once, and the cooldown starts
   EXPECT_FLOAT_EQ(circle.image->alpha(), 0);
-  EXPECT_FALSE(circle.image->raycastTarget);
+  EXPECT_FALSE(Must(circle.image).raycastTarget);
   EXPECT_FLOAT_EQ(circle.transform().localScale().x, HintCircle::maxScale);
   EXPECT_TRUE(m.hintButton->isEnabled);
-  EXPECT_FALSE(m.menuObjects->isObjectHighlighted);
+  EXPECT_FALSE(Must(m.menuObjects).isObjectHighlighted);
 }
 
 TEST_F(HintTest, ProgressReadsOneWhenTheCircleGoesAndZeroTenSecondsLater) {
@@ -90,7 +90,7 @@ TEST_F(HintTest, PauseDuringTheApproachStopsTheCircleAndTheCooldown) {
   m.layer->HintButtonCallback();
   Seconds(0.3);  // fading in and starting to close in
   m.layer->PauseButtonCallback();
-  const float scale = circle.transform().localScale().x, cooldown = m.hintButton->current_cooldown;
+  const float scale = circle.transform().localScale().x, cooldown = Must(m.hintButton).current_cooldown;
   Seconds(2);
   EXPECT_FLOAT_EQ(circle.transform().localScale().x, scale);
   EXPECT_FLOAT_EQ(m.hintButton->current_cooldown, cooldown);

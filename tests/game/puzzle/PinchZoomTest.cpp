@@ -15,7 +15,7 @@ namespace {
 
 class PinchZoomTest : public PuzzleTest {
  protected:
-  PinchZoom& Zoom() { return *Manager().mainImage->object()->GetComponent<PinchZoom>(); }
+  PinchZoom& Zoom() { return Must(Must(Manager().mainImage).object()->GetComponent<PinchZoom>()); }
   float Scale() { return Zoom().GetZoomController()->transform().localScale().x; }
   // The picture's offset from its resting place, in screen pixels.
   sw::Vec2 Offset() {

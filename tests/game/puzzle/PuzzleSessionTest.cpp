@@ -224,7 +224,7 @@ TEST_F(SessionTest, PausePanelStopsTheClockAndLocksTheObjects) {
   m.layer->PauseButtonCallback();
   EXPECT_TRUE(m.IsPaused());
   EXPECT_EQ(m.objectsLock, 1);
-  EXPECT_FALSE(m.hintButton->isEnabled);
+  EXPECT_FALSE(Must(m.hintButton).isEnabled);
   Seconds(5);
   EXPECT_FLOAT_EQ(m.elapsedTime, before);
   TapObject(0);

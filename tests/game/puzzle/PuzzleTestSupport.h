@@ -241,6 +241,17 @@ inline TestPuzzle FourObjects() {
   return p;
 }
 
+// The object behind a handle or pointer that the test relies on; a missing one ends the test.
+template <typename T>
+T& Must(T* p) {
+  if (!p) throw std::runtime_error("a scene object the test relies on is missing");
+  return *p;
+}
+template <typename T>
+T& Must(const sw::Ref<T>& r) {
+  return Must(r.get());
+}
+
 class PuzzleTest : public ::testing::Test {
  protected:
   void SetUp() override {
