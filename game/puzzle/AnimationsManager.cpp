@@ -28,7 +28,9 @@ void AnimationsManager::Awake() {
   if (sw::Object* c = sw::Object::Find("HintCircle")) hintCircle = c->GetComponent<HintCircle>();
 }
 
-sw::Sequence AnimationsManager::NewSequence() { return sw::Tweens::Sequence().SetTarget(this); }
+sw::Sequence AnimationsManager::NewSequence() {
+  return sw::Tweens::Sequence().SetTarget(this);
+}
 
 sw::Object* AnimationsManager::InstantiateEmitter(const sw::PrefabFactory& effect, sw::Object* parent) {
   if (!effect || !parent) return nullptr;
@@ -49,7 +51,8 @@ sw::Sequence AnimationsManager::FoundObject(MenuObjects* menuObjects, int index,
   sw::Sequence seq = NewSequence();
   sw::Ref<sw::Object> hidden(hiddenObj), item(menuObject), layer = effectsLayer;
   sw::Ref<MenuObjects> tray(menuObjects);
-  const sw::PrefabFactory feedback = objFoundFeedback, trail = objFoundTrail, menuFeedback = objFoundMenuFeedback;
+  const sw::PrefabFactory feedback = objFoundFeedback, trail = objFoundTrail,
+                          menuFeedback = objFoundMenuFeedback;
 
   seq.AppendCallback([hidden, feedback] { PlayEffect(InstantiateEmitter(feedback, hidden.get())); });
   if (newX && menuObjects) {
@@ -237,7 +240,8 @@ sw::Sequence AnimationsManager::IgniteObject(sw::Object* target) {
   return seq;
 }
 
-sw::Sequence AnimationsManager::IgniteObjects(HintButton* button, const std::vector<sw::Object*>& hiddenObjects) {
+sw::Sequence AnimationsManager::IgniteObjects(HintButton* button,
+                                              const std::vector<sw::Object*>& hiddenObjects) {
   PuzzleServices::PlaySound("Hint Button");
   sw::Sequence last;
   for (sw::Object* o : hiddenObjects) {

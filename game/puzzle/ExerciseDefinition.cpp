@@ -72,8 +72,8 @@ std::string HiddenObjectDefinition::GetLabel() const {
   return hash == std::string::npos ? text : text.substr(0, hash);
 }
 
-sw::Result<ExerciseDefinition> SprigwellsUtils::GetExerciseDefinitionFromJson(std::string_view json,
-                                                                              bool avoidCrashIfJsonIsInvalid) {
+sw::Result<ExerciseDefinition> SprigwellsUtils::GetExerciseDefinitionFromJson(
+    std::string_view json, bool avoidCrashIfJsonIsInvalid) {
   Json doc = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     if (avoidCrashIfJsonIsInvalid) return ExerciseDefinition{};
@@ -105,9 +105,11 @@ sw::Result<ExerciseDefinition> SprigwellsUtils::GetExerciseDefinitionFromJson(st
     const char* keys[2] = {"x", "y"};
     for (int k = 0; k < 2; ++k) {
       auto v = element.find(keys[k]);
-      if (v == element.end()) return sw::MakeError(fmt::format("hidden object '{}' has no \"{}\"", *text, keys[k]));
+      if (v == element.end())
+        return sw::MakeError(fmt::format("hidden object '{}' has no \"{}\"", *text, keys[k]));
       auto f = ToFloat(*v);
-      if (!f) return sw::MakeError(fmt::format("\"{}\" of hidden object '{}' is not a number", keys[k], *text));
+      if (!f)
+        return sw::MakeError(fmt::format("\"{}\" of hidden object '{}' is not a number", keys[k], *text));
       coords[k] = *f;
     }
     float rotation = 0;

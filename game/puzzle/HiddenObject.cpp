@@ -36,8 +36,8 @@ void TouchableObject::Update() {
   }
 }
 
-sw::Object* HiddenObject::Create(const std::string& name, std::shared_ptr<sw::Sprite> objSprite, float positionX,
-                                 float positionY, sw::Vec2 sizeDelta, sw::Object* parent) {
+sw::Object* HiddenObject::Create(const std::string& name, std::shared_ptr<sw::Sprite> objSprite,
+                                 float positionX, float positionY, sw::Vec2 sizeDelta, sw::Object* parent) {
   sw::Object* o = sw::Object::CreateRect(name, parent);
   auto* image = o->AddComponent<sw::Image>();
   image->SetSprite(std::move(objSprite));
@@ -75,7 +75,8 @@ bool HiddenObject::OnTouchBegan(sw::Vec3 touchPosition) {
   // Touches on the tray, the hint overlay or the pause overlay belong to them.
   for (const char* blocker : {"MenuObjects", "HintBackground", "PauseBackground"}) {
     sw::Object* o = sw::Object::Find(blocker);
-    if (o && sw::RectUtility::RectangleContainsScreenPoint(o->transform(), screen, sw::RectUtility::CameraFor(o))) {
+    if (o && sw::RectUtility::RectangleContainsScreenPoint(o->transform(), screen,
+                                                           sw::RectUtility::CameraFor(o))) {
       return false;
     }
   }

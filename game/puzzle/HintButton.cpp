@@ -56,7 +56,8 @@ void HintCircle::Awake() {
     if (sw::Object* o = sw::Object::Find("MenuObjects")) menuObjects = o->GetComponent<MenuObjects>();
   }
   if (!animationsManager) {
-    if (sw::Object* o = sw::Object::Find("AnimationsManager")) animationsManager = o->GetComponent<AnimationsManager>();
+    if (sw::Object* o = sw::Object::Find("AnimationsManager"))
+      animationsManager = o->GetComponent<AnimationsManager>();
   }
   // Hidden: transparent, wide open, not tappable.
   if (sw::Image* i = image.get()) {

@@ -6,8 +6,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
-#include "engine/ui/Image.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
@@ -42,7 +42,8 @@ MenuObject* MenuObject::Create(const sw::PrefabFactory& menuObjectTemplate, cons
 }
 
 void MenuObject::Init(const std::string& name, const std::string& localizableText,
-                      std::shared_ptr<sw::Sprite> objSprite, float cellSizeX, float cellSizeY, float rotation) {
+                      std::shared_ptr<sw::Sprite> objSprite, float cellSizeX, float cellSizeY,
+                      float rotation) {
   if (sw::Image* picture = image.get()) {
     sw::Transform& t = picture->transform();
     picture->SetSprite(std::move(objSprite));
@@ -54,7 +55,8 @@ void MenuObject::Init(const std::string& name, const std::string& localizableTex
     const sw::Vec2 size = t.size();
     const float r = size.x > 0 ? size.y / size.x : 1;
     const float longSide = r > 1 ? size.y : size.x;
-    const float scale = longSide > 0 ? std::min(cellSizeX / longSide * 0.70710677f, MAX_MENU_OBJECT_SCALE) : 1;
+    const float scale =
+        longSide > 0 ? std::min(cellSizeX / longSide * 0.70710677f, MAX_MENU_OBJECT_SCALE) : 1;
     t.SetLocalScale({scale, scale, 1});
     t.SetLocalPosition({0, 50, 0});
     t.SetLocalRotation(rotation);
@@ -92,7 +94,8 @@ void MenuObjects::Start() {
   if (sw::Object* content = contentMenuObjects.get()) {
     if (auto* grid = content->GetComponent<sw::GridLayoutGroup>()) menubarCellSize = grid->cellSize;
   }
-  if (sw::Object* o = sw::Object::Find("AnimationsManager")) animationsManager = o->GetComponent<AnimationsManager>();
+  if (sw::Object* o = sw::Object::Find("AnimationsManager"))
+    animationsManager = o->GetComponent<AnimationsManager>();
   if (sw::Object* o = sw::Object::Find("SprigwellsManager")) manager = o->GetComponent<SprigwellsManager>();
 }
 
@@ -184,7 +187,7 @@ sw::Image* MenuObjects::CreateObjectCopy(sw::Object* hiddenObj) {
   copy->SetNativeSize();
   const bool super = SprigwellsManager::GetSuperChallenge();
   if (auto look = sw::Resources::Shared().Find<sw::Material>(super ? "Materials/SuperChallenge"
-                                                                    : "Materials/RacerMaterial")) {
+                                                                   : "Materials/RacerMaterial")) {
     copy->SetMaterial(look);
   }
   copy->SetColor(sw::Color::White());

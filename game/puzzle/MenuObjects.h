@@ -46,8 +46,8 @@ class MenuObject : public OrientableButton, public sw::IPointerDownHandler {
   static MenuObject* Create(const sw::PrefabFactory& menuObjectTemplate, const std::string& name,
                             const std::string& localizableText, std::shared_ptr<sw::Sprite> objSprite,
                             float cellSizeX, float cellSizeY, float rotation);
-  void Init(const std::string& name, const std::string& localizableText, std::shared_ptr<sw::Sprite> objSprite,
-            float cellSizeX, float cellSizeY, float rotation);
+  void Init(const std::string& name, const std::string& localizableText,
+            std::shared_ptr<sw::Sprite> objSprite, float cellSizeX, float cellSizeY, float rotation);
 
   // Pressing an item selects it for the next hint.
   void OnPointerDown(sw::PointerEventData& data) override;

@@ -5,7 +5,9 @@
 
 namespace sprig {
 
-void OrientableButton::Dump(sw::DumpFields& out) const { out.Add("orientation", ToString(orientation)); }
+void OrientableButton::Dump(sw::DumpFields& out) const {
+  out.Add("orientation", ToString(orientation));
+}
 
 void OrientableButton::SetOrientation(Orientation newOrientation, bool performAnimation) {
   orientation = newOrientation;

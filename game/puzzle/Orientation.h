@@ -11,6 +11,8 @@ enum class Orientation : int32_t {
   LANDSCAPE = 1,
 };
 
-inline const char* ToString(Orientation o) { return o == Orientation::LANDSCAPE ? "LANDSCAPE" : "PORTRAIT"; }
+inline const char* ToString(Orientation o) {
+  return o == Orientation::LANDSCAPE ? "LANDSCAPE" : "PORTRAIT";
+}
 
 }  // namespace sprig

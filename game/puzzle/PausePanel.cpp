@@ -6,7 +6,9 @@
 
 namespace sprig {
 
-void PausePanel::Dump(sw::DumpFields& out) const { out.Add("open", IsOpen()); }
+void PausePanel::Dump(sw::DumpFields& out) const {
+  out.Add("open", IsOpen());
+}
 
 void PausePanel::Open(Orientation orientation) {
   PuzzleServices::PlaySound("Back Button");
@@ -19,7 +21,9 @@ void PausePanel::Close() {
   object()->SetActive(false);
 }
 
-bool PausePanel::IsOpen() const { return object()->activeSelf(); }
+bool PausePanel::IsOpen() const {
+  return object()->activeSelf();
+}
 
 void PausePanel::SetOrientation(Orientation orientation) {
   if (auto* control = object()->GetComponentInChildren<OrientableButton>(true)) {

@@ -68,11 +68,13 @@ using Reader = std::function<std::optional<double>(SprigwellsManager&)>;
 
 const std::map<std::string, Reader>& Readers() {
   static const std::map<std::string, Reader> readers = {
-      {"found", [](SprigwellsManager& m) -> std::optional<double> {
+      {"found",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.menuObjects) return std::nullopt;
          return static_cast<double>(m.menuObjects->foundObjects.size());
        }},
-      {"objects", [](SprigwellsManager& m) -> std::optional<double> {
+      {"objects",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.menuObjects) return std::nullopt;
          return m.menuObjects->GetHiddenObjectsCount();
        }},
@@ -84,47 +86,57 @@ const std::map<std::string, Reader>& Readers() {
        [](SprigwellsManager&) -> std::optional<double> {
          return SprigwellsManager::GetOrientation() == Orientation::LANDSCAPE ? 1 : 0;
        }},
-      {"zoom", [](SprigwellsManager& m) -> std::optional<double> {
+      {"zoom",
+       [](SprigwellsManager& m) -> std::optional<double> {
          PinchZoom* z = Zoom(m);
          if (!z || !z->GetZoomController()) return std::nullopt;
          return z->GetZoomController()->transform().localScale().x;
        }},
-      {"offset-x", [](SprigwellsManager& m) -> std::optional<double> {
+      {"offset-x",
+       [](SprigwellsManager& m) -> std::optional<double> {
          auto o = PictureOffset(m);
          return o ? std::optional<double>(o->x) : std::nullopt;
        }},
-      {"offset-y", [](SprigwellsManager& m) -> std::optional<double> {
+      {"offset-y",
+       [](SprigwellsManager& m) -> std::optional<double> {
          auto o = PictureOffset(m);
          return o ? std::optional<double>(o->y) : std::nullopt;
        }},
-      {"cooldown", [](SprigwellsManager& m) -> std::optional<double> {
+      {"cooldown",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.hintButton) return std::nullopt;
          return m.hintButton->current_cooldown;
        }},
-      {"hint-progress", [](SprigwellsManager& m) -> std::optional<double> {
+      {"hint-progress",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.hintButton || !m.hintButton->progressBar) return std::nullopt;
          return m.hintButton->progressBar->fillAmount();
        }},
       {"hints-used", [](SprigwellsManager&) -> std::optional<double> { return HintButton::hintsUsed; }},
-      {"hint-circle", [](SprigwellsManager& m) -> std::optional<double> {
+      {"hint-circle",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.hintCircle || !m.hintCircle->image) return std::nullopt;
          return m.hintCircle->image->alpha();
        }},
-      {"selected", [](SprigwellsManager& m) -> std::optional<double> {
+      {"selected",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.menuObjects) return std::nullopt;
          return m.menuObjects->selectedIndexObject;
        }},
-      {"highlighted", [](SprigwellsManager& m) -> std::optional<double> {
+      {"highlighted",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.menuObjects) return std::nullopt;
          return m.menuObjects->isObjectHighlighted ? 1 : 0;
        }},
       {"wrong-dots", [](SprigwellsManager&) -> std::optional<double> { return CountNamed("WrongDot"); }},
       {"trails", [](SprigwellsManager&) -> std::optional<double> { return CountNamed("ObjFoundTrail"); }},
-      {"picture-rotation", [](SprigwellsManager& m) -> std::optional<double> {
+      {"picture-rotation",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.mainImage) return std::nullopt;
          return m.mainImage->transform().localRotation();
        }},
-      {"tray-rotation", [](SprigwellsManager& m) -> std::optional<double> {
+      {"tray-rotation",
+       [](SprigwellsManager& m) -> std::optional<double> {
          if (!m.menuObjects) return std::nullopt;
          return m.menuObjects->transform().localRotation();
        }},
@@ -150,7 +162,9 @@ void RegisterPuzzleDriverCommands() {
       "open a starter-pack puzzle and wait until it is built",
       [](Driver& d, const ScriptCommand& c) -> Status {
         auto type = ParsePuzzleType(c.Text(0));
-        if (!type) return sw::MakeError("'" + c.Text(0) + "' is not a puzzle type (Normal, Featured, Daily, Racer, Monthly)");
+        if (!type)
+          return sw::MakeError("'" + c.Text(0) +
+                               "' is not a puzzle type (Normal, Featured, Daily, Racer, Monthly)");
         PuzzleId id = c.Text(1);
         if (*type == PuzzleType::Daily) {
           long long n = 0;
@@ -162,13 +176,15 @@ void RegisterPuzzleDriverCommands() {
         const int32_t category = c.Has(2) ? c.Int(2) : 0;
         if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
         const std::string scene = PuzzleSceneFor(*type);
-        Status loaded = d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+        Status loaded =
+            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
         if (!loaded) return loaded;
         d.Frames(1);  // the scene's components start: the puzzle is built
         return Status::Ok();
       });
 
-  Driver::RegisterCommand("find-object", {ArgSpec{"NAME"}}, "tap the on-screen centre of the named hidden object",
+  Driver::RegisterCommand("find-object", {ArgSpec{"NAME"}},
+                          "tap the on-screen centre of the named hidden object",
                           [](Driver& d, const ScriptCommand& c) -> Status {
                             sw::Object* o = FindHiddenObject(c.Text(0));
                             if (!o) return sw::MakeError("no hidden object named '" + c.Text(0) + "'");
@@ -177,33 +193,36 @@ void RegisterPuzzleDriverCommands() {
                           });
 
   Driver::RegisterCommand(
-      "expect-puzzle", {ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Number}, ArgSpec{"TOLERANCE", ArgKind::Number, true}},
+      "expect-puzzle",
+      {ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Number}, ArgSpec{"TOLERANCE", ArgKind::Number, true}},
       "a value of the running puzzle (" + KnownKeys() + ")", [](Driver&, const ScriptCommand& c) -> Status {
         SprigwellsManager* m = SprigwellsManager::GetInstance();
         if (!m) return sw::MakeError("no puzzle is running");
         auto it = Readers().find(c.Text(0));
-        if (it == Readers().end()) return sw::MakeError("unknown puzzle value '" + c.Text(0) + "' (" + KnownKeys() + ")");
+        if (it == Readers().end())
+          return sw::MakeError("unknown puzzle value '" + c.Text(0) + "' (" + KnownKeys() + ")");
         auto got = it->second(*m);
         if (!got) return sw::MakeError("the puzzle has no " + c.Text(0) + " now");
         const double want = c.Number(1), tolerance = c.Has(2) ? c.Number(2) : 1e-3;
         if (std::fabs(*got - want) > tolerance) {
-          return sw::MakeError(fmt::format("puzzle {} is {:g}, not {:g} (within {:g})", c.Text(0), *got, want, tolerance));
+          return sw::MakeError(
+              fmt::format("puzzle {} is {:g}, not {:g} (within {:g})", c.Text(0), *got, want, tolerance));
         }
         return Status::Ok();
       });
 
-  Driver::RegisterCommand("expect-tray-item", {ArgSpec{"NAME"}, ArgSpec{"STATE"}},
-                          "the tray item of the named object is shown or hidden",
-                          [](Driver&, const ScriptCommand& c) -> Status {
-                            if (c.Text(1) != "shown" && c.Text(1) != "hidden") {
-                              return sw::MakeError("STATE is 'shown' or 'hidden', not '" + c.Text(1) + "'");
-                            }
-                            sw::Object* item = FindTrayItem(c.Text(0));
-                            if (!item) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
-                            const bool shown = item->activeInHierarchy();
-                            if (shown == (c.Text(1) == "shown")) return Status::Ok();
-                            return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
-                          });
+  Driver::RegisterCommand(
+      "expect-tray-item", {ArgSpec{"NAME"}, ArgSpec{"STATE"}},
+      "the tray item of the named object is shown or hidden", [](Driver&, const ScriptCommand& c) -> Status {
+        if (c.Text(1) != "shown" && c.Text(1) != "hidden") {
+          return sw::MakeError("STATE is 'shown' or 'hidden', not '" + c.Text(1) + "'");
+        }
+        sw::Object* item = FindTrayItem(c.Text(0));
+        if (!item) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
+        const bool shown = item->activeInHierarchy();
+        if (shown == (c.Text(1) == "shown")) return Status::Ok();
+        return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
+      });
 }
 
 }  // namespace sprig

@@ -51,7 +51,8 @@ class PuzzleManager : public sw::Component {
   // The pause button takes presses only when not paused; the hint button follows too.
   virtual void SetPause(bool pause);
   virtual bool LoadBundle() = 0;
-  virtual void SetExercise(const ExerciseDefinition& exercise, const Sprites& imagesA, const Sprites& imagesB) = 0;
+  virtual void SetExercise(const ExerciseDefinition& exercise, const Sprites& imagesA,
+                           const Sprites& imagesB) = 0;
 
   // Hooks for usage tracking; they do nothing yet.
   void TrackGameStart() {}

@@ -29,7 +29,9 @@ const char* PuzzleFilePrefix(PuzzleType type) {
   return "puzzle";
 }
 
-const char* PuzzleSceneFor(PuzzleType type) { return type == PuzzleType::Racer ? "_Scenes/Racer" : kPuzzleScene; }
+const char* PuzzleSceneFor(PuzzleType type) {
+  return type == PuzzleType::Racer ? "_Scenes/Racer" : kPuzzleScene;
+}
 
 sw::Status OpenStarterPackPuzzle(PuzzleType type, const PuzzleId& id, int32_t category) {
   if (!AppServices::installed()) return sw::MakeError("the game's folders are not set up");

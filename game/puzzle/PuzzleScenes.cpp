@@ -56,8 +56,8 @@ std::shared_ptr<sw::Texture> Gradient(sw::Color top, sw::Color bottom) {
   return sw::Texture::FromPixels("puzzle_backdrop", 1, kHeight, std::move(px));
 }
 
-sw::Object* Rect(const char* name, sw::Object* parent, sw::Vec2 anchorMin, sw::Vec2 anchorMax, sw::Vec2 position,
-                 sw::Vec2 sizeDelta) {
+sw::Object* Rect(const char* name, sw::Object* parent, sw::Vec2 anchorMin, sw::Vec2 anchorMax,
+                 sw::Vec2 position, sw::Vec2 sizeDelta) {
   sw::Object* o = sw::Object::CreateRect(name, parent);
   o->transform().SetAnchors(anchorMin, anchorMax);
   o->transform().SetAnchoredPosition(position);
@@ -89,8 +89,8 @@ sw::Text* Label(sw::Object* o, const char* key, int size, sw::Color color) {
 }
 
 // A round icon button of the package art.
-sw::Button* IconButton(const char* name, sw::Object* parent, const char* art, sw::Vec2 anchor, sw::Vec2 position,
-                       float size) {
+sw::Button* IconButton(const char* name, sw::Object* parent, const char* art, sw::Vec2 anchor,
+                       sw::Vec2 position, float size) {
   sw::Object* o = Rect(name, parent, anchor, anchor, position, {size, size});
   sw::Image* image = ArtImage(o, art, kGold);
   auto* button = o->AddComponent<sw::Button>();
@@ -102,7 +102,8 @@ sw::Button* IconButton(const char* name, sw::Object* parent, const char* art, sw
 
 sw::Object* MakeMenuObject(sw::Object* parent) {
   using L = PuzzleLayout;
-  sw::Object* root = Rect("MenuObject", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {L::CELL_WIDTH, L::CELL_HEIGHT});
+  sw::Object* root =
+      Rect("MenuObject", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {L::CELL_WIDTH, L::CELL_HEIGHT});
   ArtImage(root, "panel", sw::Color::White());
   auto* item = root->AddComponent<MenuObject>();
 
@@ -114,7 +115,8 @@ sw::Object* MakeMenuObject(sw::Object* parent) {
   shadow->SetEffectDistance({4, -6});
   item->image = image;
 
-  sw::Object* label = Rect("Label", root, {0.5f, 0}, {0.5f, 0}, {0, 55}, {L::CELL_WIDTH, MenuObject::LABEL_HEIGHT});
+  sw::Object* label =
+      Rect("Label", root, {0.5f, 0}, {0.5f, 0}, {0, 55}, {L::CELL_WIDTH, MenuObject::LABEL_HEIGHT});
   sw::Text* text = Label(label, "", 40, kInk);
   text->SetBestFit(true, 22, 40);
   text->SetWrap(true);
@@ -292,7 +294,8 @@ void BuildPuzzleScene(sw::Scene&) {
   labelImage->raycastTarget = false;
 
   // The top bar: pause on the left, hint on the right.
-  sw::Object* bar = Rect("TopBar", canvas, {0, 1}, {1, 1}, {0, -L::TOP_BAR_HEIGHT / 2}, {0, L::TOP_BAR_HEIGHT});
+  sw::Object* bar =
+      Rect("TopBar", canvas, {0, 1}, {1, 1}, {0, -L::TOP_BAR_HEIGHT / 2}, {0, L::TOP_BAR_HEIGHT});
   // On the canvas itself: in LANDSCAPE it moves to the middle of the screen's right edge.
   sw::Button* pause =
       IconButton("PauseButton", canvas, "button_pause", {0, 1}, {120, -L::TOP_BAR_HEIGHT / 2}, 170);
@@ -319,7 +322,8 @@ void BuildPuzzleScene(sw::Scene&) {
   }
 
   // The tray along the bottom edge; its first child holds the items.
-  sw::Object* trayObject = Rect("MenuObjects", canvas, {0, 0}, {1, 0}, {0, L::TRAY_HEIGHT / 2}, {-20, L::TRAY_HEIGHT - 16});
+  sw::Object* trayObject =
+      Rect("MenuObjects", canvas, {0, 0}, {1, 0}, {0, L::TRAY_HEIGHT / 2}, {-20, L::TRAY_HEIGHT - 16});
   ArtImage(trayObject, "panel", sw::Color::White())->SetColor({1, 1, 1, 0.92f});
   sw::Object* content = Rect("Content", trayObject, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, L::CELL_HEIGHT});
   content->transform().SetPivot({0, 0.5f});

@@ -17,7 +17,9 @@
 
 namespace sprig {
 
-void PuzzleServices::PlaySound(std::string_view name) { Audio::SoundManager::Play(name); }
+void PuzzleServices::PlaySound(std::string_view name) {
+  Audio::SoundManager::Play(name);
+}
 
 std::string PuzzleServices::LocalizedString(std::string_view key) {
   return LocalizationHelper::GetLocalizedString(key);
@@ -28,14 +30,19 @@ std::string PuzzleServices::LocalizedString(std::string_view key) {
 // otherwise the key, which is the object's English name.
 std::string PuzzleServices::LocalizedWord(std::string_view key) {
   if (sw::Object* holder = sw::Object::Find("SprigwellsLocalizationManager")) {
-    if (auto* words = holder->GetComponent<SprigwellsLocalizationManager>()) return words->GetLocalizedWord(key);
+    if (auto* words = holder->GetComponent<SprigwellsLocalizationManager>())
+      return words->GetLocalizedWord(key);
   }
   return std::string(key);
 }
 
-void PuzzleServices::SetScore(const std::string& puzzleId, int stars) { StarSystemManager::SetScore(puzzleId, stars); }
+void PuzzleServices::SetScore(const std::string& puzzleId, int stars) {
+  StarSystemManager::SetScore(puzzleId, stars);
+}
 
-void PuzzleServices::UpdateProgress() { ProgressionUtils::UpdateProgress(); }
+void PuzzleServices::UpdateProgress() {
+  ProgressionUtils::UpdateProgress();
+}
 
 // Stand-in until the API client exists: the score request the program installs
 // for the score merge, run on the score keeper's own object so that leaving
@@ -49,7 +56,9 @@ void PuzzleServices::PostScore(const PuzzleId& puzzleId, int stars) {
   sw::Log::Info("score of puzzle {} kept locally; no score upload is installed", puzzleId.ToString());
 }
 
-void PuzzleServices::IncrementRateUsCount() { LarkmoorSDK::LarkmoorRateUs::IncrementEventCount(); }
+void PuzzleServices::IncrementRateUsCount() {
+  LarkmoorSDK::LarkmoorRateUs::IncrementEventCount();
+}
 
 // Stand-in until the daily challenges exist.
 void PuzzleServices::SetCurrentChallengeAsCompleted(int stars) {
@@ -60,7 +69,9 @@ void PuzzleServices::ConfigureWinScreen(PuzzleType type, int stars, int seconds,
   WinScreenManager::ConfigureForSprigwells(type, stars, seconds, orientation);
 }
 
-bool PuzzleServices::IsLoadingScreenShowing() { return LoadingScreen::isLoading; }
+bool PuzzleServices::IsLoadingScreenShowing() {
+  return LoadingScreen::isLoading;
+}
 
 void PuzzleServices::LoadSceneThroughLoadingScreen(const std::string& sceneName) {
   if (!sw::SceneManager::IsRegistered(sceneName)) {

@@ -154,13 +154,15 @@ bool SprigwellsManager::LoadBundle() {
   auto text = bundle->LoadText(SprigwellsUtils::JSON_NAME);
   if (!text) return fail("bundle '" + bundle->name() + "' has no readable sw.json: " + text.error());
   auto definition = SprigwellsUtils::GetExerciseDefinitionFromJson(*text, false);
-  if (!definition) return fail("sw.json of bundle '" + bundle->name() + "' cannot be read: " + definition.error());
+  if (!definition)
+    return fail("sw.json of bundle '" + bundle->name() + "' cannot be read: " + definition.error());
 
   Sprites objectsSprites = LoadImages(*bundle, SprigwellsUtils::OBJECTS_RES_NAME);
   Sprites mainImageSprite = LoadImages(*bundle, SprigwellsUtils::IMAGE_RES_NAME);
   if (objectsSprites.empty() || mainImageSprite.empty()) {
-    return fail(fmt::format("(objectsSprites.Length != 0 (value: {})) && (mainImageSprite.Length != 0 (value: {}))",
-                            objectsSprites.size(), mainImageSprite.size()));
+    return fail(
+        fmt::format("(objectsSprites.Length != 0 (value: {})) && (mainImageSprite.Length != 0 (value: {}))",
+                    objectsSprites.size(), mainImageSprite.size()));
   }
 
   SetExercise(*definition, mainImageSprite, objectsSprites);
@@ -190,23 +192,25 @@ void SprigwellsManager::SetExercise(const ExerciseDefinition& exercise, const Sp
 
   for (const HiddenObjectDefinition& def : exercise.hiddenObjects) {
     const std::string imageName = def.TrimSpaces();
-    auto found = std::find_if(objectImages.begin(), objectImages.end(),
-                              [&](const std::shared_ptr<sw::Sprite>& s) { return s && s->name() == imageName; });
+    auto found =
+        std::find_if(objectImages.begin(), objectImages.end(),
+                     [&](const std::shared_ptr<sw::Sprite>& s) { return s && s->name() == imageName; });
     if (found == objectImages.end()) {
       sw::Log::Error("brask error: Missing object sprite for object '{}' (check sw{}.json)", imageName,
                      currentExerciseIndex);
       tray->Init(--count);
       continue;
     }
-    MenuObject* item =
-        MenuObject::Create(menuObjectTemplate, def.text, def.GetLabel(), *found, cell.x, cell.y, def.rotation);
+    MenuObject* item = MenuObject::Create(menuObjectTemplate, def.text, def.GetLabel(), *found, cell.x,
+                                          cell.y, def.rotation);
     sw::Vec2 size = (*found)->size();
     if (item) {
       if (content) item->object()->SetParent(content, false);
       item->transform().SetLocalScale({1, 1, 1});
       if (sw::Image* itemPicture = item->image.get()) size = itemPicture->transform().size();
     }
-    HiddenObject::Create(def.text, *found, def.position.x, pictureHeight - def.position.y, size, picture->object());
+    HiddenObject::Create(def.text, *found, def.position.x, pictureHeight - def.position.y, size,
+                         picture->object());
   }
 
   if (sw::Object* wrongGuessLayer = sw::Object::Find("WrongGuessLayer")) wrongGuessLayer->SetAsLastSibling();

@@ -57,7 +57,8 @@ TEST_F(AnimationsTest, ZoomOutIsEmptyAtRestAndTakesASecondOtherwise) {
   EXPECT_NEAR(out.Duration(), 0.25 + 0.5 + 0.5, 1e-6);
   Seconds(1.3);
   EXPECT_FLOAT_EQ(zoom.GetZoomController()->transform().localScale().x, 1);
-  EXPECT_LT((zoom.transform().position() - zoom.originalPos).Length(), 1e-4f) << "the picture is back at rest";
+  EXPECT_LT((zoom.transform().position() - zoom.originalPos).Length(), 1e-4f)
+      << "the picture is back at rest";
 }
 
 TEST_F(AnimationsTest, FoundObjectWithoutATrayLastsOneAndAHalfSeconds) {

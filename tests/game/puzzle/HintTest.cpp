@@ -35,11 +35,13 @@ TEST_F(HintTest, CircleClosesInOnTheSelectedObjectAndStaysUntilFound) {
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f);
   EXPECT_NEAR(circle.transform().localScale().x, 1, 1e-4f);
   EXPECT_TRUE(circle.image->raycastTarget) << "the resting circle takes taps";
-  EXPECT_EQ(Hidden(2)->GetComponent<sw::Image>()->color(), sw::Color::White()) << "the object shows while it shines";
+  EXPECT_EQ(Hidden(2)->GetComponent<sw::Image>()->color(), sw::Color::White())
+      << "the object shows while it shines";
   Seconds(2.1);  // the two sweeps are over
   EXPECT_EQ(Hidden(2)->GetComponent<sw::Image>()->color(), sw::Color::Clear());
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f) << "the circle stays";
-  EXPECT_FLOAT_EQ(m.hintButton->current_cooldown, HintButton::MAX_COOLDOWN) << "frozen while the circle shows";
+  EXPECT_FLOAT_EQ(m.hintButton->current_cooldown, HintButton::MAX_COOLDOWN)
+      << "frozen while the circle shows";
 
   TapObject(1);  // another object: the circle stays
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f);

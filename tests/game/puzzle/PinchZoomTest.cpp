@@ -27,7 +27,8 @@ class PinchZoomTest : public PuzzleTest {
   sw::Vec2 RestingScreenSize() {
     auto corners = Manager().mainImage->transform().GetWorldCorners();
     const sw::Camera* camera = sw::Camera::main();
-    sw::Vec2 a = sw::RectUtility::WorldToScreen(corners[0], camera), b = sw::RectUtility::WorldToScreen(corners[2], camera);
+    sw::Vec2 a = sw::RectUtility::WorldToScreen(corners[0], camera),
+             b = sw::RectUtility::WorldToScreen(corners[2], camera);
     return {std::fabs(b.x - a.x) / Scale(), std::fabs(b.y - a.y) / Scale()};
   }
   sw::Vec2 AreaCentre() { return ScreenCentre(Manager().fittedRect.get()); }

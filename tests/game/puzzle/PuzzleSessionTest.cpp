@@ -183,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ObjectWithoutCoordinates",
                   With([](TestPuzzle& p) { p.definition = R"({"hidden_objects": [{"name": "kite"}]})"; }),
                   "has no \"x\""},
-        FaultCase{"EmptyObjectList",
-                  With([](TestPuzzle& p) { p.definition = R"({"orientation": "portrait", "hidden_objects": []})"; }),
+        FaultCase{"EmptyObjectList", With([](TestPuzzle& p) {
+                    p.definition = R"({"orientation": "portrait", "hidden_objects": []})";
+                  }),
                   "no hidden object that can be shown"},
-        FaultCase{"NoObjectHasAnImage",
-                  With([](TestPuzzle& p) {
+        FaultCase{"NoObjectHasAnImage", With([](TestPuzzle& p) {
                     for (auto& o : p.objects) o.hasImage = false;
                     p.objects.push_back({"stray", 5, 5, 10, 10, true});
                     p.definition = R"({"hidden_objects": [{"name": "kite", "x": 5, "y": 5}]})";
@@ -285,7 +285,8 @@ TEST(StarsTest, TimesGiveStarsWithStrictThresholds) {
     float seconds;
     int stars;
   };
-  for (Case c : {Case{0, 3}, Case{89.99f, 3}, Case{90.0f, 2}, Case{149.99f, 2}, Case{150.0f, 1}, Case{600, 1}}) {
+  for (Case c :
+       {Case{0, 3}, Case{89.99f, 3}, Case{90.0f, 2}, Case{149.99f, 2}, Case{150.0f, 1}, Case{600, 1}}) {
     EXPECT_EQ(SprigwellsManager::StarsFor(c.seconds), c.stars) << c.seconds << " s";
   }
 }

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,7 +76,8 @@ inline uint32_t Crc32(const std::vector<uint8_t>& data) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-inline std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+inline std::vector<uint8_t> StoredZip(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   std::vector<uint8_t> out, central;
   auto put16 = [](std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(static_cast<uint8_t>(x & 0xFF));
@@ -194,13 +195,14 @@ inline std::vector<uint8_t> BuildBundle(const TestPuzzle& p, const std::filesyst
   if (!p.omitPicture) {
     auto png = PngBytes(scratch, p.pictureWidth, p.pictureHeight, 0x88c070ff);
     std::string entry = entryName(".png");
-    assets.push_back({{"entry", entry},
-                      {"kind", "sheet"},
-                      {"name", "sw_res_image"},
-                      {"size", png.size()},
-                      {"width", p.pictureWidth},
-                      {"height", p.pictureHeight},
-                      {"sprites", {{{"name", "picture"}, {"rect", {0, 0, p.pictureWidth, p.pictureHeight}}}}}});
+    assets.push_back(
+        {{"entry", entry},
+         {"kind", "sheet"},
+         {"name", "sw_res_image"},
+         {"size", png.size()},
+         {"width", p.pictureWidth},
+         {"height", p.pictureHeight},
+         {"sprites", {{{"name", "picture"}, {"rect", {0, 0, p.pictureWidth, p.pictureHeight}}}}}});
     entries.push_back({entry, png});
   }
   nlohmann::json regions = nlohmann::json::array();
@@ -225,7 +227,8 @@ inline std::vector<uint8_t> BuildBundle(const TestPuzzle& p, const std::filesyst
                       {"sprites", regions}});
     entries.push_back({entry, png});
   }
-  nlohmann::json index = {{"format", "sprigwells-bundle"}, {"version", 1}, {"name", p.bundleName}, {"assets", assets}};
+  nlohmann::json index = {
+      {"format", "sprigwells-bundle"}, {"version", 1}, {"name", p.bundleName}, {"assets", assets}};
   std::string indexText = index.dump(1);
   entries.insert(entries.begin(), {"index.json", std::vector<uint8_t>(indexText.begin(), indexText.end())});
   return StoredZip(entries);
@@ -279,7 +282,8 @@ class PuzzleTest : public ::testing::Test {
   }
 
   // Opens the puzzle scene on a bundle made of `p`.
-  void OpenPuzzle(const TestPuzzle& p, PuzzleType type = PuzzleType::Normal, const std::string& id = "00042") {
+  void OpenPuzzle(const TestPuzzle& p, PuzzleType type = PuzzleType::Normal,
+                  const std::string& id = "00042") {
     auto bundle = sw::Bundle::OpenFromMemory(BuildBundle(p, dir_.path()));
     ASSERT_TRUE(bundle.ok()) << bundle.error();
     PuzzleManager::PrepareSceneWithPuzzle(type, id, 2, *bundle);
@@ -305,7 +309,9 @@ class PuzzleTest : public ::testing::Test {
   static sw::Object* Hidden(int trayIndex) { return Manager().GetHiddenObject(trayIndex); }
 
   // The centre of an object's rectangle on the screen.
-  static sw::Vec2 ScreenCentre(sw::Object* o) { return sw::RectUtility::ScreenBounds(o->transform()).center(); }
+  static sw::Vec2 ScreenCentre(sw::Object* o) {
+    return sw::RectUtility::ScreenBounds(o->transform()).center();
+  }
   // A tap: down this frame, up the next.
   static void Tap(sw::Vec2 screen) {
     sw::Input::QueueTouchDown(0, screen);

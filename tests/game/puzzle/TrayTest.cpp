@@ -31,9 +31,9 @@ TEST_F(TrayTest, FindingTheSelectedItemMovesTheSelection) {
     int selectedAfter;  // as the next hint would ask for it
   };
   const Case cases[] = {
-      {{}, 0, 0, 1},         // the first item, with 5 items: on to 1
-      {{}, 3, 3, 2},         // a later item: back to the one before
-      {{2}, 3, 3, 4},        // that one found already: the next unfound after it
+      {{}, 0, 0, 1},            // the first item, with 5 items: on to 1
+      {{}, 3, 3, 2},            // a later item: back to the one before
+      {{2}, 3, 3, 4},           // that one found already: the next unfound after it
       {{0, 1, 2, 4}, 3, 3, 3},  // nothing else
   };
   for (const Case& c : cases) {
@@ -163,7 +163,8 @@ TEST_F(TrayTest, FoundItemShrinksAwayAfterTheTrail) {
 
 TEST_F(TrayTest, ScrollsToBringAFoundItemIntoView) {
   TestPuzzle p;
-  for (int i = 0; i < 9; ++i) p.objects.push_back({"thing " + std::to_string(i), 105.0f + 150 * i, 505, 100, 100});
+  for (int i = 0; i < 9; ++i)
+    p.objects.push_back({"thing " + std::to_string(i), 105.0f + 150 * i, 505, 100, 100});
   OpenPlayable(p);
   MenuObjects& tray = *Manager().menuObjects;
   sw::Object* content = tray.contentMenuObjects.get();
@@ -193,7 +194,8 @@ TEST_F(TrayTest, ScrollsToBringAFoundItemIntoView) {
 
 TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
   TestPuzzle p;
-  for (int i = 0; i < 6; ++i) p.objects.push_back({"thing " + std::to_string(i), 105.0f + 200 * i, 505, 100, 100});
+  for (int i = 0; i < 6; ++i)
+    p.objects.push_back({"thing " + std::to_string(i), 105.0f + 200 * i, 505, 100, 100});
   OpenPlayable(p);
   MenuObjects& tray = *Manager().menuObjects;
   sw::Object* content = tray.contentMenuObjects.get();
