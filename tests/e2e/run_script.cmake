@@ -1,6 +1,7 @@
 # Runs one driver script against the real program and checks its exit status
 # (and, when given, a text that must appear in its error output).
-#   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...] -P run_script.cmake
+#   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...]
+#         [-DSECOND=...] -P run_script.cmake
 file(REMOVE_RECURSE ${DATA})
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
 execute_process(
@@ -14,5 +15,16 @@ if(DEFINED EXPECT_TEXT)
   string(FIND "${err}" "${EXPECT_TEXT}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "error output lacks '${EXPECT_TEXT}'\n--- stderr\n${err}")
+  endif()
+endif()
+
+# What the first run stored must still be there for a new process.
+if(DEFINED SECOND)
+  execute_process(
+    COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SECOND} ${extra}
+    WORKING_DIRECTORY ${WORKDIR}
+    RESULT_VARIABLE rc2 ERROR_VARIABLE err2 TIMEOUT 300)
+  if(NOT "${rc2}" STREQUAL "0")
+    message(FATAL_ERROR "second run: exit status ${rc2}\n--- stderr\n${err2}")
   endif()
 endif()
