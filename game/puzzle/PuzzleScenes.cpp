@@ -161,18 +161,19 @@ sw::Object* MakeFoundTrail(sw::Object* parent) {
   sw::ParticleSystem* p = Emitter("ObjFoundTrail", parent);
   p->duration = 0.55f;
   p->simulationSpace = sw::SimulationSpace::World;
-  p->rateOverTime = 90;
-  p->rateOverDistance = 0.25f;
+  p->rateOverTime = 170;
+  p->bursts = {{0, 8, 1, 0.1f}};
   p->look = sw::ParticleLook::Sparkle;
-  p->startLifetime = {0.3f, 0.55f};
-  p->startSpeed = {10, 60};
-  p->startSize = {40, 80};
+  p->startLifetime = {0.35f, 0.7f};
+  p->startSpeed = {10, 80};
+  p->startSize = {70, 130};
+  p->angularVelocity = {-180, 180};
   p->shape = sw::EmissionShape::Circle;
-  p->shapeRadius = 12;
-  p->palette = {kGold, sw::Color::White(), sw::Color::Hex(0xffe27a)};
+  p->shapeRadius = 20;
+  p->palette = {kGold, sw::Color::White(), sw::Color::Hex(0xffe27a), sw::Color::Hex(0xffb3c6)};
   p->additive = true;
-  p->sizeOverLifetime.keys = {{0, 1}, {1, 0.1f}};
-  p->colorOverLifetime.keys = {{0, sw::Color::White()}, {1, sw::Color::Clear()}};
+  p->sizeOverLifetime.keys = {{0, 1}, {1, 0.15f}};
+  p->colorOverLifetime.keys = {{0, sw::Color::White()}, {0.6f, sw::Color::White()}, {1, sw::Color::Clear()}};
   return p->object();
 }
 
