@@ -10,11 +10,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/app/CustomGlobals.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/OrientableButton.h"
 #include "game/puzzle/PausePanel.h"
 #include "game/puzzle/SW_Shadow.h"
+#include "game/puzzle/SprigwellsLayer.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
 
 namespace sprig::puzzletest {
@@ -95,6 +97,30 @@ TEST_F(DecorationsTest, PausePanelButtonsResumeAndLeave) {
   press("HomeButton");
   Frames(3);
   EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+}
+
+TEST_F(DecorationsTest, DebugControlsActOnlyWithTheirSwitch) {
+  OpenPlayable(FourObjects());
+  Tap(ScreenCentre(sw::Object::Find("WinButton")));
+  EXPECT_FALSE(Manager().victoryStarted()) << "a shipping build's win button does nothing";
+  EXPECT_EQ(sw::Object::Find("OrientationButton"), nullptr);
+  TearDown();
+  SetUp();
+
+  CustomGlobals::ScopedBuildSwitch on(CustomGlobals::Configuration::ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME,
+                                      true);
+  OpenPlayable(FourObjects());
+  SprigwellsManager& m = Manager();
+  sw::Object* orientation = sw::Object::Find("OrientationButton");
+  ASSERT_NE(orientation, nullptr);
+  Tap(ScreenCentre(orientation));
+  EXPECT_FLOAT_EQ(m.menuObjects->GetObject(0)->transform().localRotation(), 90) << "the items turn a quarter";
+  m.layer->PauseButtonCallback();
+  EXPECT_FALSE(Must(orientation->GetComponent<sw::Button>()).enabled()) << "disabled while paused";
+  EXPECT_FALSE(Must(sw::Object::Find("WinButton")->GetComponent<sw::Button>()).enabled());
+  m.layer->UnpauseButtonCallback();
+  Tap(ScreenCentre(sw::Object::Find("WinButton")));
+  EXPECT_TRUE(m.victoryStarted());
 }
 
 // --- the developer menu
