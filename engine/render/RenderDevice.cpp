@@ -10,8 +10,27 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace sw {
 namespace {
+
+// Under the address sanitizer: keeps every library loaded so far (the GL
+// drivers that SDL opens) in memory until exit, so that the leak checker can
+// name them and our suppressions of the graphics stack apply.
+void PinLoadedLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 // Never destroyed: textures released during exit still look here.
 std::set<RenderDevice*>& LiveDevices() {
@@ -113,6 +132,7 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
     d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!d.renderer) return MakeError(std::string("renderer cannot be created: ") + SDL_GetError());
+  PinLoadedLibraries();
   // Draw at the game's resolution whatever the window's size.
   SDL_RenderSetLogicalSize(d.renderer, options.width, options.height);
   SDL_RendererInfo info;
