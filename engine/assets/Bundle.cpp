@@ -50,8 +50,9 @@ struct AssetRecord {
 };
 
 std::map<std::string, std::weak_ptr<Bundle>, std::less<>>& Registry() {
-  static std::map<std::string, std::weak_ptr<Bundle>, std::less<>> registry;
-  return registry;
+  // Never destroyed: a bundle released during exit still looks itself up here.
+  static auto* registry = new std::map<std::string, std::weak_ptr<Bundle>, std::less<>>();
+  return *registry;
 }
 
 std::string Quote(std::string_view s) {

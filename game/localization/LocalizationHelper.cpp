@@ -85,7 +85,10 @@ std::string LocalizationHelper::GetLocalizedResourceName(std::string_view resour
   std::string language = GetLanguage();
   if (!IsSupportedLanguage(language)) language = std::string(DEFAULT_LANGUAGE_SUFFIX);
   std::string name = std::string(resource) + "_" + language;
-  if (!extension.empty()) name += "." + std::string(extension);
+  if (!extension.empty()) {
+    name += '.';
+    name += extension;
+  }
   return name;
 }
 
@@ -117,7 +120,11 @@ std::string LocalizationHelper::GetLocalizedStringWithPlaceholders(
 }
 
 std::string LocalizationHelper::FillPlaceholders(std::string text, std::span<const std::string> values) {
-  for (size_t i = 0; i < values.size(); ++i) ReplaceAll(text, "$" + std::to_string(i + 1), values[i]);
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::string placeholder = std::to_string(i + 1);
+    placeholder.insert(placeholder.begin(), '$');
+    ReplaceAll(text, placeholder, values[i]);
+  }
   return text;
 }
 

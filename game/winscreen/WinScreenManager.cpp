@@ -119,14 +119,15 @@ void WinScreenManager::SprigwellsStart() {
   if (subConfetti) subConfetti->Play();
 
   TakeStarMarkers();
-  for (auto& star : stars) {
-    star->isFilled = false;
-    star->isNew = false;
-  }
   const int earned = std::min<int>(totalNumberOfStarsInThisRun, static_cast<int>(stars.size()));
-  for (int i = 0; i < earned; ++i) stars[static_cast<size_t>(i)]->isFilled = true;
-  for (int i = std::max(numberOfStarsAlreadyCollected, 0); i < earned; ++i)
-    stars[static_cast<size_t>(i)]->isNew = true;
+  const int alreadyCollected = std::max(numberOfStarsAlreadyCollected, 0);
+  for (size_t i = 0; i < stars.size(); ++i) {
+    WinScreenStar* star = stars[i].get();
+    if (!star) continue;
+    const int index = static_cast<int>(i);
+    star->isFilled = index < earned;
+    star->isNew = index >= alreadyCollected && index < earned;
+  }
 
   if (buttonsWithNext) playNextButton = buttonsWithNext->FindChild("PlayNextButton");
   const bool withNext =
