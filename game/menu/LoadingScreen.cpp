@@ -123,4 +123,20 @@ void LoadingScreen::OnDestroy() {
   if (holdingSounds_) Audio::SoundManager::SetAllowSounds(true);
 }
 
+// Loads behind a new loading screen, or uncovered where the template is missing.
+void LoadingScreen::LoadSceneCovered(const std::string& sceneName) {
+  if (!sw::SceneManager::IsRegistered(sceneName)) {
+    sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
+    return;
+  }
+  if (sw::Prefabs::Has(TEMPLATE_NAME)) {
+    if (LoadingScreen* loading = Create()) {
+      loading->LoadScene(sceneName);
+      return;
+    }
+  }
+  sw::Tweens::KillAll();
+  sw::SceneManager::LoadScene(sceneName);
+}
+
 }  // namespace sprig

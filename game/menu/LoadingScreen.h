@@ -46,6 +46,9 @@ class LoadingScreen : public sw::Component {
   // Makes a loading screen from the template, hidden; null (and a logged error)
   // when the template is not registered.
   static LoadingScreen* Create();
+  // Loads a single scene behind a fresh loading screen; without the template
+  // (in tests), the same load uncovered. Logs an unknown scene and does nothing.
+  static void LoadSceneCovered(const std::string& sceneName);
 
   // Picks a new sentence, sets isLoading and shows the screen.
   void Open();

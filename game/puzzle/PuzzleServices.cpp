@@ -74,19 +74,7 @@ bool PuzzleServices::IsLoadingScreenShowing() {
 }
 
 void PuzzleServices::LoadSceneThroughLoadingScreen(const std::string& sceneName) {
-  if (!sw::SceneManager::IsRegistered(sceneName)) {
-    sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
-    return;
-  }
-  if (sw::Prefabs::Has(LoadingScreen::TEMPLATE_NAME)) {
-    if (LoadingScreen* loading = LoadingScreen::Create()) {
-      loading->LoadScene(sceneName);
-      return;
-    }
-  }
-  // Without the loading screen's template: the same load, uncovered.
-  sw::Tweens::KillAll();
-  sw::SceneManager::LoadScene(sceneName);
+  LoadingScreen::LoadSceneCovered(sceneName);
 }
 
 bool PuzzleServices::AutomaticWinButtonEnabled() {

@@ -39,19 +39,7 @@ void WinScreenNavigation::LoadScene(const std::string& sceneName) {
     loadScene(sceneName);
     return;
   }
-  if (!sw::SceneManager::IsRegistered(sceneName)) {
-    sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
-    return;
-  }
-  if (sw::Prefabs::Has(LoadingScreen::TEMPLATE_NAME)) {
-    if (LoadingScreen* loading = LoadingScreen::Create()) {
-      loading->LoadScene(sceneName);
-      return;
-    }
-  }
-  // Without the loading screen: the same load, uncovered.
-  sw::Tweens::KillAll();
-  sw::SceneManager::LoadScene(sceneName);
+  LoadingScreen::LoadSceneCovered(sceneName);
 }
 
 void WinScreenNavigation::Reset() {
