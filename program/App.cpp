@@ -72,6 +72,7 @@ Status App::Init() {
     }
   }
   if (auto s = KeyValueStore::OpenShared(ownedFolders->prefsFolder()); !s) return MakeError(s.error());
+  storeOpen_ = true;
   if (auto s = CredentialStore::OpenShared({ownedFolders->credentialsFolder()}); !s) {
     Log::Warning("credential store: {}", s.error());
   }
@@ -183,6 +184,7 @@ Status App::Screenshot(const std::string& path) {
 }
 
 void App::SaveState() {
+  if (!storeOpen_) return;
   if (auto s = KeyValueStore::Shared().Save(); !s) Log::Error("brask error: preferences cannot be saved: {}", s.error());
 }
 

@@ -45,6 +45,7 @@ class App : public DriverHost {
   DrawList drawList_;
   bool quit_ = false;
   bool sdlStarted_ = false;
+  bool storeOpen_ = false;
   double fixedDt_ = 0;
   uint64_t lastCounter_ = 0;
 };
