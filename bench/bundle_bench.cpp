@@ -33,7 +33,8 @@ std::vector<uint8_t> Picture(int w, int h, uint32_t seed) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       state = state * 1664525u + 1013904223u;
-      const float fx = static_cast<float>(x) / static_cast<float>(w), fy = static_cast<float>(y) / static_cast<float>(h);
+      const float fx = static_cast<float>(x) / static_cast<float>(w),
+                  fy = static_cast<float>(y) / static_cast<float>(h);
       const float wave = std::sin(fx * 13.0f + static_cast<float>(seed)) * std::cos(fy * 9.0f) * 0.5f + 0.5f;
       const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
       const auto noise = static_cast<int>(state >> 29);  // 0..7
@@ -70,8 +71,8 @@ const Content& TheContent() {
     c.picture = EncodeOrDie(kPictureSide, kPictureSide, Picture(kPictureSide, kPictureSide, 1));
     std::vector<sw::bundler::AssetSource> assets;
     assets.push_back(sw::bundler::AssetSource::Text("sw.json", R"({"orientation":"portrait"})"));
-    assets.push_back(sw::bundler::AssetSource::Sheet("sw_res_image", c.picture,
-                                                     {{"sw_image", {0, 0, kPictureSide, kPictureSide}, {}, {}}}));
+    assets.push_back(sw::bundler::AssetSource::Sheet(
+        "sw_res_image", c.picture, {{"sw_image", {0, 0, kPictureSide, kPictureSide}, {}, {}}}));
     for (int i = 0; i < kObjects; ++i) {
       c.objects.push_back(EncodeOrDie(kObjectSide, kObjectSide, Picture(kObjectSide, kObjectSide, 100 + i)));
       c.objectNames.push_back("object_" + std::to_string(i));
@@ -101,7 +102,8 @@ void BM_PuzzleDecodePngsDirectly(benchmark::State& state) {
     auto picture = sw::Texture::Decode("sw_image", c.picture);
     benchmark::DoNotOptimize(picture);
     for (int i = 0; i < kObjects; ++i) {
-      auto object = sw::Texture::Decode(c.objectNames[static_cast<size_t>(i)], c.objects[static_cast<size_t>(i)]);
+      auto object =
+          sw::Texture::Decode(c.objectNames[static_cast<size_t>(i)], c.objects[static_cast<size_t>(i)]);
       benchmark::DoNotOptimize(object);
     }
   }

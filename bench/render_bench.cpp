@@ -47,7 +47,8 @@ struct Fixture {
     auto small = Noise(128, 128);
     for (int i = 0; i < 40; ++i) {
       Object* s = Object::CreateRect("Sprite", canvas);
-      s->transform().SetAnchoredPosition({static_cast<float>((i % 8) * 120 - 420), static_cast<float>((i / 8) * 150 - 300)});
+      s->transform().SetAnchoredPosition(
+          {static_cast<float>((i % 8) * 120 - 420), static_cast<float>((i / 8) * 150 - 300)});
       s->transform().SetSizeDelta({110, 110});
       s->transform().SetLocalRotation(static_cast<float>(i * 9));
       s->AddComponent<RawImage>()->SetTexture(small);

@@ -7,8 +7,13 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
@@ -17,11 +22,6 @@
 #include "engine/ui/Font.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/input/Input.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/SceneRenderer.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -66,7 +66,8 @@ Status App::Init() {
   if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);
   // Outside addresses: the package's configuration, or the file given with --config.
   {
-    fs::path config = options_.config.empty() ? ownedFolders->packageFolder() / "config.json" : fs::path(options_.config);
+    fs::path config =
+        options_.config.empty() ? ownedFolders->packageFolder() / "config.json" : fs::path(options_.config);
     if (!options_.config.empty() || fs::exists(config)) {
       if (auto s = sprig::AppConfig::Load(config); !s) return MakeError("configuration: " + s.error());
     }
@@ -82,7 +83,8 @@ Status App::Init() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   }
-  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return MakeError(std::string("SDL: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    return MakeError(std::string("SDL: ") + SDL_GetError());
   sdlStarted_ = true;
 
   RenderDevice::Options ro;
@@ -141,8 +143,8 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
-  Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height, dpi,
-            dataDir_, packageDir_);
+  Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
+            dpi, dataDir_, packageDir_);
   lastCounter_ = SDL_GetPerformanceCounter();
   return Status::Ok();
 }
@@ -185,7 +187,8 @@ Status App::Screenshot(const std::string& path) {
 
 void App::SaveState() {
   if (!storeOpen_) return;
-  if (auto s = KeyValueStore::Shared().Save(); !s) Log::Error("brask error: preferences cannot be saved: {}", s.error());
+  if (auto s = KeyValueStore::Shared().Save(); !s)
+    Log::Error("brask error: preferences cannot be saved: {}", s.error());
 }
 
 void App::PumpEvents() {
@@ -202,15 +205,18 @@ void App::PumpEvents() {
         SaveState();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            !Input::touchSupported())
           Input::QueueTouchDown(0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) && !Input::touchSupported())
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
+            !Input::touchSupported())
           Input::QueueTouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            !Input::touchSupported())
           Input::QueueTouchUp(0);
         break;
       case SDL_FINGERDOWN:
@@ -218,29 +224,56 @@ void App::PumpEvents() {
       case SDL_FINGERUP: {
         int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
         Vec2 p{e.tfinger.x * options_.width, h - e.tfinger.y * h};
-        if (e.type == SDL_FINGERDOWN) Input::QueueTouchDown(id, p);
-        else if (e.type == SDL_FINGERMOTION) Input::QueueTouchMove(id, p);
-        else Input::QueueTouchUp(id);
+        if (e.type == SDL_FINGERDOWN)
+          Input::QueueTouchDown(id, p);
+        else if (e.type == SDL_FINGERMOTION)
+          Input::QueueTouchMove(id, p);
+        else
+          Input::QueueTouchUp(id);
         break;
       }
       case SDL_KEYDOWN:
         switch (e.key.keysym.scancode) {
-          case SDL_SCANCODE_ESCAPE: Input::QueueKey(Key::Escape); break;
-          case SDL_SCANCODE_AC_BACK: Input::QueueKey(Key::Back); break;
+          case SDL_SCANCODE_ESCAPE:
+            Input::QueueKey(Key::Escape);
+            break;
+          case SDL_SCANCODE_AC_BACK:
+            Input::QueueKey(Key::Back);
+            break;
           case SDL_SCANCODE_RETURN:
-          case SDL_SCANCODE_KP_ENTER: Input::QueueKey(Key::Return); break;
-          case SDL_SCANCODE_BACKSPACE: Input::QueueKey(Key::Backspace); break;
-          case SDL_SCANCODE_DELETE: Input::QueueKey(Key::Delete); break;
-          case SDL_SCANCODE_LEFT: Input::QueueKey(Key::Left); break;
-          case SDL_SCANCODE_RIGHT: Input::QueueKey(Key::Right); break;
-          case SDL_SCANCODE_HOME: Input::QueueKey(Key::Home); break;
-          case SDL_SCANCODE_END: Input::QueueKey(Key::End); break;
-          case SDL_SCANCODE_TAB: Input::QueueKey(Key::Tab); break;
-          default: break;
+          case SDL_SCANCODE_KP_ENTER:
+            Input::QueueKey(Key::Return);
+            break;
+          case SDL_SCANCODE_BACKSPACE:
+            Input::QueueKey(Key::Backspace);
+            break;
+          case SDL_SCANCODE_DELETE:
+            Input::QueueKey(Key::Delete);
+            break;
+          case SDL_SCANCODE_LEFT:
+            Input::QueueKey(Key::Left);
+            break;
+          case SDL_SCANCODE_RIGHT:
+            Input::QueueKey(Key::Right);
+            break;
+          case SDL_SCANCODE_HOME:
+            Input::QueueKey(Key::Home);
+            break;
+          case SDL_SCANCODE_END:
+            Input::QueueKey(Key::End);
+            break;
+          case SDL_SCANCODE_TAB:
+            Input::QueueKey(Key::Tab);
+            break;
+          default:
+            break;
         }
         break;
-      case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
-      default: break;
+      case SDL_TEXTINPUT:
+        Input::QueueText(e.text.text);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -87,14 +87,16 @@ void RegisterDemoScene() {
 
     Object* sky = Object::CreateRect("Sky", canvas);
     sky->transform().StretchToParent();
-    sky->AddComponent<RawImage>()->SetTexture(VerticalGradient("sky", Color::Hex(0x7fc8ff), Color::Hex(0xe6f6ff), 256));
+    sky->AddComponent<RawImage>()->SetTexture(
+        VerticalGradient("sky", Color::Hex(0x7fc8ff), Color::Hex(0xe6f6ff), 256));
 
     auto disc = Disc("disc", 256);
     Shape(canvas, "Sun", {1, 1}, {-220, -260}, {260, 260}, Color::Hex(0xffd54a), disc);
     Shape(canvas, "HillBack", {0, 0}, {300, 200}, {1400, 900}, Color::Hex(0x8fd16a), disc);
     Shape(canvas, "HillFront", {1, 0}, {-250, 80}, {1500, 1000}, Color::Hex(0x5fbf4a), disc);
 
-    const Color colors[] = {Color::Hex(0xff6b6b), Color::Hex(0xffa94d), Color::Hex(0x845ef7), Color::Hex(0x339af0)};
+    const Color colors[] = {Color::Hex(0xff6b6b), Color::Hex(0xffa94d), Color::Hex(0x845ef7),
+                            Color::Hex(0x339af0)};
     for (int i = 0; i < 4; ++i) {
       RawImage* s = Shape(canvas, "Block", {0.5f, 0.5f}, {-390.0f + i * 260.0f, -150}, {180, 180}, colors[i]);
       s->object()->SetName("Block" + std::to_string(i + 1));

@@ -38,8 +38,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       if (!v) return MakeError(v.error());
       size_t x = v->find('x');
       long long w = 0, h = 0;
-      if (x == std::string::npos || !ParseInteger(v->substr(0, x), &w) || !ParseInteger(v->substr(x + 1), &h) ||
-          w < 16 || h < 16 || w > 16384 || h > 16384) {
+      if (x == std::string::npos || !ParseInteger(v->substr(0, x), &w) ||
+          !ParseInteger(v->substr(x + 1), &h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
         return MakeError("--size wants WxH with sides from 16 to 16384, not '" + *v + "'");
       }
       o.width = static_cast<int>(w);
@@ -52,23 +52,31 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--fixed-dt") {
       auto v = value("seconds");
       double d = 0;
-      if (!v || !ParseNumber(*v, &d) || d <= 0 || d > 1) return MakeError("--fixed-dt wants seconds between 0 and 1");
+      if (!v || !ParseNumber(*v, &d) || d <= 0 || d > 1)
+        return MakeError("--fixed-dt wants seconds between 0 and 1");
       o.fixedDt = d;
     } else if (a == "--platform") {
       auto v = value("ios or android");
       if (!v || (*v != "ios" && *v != "android")) return MakeError("--platform wants ios or android");
       o.platform = *v;
-    } else if (a == "--data-dir" || a == "--package-dir" || a == "--lang" || a == "--script" || a == "--log" ||
-               a == "--config" || a == "--scene") {
+    } else if (a == "--data-dir" || a == "--package-dir" || a == "--lang" || a == "--script" ||
+               a == "--log" || a == "--config" || a == "--scene") {
       auto v = value("a value");
       if (!v) return MakeError(v.error());
-      if (a == "--data-dir") o.dataDir = *v;
-      else if (a == "--package-dir") o.packageDir = *v;
-      else if (a == "--lang") o.lang = *v;
-      else if (a == "--script") o.script = *v;
-      else if (a == "--log") o.logFile = *v;
-      else if (a == "--config") o.config = *v;
-      else o.startScene = *v;
+      if (a == "--data-dir")
+        o.dataDir = *v;
+      else if (a == "--package-dir")
+        o.packageDir = *v;
+      else if (a == "--lang")
+        o.lang = *v;
+      else if (a == "--script")
+        o.script = *v;
+      else if (a == "--log")
+        o.logFile = *v;
+      else if (a == "--config")
+        o.config = *v;
+      else
+        o.startScene = *v;
     } else {
       return MakeError("unknown option '" + a + "' (see --help)");
     }

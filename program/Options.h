@@ -12,7 +12,7 @@ struct Options {
   bool headless = false;
   int width = 1080;
   int height = 1920;
-  float dpi = 0;  // 0: the display's (160 when unknown or headless)
+  float dpi = 0;           // 0: the display's (160 when unknown or headless)
   std::string dataDir;     // empty: the XDG data folder
   std::string packageDir;  // empty: the package folder built beside the program
   double fixedDt = 0;      // 0: headless and scripted runs use 1/60, windows a real clock

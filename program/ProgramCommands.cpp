@@ -50,7 +50,8 @@ void RegisterProgramDriverCommands() {
   static bool done = false;
   if (done) return;
   done = true;
-  Driver::RegisterCommand("expect-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}}, "the key-value store holds VALUE under KEY",
+  Driver::RegisterCommand("expect-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}},
+                          "the key-value store holds VALUE under KEY",
                           [](Driver&, const ScriptCommand& c) { return CheckPref(c.Text(0), c.Text(1)); });
   Driver::RegisterCommand("expect-no-pref", {ArgSpec{"KEY"}}, "nothing is stored under KEY",
                           [](Driver&, const ScriptCommand& c) -> Status {
@@ -78,8 +79,8 @@ void RegisterProgramDriverCommands() {
                             }
                             return MakeError("no active input field named '" + c.Text(0) + "'");
                           });
-  Driver::RegisterCommand("set-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}}, "store a text value (for setting up a run)",
-                          [](Driver&, const ScriptCommand& c) {
+  Driver::RegisterCommand("set-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}},
+                          "store a text value (for setting up a run)", [](Driver&, const ScriptCommand& c) {
                             KeyValueStore::Shared().SetString(c.Text(0), c.Text(1));
                             return KeyValueStore::Shared().Save();
                           });

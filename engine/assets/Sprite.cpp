@@ -2,7 +2,8 @@
 
 namespace sw {
 
-Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, RectInt region, Vec2 pivot, SpriteBorder border)
+Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, RectInt region, Vec2 pivot,
+               SpriteBorder border)
     : name_(std::move(name)), texture_(std::move(texture)), region_(region), pivot_(pivot), border_(border) {}
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, std::string name) {

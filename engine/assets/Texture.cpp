@@ -62,7 +62,8 @@ Texture::~Texture() {
   for (auto hook : Hooks()) hook(id_);
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int height,
+                                             std::vector<uint8_t> rgba) {
   return std::make_shared<Texture>(std::move(name), width, height, std::move(rgba));
 }
 
@@ -123,7 +124,9 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   ++version_;
 }
 
-void AddTextureReleaseHook(TextureReleaseHook hook) { Hooks().push_back(hook); }
+void AddTextureReleaseHook(TextureReleaseHook hook) {
+  Hooks().push_back(hook);
+}
 void RemoveTextureReleaseHook(TextureReleaseHook hook) {
   auto& hooks = Hooks();
   hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());

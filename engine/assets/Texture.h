@@ -21,7 +21,8 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba);
+  static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
+                                             std::vector<uint8_t> rgba);
   // One colour everywhere (used for plain rectangles and tests).
   static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
   // Decodes PNG (or any format SDL_image reads) from memory.

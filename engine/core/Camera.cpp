@@ -40,8 +40,12 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-void Camera::OnEnable() { Registry().cameras.push_back(this); }
-void Camera::OnDisable() { RemoveRef(Registry().cameras, this); }
+void Camera::OnEnable() {
+  Registry().cameras.push_back(this);
+}
+void Camera::OnDisable() {
+  RemoveRef(Registry().cameras, this);
+}
 
 float Camera::unitsPerPixel() const {
   int h = Engine::Get().screenHeight();
@@ -52,8 +56,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   const Engine& e = Engine::Get();
   float upp = unitsPerPixel();
   Vec3 cam = transform().position();
-  return {cam.x + (screen.x - e.screenWidth() * 0.5f) * upp, cam.y + (screen.y - e.screenHeight() * 0.5f) * upp,
-          cam.z + screen.z};
+  return {cam.x + (screen.x - e.screenWidth() * 0.5f) * upp,
+          cam.y + (screen.y - e.screenHeight() * 0.5f) * upp, cam.z + screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -68,7 +72,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 
 float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
   if (mode == Mode::ConstantPixelSize) return scaleFactor;
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0)
+    return 1;
   float logW = std::log2(screenWidth / referenceResolution.x);
   float logH = std::log2(screenHeight / referenceResolution.y);
   return std::pow(2.0f, Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
@@ -86,7 +91,9 @@ void Canvas::OnEnable() {
   Apply();
 }
 
-void Canvas::OnDisable() { RemoveRef(Registry().canvases, this); }
+void Canvas::OnDisable() {
+  RemoveRef(Registry().canvases, this);
+}
 
 bool Canvas::isRootCanvas() const {
   for (Object* p = object()->parent(); p; p = p->parent()) {

@@ -5,12 +5,20 @@
 
 namespace sw {
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+  token_->alive = false;
+}
 
-Transform& Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+const std::string& Component::name() const {
+  return object_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -36,8 +44,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return Engine::Get().routines().Start(this, h);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::Get().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+  Engine::Get().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Get().routines().StopAllOf(this); }
+void Component::StopAllRoutines() {
+  Engine::Get().routines().StopAllOf(this);
+}
 
 }  // namespace sw

@@ -106,8 +106,10 @@ void World::AddRoot(Scene* scene, std::unique_ptr<Object> object, int index) {
   object->parent_ = nullptr;
   object->SetSceneRecursive(scene);
   auto& roots = scene->roots_;
-  if (index < 0 || static_cast<size_t>(index) >= roots.size()) roots.push_back(std::move(object));
-  else roots.insert(roots.begin() + index, std::move(object));
+  if (index < 0 || static_cast<size_t>(index) >= roots.size())
+    roots.push_back(std::move(object));
+  else
+    roots.insert(roots.begin() + index, std::move(object));
 }
 
 std::unique_ptr<Object> World::TakeRoot(Object* object) {
@@ -160,7 +162,8 @@ void World::RunUpdates() {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->object_->activeInHierarchy()) continue;
+    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->object_->activeInHierarchy())
+      continue;
     c->Update();
   }
 }
@@ -169,7 +172,8 @@ void World::RunLateUpdates() {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->object_->activeInHierarchy()) continue;
+    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->object_->activeInHierarchy())
+      continue;
     c->LateUpdate();
   }
 }
@@ -244,8 +248,9 @@ void World::FlushDestroyed() {
       DestroyNow(o);
       if (o->parent_) {
         auto& siblings = o->parent_->children_;
-        siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == o; }),
-                       siblings.end());
+        siblings.erase(
+            std::remove_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == o; }),
+            siblings.end());
       } else {
         TakeRoot(o).reset();
       }
@@ -295,7 +300,8 @@ Scene* World::BuildScene(const std::string& name, LoadSceneMode mode) {
   Scene* previousBuilding = building_;
   building_ = raw;
   BeginBatch();
-  SceneBuilder builder = reg.entries[static_cast<size_t>(index)].second;  // copy: a builder may register scenes
+  SceneBuilder builder =
+      reg.entries[static_cast<size_t>(index)].second;  // copy: a builder may register scenes
   builder(*raw);
   building_ = previousBuilding;
   EndBatch();
@@ -392,7 +398,8 @@ int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
 
 void Engine::RemoveHook(int id) {
   for (auto& list : hooks_) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.id == id; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.id == id; }),
+               list.end());
   }
 }
 
@@ -438,12 +445,18 @@ void Engine::Step(double dt) {
 void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
   auto& reg = Registry();
   int index = reg.IndexOf(name);
-  if (index >= 0) reg.entries[static_cast<size_t>(index)].second = std::move(builder);
-  else reg.entries.emplace_back(name, std::move(builder));
+  if (index >= 0)
+    reg.entries[static_cast<size_t>(index)].second = std::move(builder);
+  else
+    reg.entries.emplace_back(name, std::move(builder));
 }
 
-bool SceneManager::IsRegistered(std::string_view name) { return Registry().IndexOf(name) >= 0; }
-int SceneManager::BuildIndexOf(std::string_view name) { return Registry().IndexOf(name); }
+bool SceneManager::IsRegistered(std::string_view name) {
+  return Registry().IndexOf(name) >= 0;
+}
+int SceneManager::BuildIndexOf(std::string_view name) {
+  return Registry().IndexOf(name);
+}
 
 std::string SceneManager::NameOfBuildIndex(int index) {
   auto& reg = Registry();
@@ -500,9 +513,15 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
   return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Get().world().activeScene(); }
-Scene* SceneManager::GetSceneByName(std::string_view name) { return Engine::Get().world().FindScene(name); }
-bool SceneManager::IsLoaded(std::string_view name) { return GetSceneByName(name) != nullptr; }
+Scene* SceneManager::GetActiveScene() {
+  return Engine::Get().world().activeScene();
+}
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+  return Engine::Get().world().FindScene(name);
+}
+bool SceneManager::IsLoaded(std::string_view name) {
+  return GetSceneByName(name) != nullptr;
+}
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
   std::vector<Scene*> out;

@@ -88,13 +88,13 @@ class World {
 };
 
 struct TimeState {
-  double time = 0;            // scaled game time since start
+  double time = 0;  // scaled game time since start
   double unscaledTime = 0;
   float deltaTime = 0;
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   uint64_t frameCount = 0;
-  double fixedStep = 0;       // > 0: every frame advances by exactly this much
+  double fixedStep = 0;  // > 0: every frame advances by exactly this much
 };
 
 class Engine {

@@ -28,8 +28,9 @@ class Event {
     return AddWithToken(owner ? owner->lifeToken() : nullptr, std::move(fn), owner != nullptr);
   }
   void Remove(uint64_t id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; }),
+        listeners_.end());
   }
   void Clear() { listeners_.clear(); }
 

@@ -36,7 +36,9 @@ class Ref {
   }
 
   template <typename U>
-  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return get() == o.get();
+  }
   bool operator==(const T* p) const { return get() == p; }
 
   // For conversions between Refs only.

@@ -22,10 +22,14 @@ LogState& State() {
 
 const char* Tag(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -45,7 +49,9 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+  State().minimum = level;
+}
 
 bool Log::SetFile(const std::string& path) {
   LogState& s = State();
@@ -58,9 +64,13 @@ bool Log::SetFile(const std::string& path) {
   return s.file.is_open();
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+  State().echo = echo;
+}
 
-const std::vector<std::string>& Log::History() { return State().history; }
+const std::vector<std::string>& Log::History() {
+  return State().history;
+}
 
 bool Log::HistoryContains(std::string_view text) {
   for (const auto& line : State().history) {
@@ -69,6 +79,8 @@ bool Log::HistoryContains(std::string_view text) {
   return false;
 }
 
-void Log::ClearHistory() { State().history.clear(); }
+void Log::ClearHistory() {
+  State().history.clear();
+}
 
 }  // namespace sw

@@ -8,9 +8,13 @@
 
 namespace sw {
 
-Object::Object(std::string name, bool rect) : name_(std::move(name)), transform_(this) { transform_.SetIsRect(rect); }
+Object::Object(std::string name, bool rect) : name_(std::move(name)), transform_(this) {
+  transform_.SetIsRect(rect);
+}
 
-Object::~Object() { token_->alive = false; }
+Object::~Object() {
+  token_->alive = false;
+}
 
 Object* Object::Create(std::string name, Object* parent, bool rect) {
   auto obj = std::unique_ptr<Object>(new Object(std::move(name), rect));
@@ -27,7 +31,9 @@ Object* Object::Create(std::string name, Object* parent, bool rect) {
   return raw;
 }
 
-Object* Object::Find(std::string_view name) { return Engine::Get().world().FindObject(name, false); }
+Object* Object::Find(std::string_view name) {
+  return Engine::Get().world().FindObject(name, false);
+}
 
 Object* Object::FindIncludingInactive(std::string_view name) {
   return Engine::Get().world().FindObject(name, true);
@@ -54,7 +60,8 @@ void Object::DontDestroyOnLoad(Object* object) {
   if (!object) return;
   Object* root = object;
   while (root->parent_) root = root->parent_;
-  if (root != object) Log::Warning("DontDestroyOnLoad works on root objects; keeping '{}' with its root", object->name_);
+  if (root != object)
+    Log::Warning("DontDestroyOnLoad works on root objects; keeping '{}' with its root", object->name_);
   World& w = Engine::Get().world();
   if (root->scene_ == w.persistentScene()) return;
   auto owned = w.TakeRoot(root);
@@ -139,8 +146,8 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     Vec3 parentScale = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-    transform_.SetLocalScale(
-        {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y), safeDiv(worldScale.z, parentScale.z)});
+    transform_.SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                              safeDiv(worldScale.z, parentScale.z)});
     transform_.SetRotation(worldRot);
     transform_.SetPosition(worldPos);
   }
@@ -163,7 +170,8 @@ void Object::SetSiblingIndex(int index) {
   if (it == list->end()) return;
   auto self = std::move(*it);
   list->erase(it);
-  size_t at = index < 0 || static_cast<size_t>(index) > list->size() ? list->size() : static_cast<size_t>(index);
+  size_t at =
+      index < 0 || static_cast<size_t>(index) > list->size() ? list->size() : static_cast<size_t>(index);
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
 }
 

@@ -27,7 +27,9 @@ class Object {
   // (or else the active scene) when parent is null. `rect` gives it an
   // anchored rectangle.
   static Object* Create(std::string name, Object* parent = nullptr, bool rect = false);
-  static Object* CreateRect(std::string name, Object* parent = nullptr) { return Create(std::move(name), parent, true); }
+  static Object* CreateRect(std::string name, Object* parent = nullptr) {
+    return Create(std::move(name), parent, true);
+  }
 
   // First active object of that name in the loaded scenes (roots first, then depth first).
   static Object* Find(std::string_view name);

@@ -13,9 +13,13 @@ std::map<std::string, PrefabFactory, std::less<>>& Registry() {
 }
 }  // namespace
 
-void Prefabs::Register(const std::string& name, PrefabFactory factory) { Registry()[name] = std::move(factory); }
+void Prefabs::Register(const std::string& name, PrefabFactory factory) {
+  Registry()[name] = std::move(factory);
+}
 
-bool Prefabs::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool Prefabs::Has(std::string_view name) {
+  return Registry().find(name) != Registry().end();
+}
 
 Object* Prefabs::Instantiate(std::string_view name, Object* parent) {
   auto it = Registry().find(name);

@@ -57,11 +57,15 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<boo
   if (s->awaited) s->awaited->waiter = s;
 }
 
-bool IsFinished(const RoutineHandle& r) { return r->done; }
+bool IsFinished(const RoutineHandle& r) {
+  return r->done;
+}
 
 }  // namespace detail
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine::Handle h) {
   auto state = std::make_shared<RoutineState>();
@@ -143,14 +147,28 @@ void RoutineScheduler::RunFrame(uint64_t frame, double time, double realtime) {
     if (r->waitFrame >= frame && r->wait != WaitKind::None) continue;  // waited during this frame
     bool ready = false;
     switch (r->wait) {
-      case WaitKind::None: ready = false; break;
+      case WaitKind::None:
+        ready = false;
+        break;
       // A small tolerance keeps float drift from costing a frame.
-      case WaitKind::Seconds: ready = time + 1e-7 >= r->resumeAt; break;
-      case WaitKind::SecondsRealtime: ready = realtime + 1e-7 >= r->resumeAt; break;
-      case WaitKind::NextFrame: ready = true; break;
-      case WaitKind::EndOfFrame: ready = false; break;
-      case WaitKind::Condition: ready = !r->condition || r->condition(); break;
-      case WaitKind::Routine: ready = !r->awaited || r->awaited->done; break;
+      case WaitKind::Seconds:
+        ready = time + 1e-7 >= r->resumeAt;
+        break;
+      case WaitKind::SecondsRealtime:
+        ready = realtime + 1e-7 >= r->resumeAt;
+        break;
+      case WaitKind::NextFrame:
+        ready = true;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = false;
+        break;
+      case WaitKind::Condition:
+        ready = !r->condition || r->condition();
+        break;
+      case WaitKind::Routine:
+        ready = !r->awaited || r->awaited->done;
+        break;
     }
     if (ready && !r->done) Step(r.get());
   }
@@ -175,8 +193,9 @@ void RoutineScheduler::RunEndOfFrame(uint64_t frame) {
 
 void RoutineScheduler::Compact() {
   if (runDepth_ > 0) return;
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineHandle& r) { return r->done; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const RoutineHandle& r) { return r->done; }),
+      routines_.end());
 }
 
 void RoutineScheduler::Clear() {
@@ -194,7 +213,8 @@ void RoutineScheduler::Clear() {
 }
 
 size_t RoutineScheduler::runningCount() const {
-  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->done; }));
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->done; }));
 }
 
 }  // namespace sw

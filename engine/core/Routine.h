@@ -75,7 +75,7 @@ struct RoutineState {
   double resumeAt = 0;
   uint64_t waitFrame = 0;
   std::function<bool()> condition;
-  RoutineHandle awaited;          // the routine this one waits for
+  RoutineHandle awaited;           // the routine this one waits for
   RoutineState* waiter = nullptr;  // the routine waiting for this one
   bool done = false;
   bool stopRequested = false;
@@ -131,7 +131,9 @@ struct WaitUntil {
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return false; }
-  void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Condition, 0, condition, nullptr); }
+  void await_suspend(Routine::Handle h) const {
+    detail::SetWait(h, WaitKind::Condition, 0, condition, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 

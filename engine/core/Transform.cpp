@@ -95,8 +95,10 @@ void Transform::SetSizeWithCurrentAnchors(int axis, float size) {
   Vec2 parentSize{};
   Transform* p = parent();
   if (p && p->isRect()) parentSize = p->rect().size();
-  if (axis == 0) sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
-  else sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  if (axis == 0)
+    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+  else
+    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
 }
 
 void Transform::SetSize(Vec2 size) {
@@ -104,8 +106,12 @@ void Transform::SetSize(Vec2 size) {
   SetSizeWithCurrentAnchors(1, size.y);
 }
 
-Vec2 Transform::offsetMin() const { return anchoredPosition_ - Vec2::Scale(sizeDelta_, pivot_); }
-Vec2 Transform::offsetMax() const { return anchoredPosition_ + Vec2::Scale(sizeDelta_, Vec2{1, 1} - pivot_); }
+Vec2 Transform::offsetMin() const {
+  return anchoredPosition_ - Vec2::Scale(sizeDelta_, pivot_);
+}
+Vec2 Transform::offsetMax() const {
+  return anchoredPosition_ + Vec2::Scale(sizeDelta_, Vec2{1, 1} - pivot_);
+}
 
 void Transform::SetOffsetMin(Vec2 v) {
   Vec2 offset = v - offsetMin();

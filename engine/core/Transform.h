@@ -55,7 +55,10 @@ class Transform {
   Vec2 sizeDelta() const { return sizeDelta_; }
   void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
   void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   void SetPivot(Vec2 v) { pivot_ = v; }
   void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
   void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }

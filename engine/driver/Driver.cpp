@@ -22,9 +22,12 @@ std::map<std::string, Driver::Command, std::less<>>& Registry() {
 
 const char* KindName(ArgKind k) {
   switch (k) {
-    case ArgKind::Text: return "text";
-    case ArgKind::Number: return "number";
-    case ArgKind::Integer: return "whole number";
+    case ArgKind::Text:
+      return "text";
+    case ArgKind::Number:
+      return "number";
+    case ArgKind::Integer:
+      return "whole number";
   }
   return "?";
 }
@@ -61,7 +64,8 @@ Result<std::vector<ScriptCommand>> Driver::Parse(std::string_view text) {
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::string_view line =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++lineNo;
     size_t first = line.find_first_not_of(" \t\r");
@@ -86,8 +90,8 @@ Result<std::vector<ScriptCommand>> Driver::Parse(std::string_view text) {
       bool ok = a.kind == ArgKind::Text || (a.kind == ArgKind::Number && ParseNumber(cmd.args[i], &d)) ||
                 (a.kind == ArgKind::Integer && ParseInteger(cmd.args[i], &n));
       if (!ok) {
-        return MakeError("line " + std::to_string(lineNo) + ": " + a.name + " of '" + cmd.name + "' must be a " +
-                         KindName(a.kind) + ", not '" + cmd.args[i] + "'");
+        return MakeError("line " + std::to_string(lineNo) + ": " + a.name + " of '" + cmd.name +
+                         "' must be a " + KindName(a.kind) + ", not '" + cmd.args[i] + "'");
       }
     }
     out.push_back(std::move(cmd));
@@ -153,7 +157,9 @@ Vec2 Driver::ToEngine(double x, double y) {
   return {static_cast<float>(x), static_cast<float>(Engine::Get().screenHeight() - y)};
 }
 
-Vec2 Driver::FromEngine(Vec2 p) { return {p.x, static_cast<float>(Engine::Get().screenHeight()) - p.y}; }
+Vec2 Driver::FromEngine(Vec2 p) {
+  return {p.x, static_cast<float>(Engine::Get().screenHeight()) - p.y};
+}
 
 void Driver::Tap(Vec2 p) {
   Input::QueueTouchDown(0, p);
@@ -167,6 +173,8 @@ Object* Driver::FindObject(const std::string& name) {
   return active ? active : Object::FindIncludingInactive(name);
 }
 
-Vec2 Driver::ScreenCentre(Object* object) { return RectUtility::ScreenBounds(object->transform()).center(); }
+Vec2 Driver::ScreenCentre(Object* object) {
+  return RectUtility::ScreenBounds(object->transform()).center();
+}
 
 }  // namespace sw

@@ -83,11 +83,11 @@ void RegisterStandardDriverCommands() {
   Driver::RegisterCommand("wait-until-active", {A{"NAME"}, A{"TIMEOUT", kNum}},
                           "run until the named object is active in the hierarchy",
                           [](Driver& d, const ScriptCommand& c) {
-                            return d.WaitUntil([&] { return Object::Find(c.Text(0)) != nullptr; }, c.Number(1),
-                                               "'" + c.Text(0) + "' to be active");
+                            return d.WaitUntil([&] { return Object::Find(c.Text(0)) != nullptr; },
+                                               c.Number(1), "'" + c.Text(0) + "' to be active");
                           });
-  Driver::RegisterCommand("wait-until-scene", {A{"NAME"}, A{"TIMEOUT", kNum}}, "run until the scene is loaded",
-                          [](Driver& d, const ScriptCommand& c) {
+  Driver::RegisterCommand("wait-until-scene", {A{"NAME"}, A{"TIMEOUT", kNum}},
+                          "run until the scene is loaded", [](Driver& d, const ScriptCommand& c) {
                             return d.WaitUntil([&] { return SceneManager::IsLoaded(c.Text(0)); }, c.Number(1),
                                                "scene '" + c.Text(0) + "'");
                           });
@@ -98,7 +98,8 @@ void RegisterStandardDriverCommands() {
                             d.Tap(Driver::ToEngine(c.Number(0), c.Number(1)));
                             return Status::Ok();
                           });
-  Driver::RegisterCommand("tap-object", {A{"NAME"}}, "tap the on-screen centre of the named object's rectangle",
+  Driver::RegisterCommand("tap-object", {A{"NAME"}},
+                          "tap the on-screen centre of the named object's rectangle",
                           [](Driver& d, const ScriptCommand& c) -> Status {
                             Object* o = Object::Find(c.Text(0));
                             if (!o) return MakeError("no active object named '" + c.Text(0) + "'");
@@ -127,18 +128,20 @@ void RegisterStandardDriverCommands() {
                             d.Frames(1);
                             return Status::Ok();
                           });
-  Driver::RegisterCommand("touch-up", {A{"ID", kInt}}, "lift a finger", [](Driver& d, const ScriptCommand& c) {
-    Input::QueueTouchUp(c.Int(0));
-    d.Frames(1);
-    return Status::Ok();
-  });
+  Driver::RegisterCommand("touch-up", {A{"ID", kInt}}, "lift a finger",
+                          [](Driver& d, const ScriptCommand& c) {
+                            Input::QueueTouchUp(c.Int(0));
+                            d.Frames(1);
+                            return Status::Ok();
+                          });
   Driver::RegisterCommand(
       "drag", {A{"X1", kNum}, A{"Y1", kNum}, A{"X2", kNum}, A{"Y2", kNum}, A{"SECONDS", kNum}},
       "drag one finger from (X1, Y1) to (X2, Y2)", [](Driver& d, const ScriptCommand& c) {
         Vec2 a = Driver::ToEngine(c.Number(0), c.Number(1)), b = Driver::ToEngine(c.Number(2), c.Number(3));
         Input::QueueTouchDown(0, a);
         d.Frames(1);
-        Move(d, {0}, [&](int, double t) { return Vec2::Lerp(a, b, static_cast<float>(t)); }, c.Number(4));
+        Move(
+            d, {0}, [&](int, double t) { return Vec2::Lerp(a, b, static_cast<float>(t)); }, c.Number(4));
         Input::QueueTouchUp(0);
         d.Frames(1);
         return Status::Ok();
@@ -171,31 +174,35 @@ void RegisterStandardDriverCommands() {
   Driver::RegisterCommand("expect-active", {A{"NAME"}}, "the named object is active in the hierarchy",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (Object::Find(c.Text(0))) return Status::Ok();
-                            if (Object::FindIncludingInactive(c.Text(0))) return MakeError("'" + c.Text(0) + "' is inactive");
+                            if (Object::FindIncludingInactive(c.Text(0)))
+                              return MakeError("'" + c.Text(0) + "' is inactive");
                             return MakeError("no object named '" + c.Text(0) + "'");
                           });
   Driver::RegisterCommand("expect-inactive", {A{"NAME"}}, "an object of that name exists and none is active",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (Object::Find(c.Text(0))) return MakeError("'" + c.Text(0) + "' is active");
-                            if (!Object::FindIncludingInactive(c.Text(0))) return MakeError("no object named '" + c.Text(0) + "'");
+                            if (!Object::FindIncludingInactive(c.Text(0)))
+                              return MakeError("no object named '" + c.Text(0) + "'");
                             return Status::Ok();
                           });
-  Driver::RegisterCommand("expect-text", {A{"NAME"}, A{"TEXT"}}, "the named object shows exactly TEXT",
-                          [](Driver&, const ScriptCommand& c) -> Status {
-                            Object* o = Driver::FindObject(c.Text(0));
-                            if (!o) return MakeError("no object named '" + c.Text(0) + "'");
-                            auto text = TextOf(o);
-                            if (!text) return MakeError("'" + c.Text(0) + "' shows no text");
-                            if (*text != c.Text(1)) return MakeError("'" + c.Text(0) + "' shows \"" + *text + "\", not \"" + c.Text(1) + "\"");
-                            return Status::Ok();
-                          });
-  Driver::RegisterCommand("expect-scene", {A{"NAME"}}, "the scene is loaded",
-                          [](Driver&, const ScriptCommand& c) -> Status {
-                            if (SceneManager::IsLoaded(c.Text(0))) return Status::Ok();
-                            std::string loaded;
-                            for (Scene* s : SceneManager::LoadedScenes()) loaded += (loaded.empty() ? "" : ", ") + s->name();
-                            return MakeError("scene '" + c.Text(0) + "' is not loaded (loaded: " + loaded + ")");
-                          });
+  Driver::RegisterCommand(
+      "expect-text", {A{"NAME"}, A{"TEXT"}}, "the named object shows exactly TEXT",
+      [](Driver&, const ScriptCommand& c) -> Status {
+        Object* o = Driver::FindObject(c.Text(0));
+        if (!o) return MakeError("no object named '" + c.Text(0) + "'");
+        auto text = TextOf(o);
+        if (!text) return MakeError("'" + c.Text(0) + "' shows no text");
+        if (*text != c.Text(1))
+          return MakeError("'" + c.Text(0) + "' shows \"" + *text + "\", not \"" + c.Text(1) + "\"");
+        return Status::Ok();
+      });
+  Driver::RegisterCommand(
+      "expect-scene", {A{"NAME"}}, "the scene is loaded", [](Driver&, const ScriptCommand& c) -> Status {
+        if (SceneManager::IsLoaded(c.Text(0))) return Status::Ok();
+        std::string loaded;
+        for (Scene* s : SceneManager::LoadedScenes()) loaded += (loaded.empty() ? "" : ", ") + s->name();
+        return MakeError("scene '" + c.Text(0) + "' is not loaded (loaded: " + loaded + ")");
+      });
   Driver::RegisterCommand("expect-log", {A{"TEXT"}}, "a line logged so far contains TEXT",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (Log::HistoryContains(c.Text(0))) return Status::Ok();
@@ -205,7 +212,8 @@ void RegisterStandardDriverCommands() {
   // --- other
   Driver::RegisterCommand("load-scene", {A{"NAME"}}, "load a scene singly (it is there after this command)",
                           [](Driver& d, const ScriptCommand& c) -> Status {
-                            if (!SceneManager::IsRegistered(c.Text(0))) return MakeError("no scene named '" + c.Text(0) + "'");
+                            if (!SceneManager::IsRegistered(c.Text(0)))
+                              return MakeError("no scene named '" + c.Text(0) + "'");
                             SceneManager::LoadScene(c.Text(0));
                             d.Frames(1);
                             return Status::Ok();

@@ -16,10 +16,14 @@ json ToJson(const DumpFields::Value& v) {
   return std::visit(
       [](const auto& x) -> json {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, Color>) return json::array({x.r, x.g, x.b, x.a});
-        else if constexpr (std::is_same_v<T, Vec2>) return json::array({x.x, x.y});
-        else if constexpr (std::is_same_v<T, Vec3>) return json::array({x.x, x.y, x.z});
-        else return json(x);
+        if constexpr (std::is_same_v<T, Color>)
+          return json::array({x.r, x.g, x.b, x.a});
+        else if constexpr (std::is_same_v<T, Vec2>)
+          return json::array({x.x, x.y});
+        else if constexpr (std::is_same_v<T, Vec3>)
+          return json::array({x.x, x.y, x.z});
+        else
+          return json(x);
       },
       v);
 }

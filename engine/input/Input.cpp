@@ -44,7 +44,9 @@ Touch* FindTouch(std::vector<Touch>& touches, int finger) {
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+int Input::touchCount() {
+  return static_cast<int>(State().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
   auto& t = State().touches;
@@ -52,23 +54,53 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return State().touches; }
+const std::vector<Touch>& Input::touches() {
+  return State().touches;
+}
 
-bool Input::GetMouseButton(int button) { return button == 0 && State().mouseHeld; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().mouseDown; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().mouseUp; }
-Vec2 Input::mousePosition() { return State().mousePosition; }
-bool Input::GetKeyDown(Key key) { return State().keysDown[static_cast<size_t>(key)]; }
-bool Input::BackPressed() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
-const std::string& Input::inputString() { return State().text; }
-bool Input::touchSupported() { return State().touchSupported; }
-void Input::SetTouchSupported(bool supported) { State().touchSupported = supported; }
+bool Input::GetMouseButton(int button) {
+  return button == 0 && State().mouseHeld;
+}
+bool Input::GetMouseButtonDown(int button) {
+  return button == 0 && State().mouseDown;
+}
+bool Input::GetMouseButtonUp(int button) {
+  return button == 0 && State().mouseUp;
+}
+Vec2 Input::mousePosition() {
+  return State().mousePosition;
+}
+bool Input::GetKeyDown(Key key) {
+  return State().keysDown[static_cast<size_t>(key)];
+}
+bool Input::BackPressed() {
+  return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back);
+}
+const std::string& Input::inputString() {
+  return State().text;
+}
+bool Input::touchSupported() {
+  return State().touchSupported;
+}
+void Input::SetTouchSupported(bool supported) {
+  State().touchSupported = supported;
+}
 
-void Input::QueueTouchDown(int fingerId, Vec2 position) { State().queue.push_back({Event::Down, fingerId, position}); }
-void Input::QueueTouchMove(int fingerId, Vec2 position) { State().queue.push_back({Event::Move, fingerId, position}); }
-void Input::QueueTouchUp(int fingerId) { State().queue.push_back({Event::Up, fingerId, {}}); }
-void Input::QueueKey(Key key) { State().queue.push_back({Event::KeyPress, 0, {}, key}); }
-void Input::QueueText(const std::string& utf8) { State().queue.push_back({Event::Text, 0, {}, Key::Escape, utf8}); }
+void Input::QueueTouchDown(int fingerId, Vec2 position) {
+  State().queue.push_back({Event::Down, fingerId, position});
+}
+void Input::QueueTouchMove(int fingerId, Vec2 position) {
+  State().queue.push_back({Event::Move, fingerId, position});
+}
+void Input::QueueTouchUp(int fingerId) {
+  State().queue.push_back({Event::Up, fingerId, {}});
+}
+void Input::QueueKey(Key key) {
+  State().queue.push_back({Event::KeyPress, 0, {}, key});
+}
+void Input::QueueText(const std::string& utf8) {
+  State().queue.push_back({Event::Text, 0, {}, Key::Escape, utf8});
+}
 
 void Input::BeginFrame() {
   InputState& s = State();
@@ -126,7 +158,8 @@ void Input::BeginFrame() {
         t->phase = TouchPhase::Ended;
         settled.push_back(e.finger);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   s.queue = std::move(later);

@@ -11,10 +11,14 @@ std::optional<Color> Color::Parse(std::string_view text) {
     for (size_t k = 0; k < 2; ++k) {
       char c = text[i * 2 + k];
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return std::nullopt;
       value = value * 16 + digit;
     }
     bytes[i] = static_cast<uint8_t>(value);

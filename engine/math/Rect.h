@@ -16,7 +16,9 @@ struct Rect {
   constexpr Vec2 max() const { return {x + width, y + height}; }
   constexpr Vec2 size() const { return {width, height}; }
   constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  constexpr bool Contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
   constexpr bool Overlaps(const Rect& o) const {
     return o.x < x + width && o.x + o.width > x && o.y < y + height && o.y + o.height > y;
   }
@@ -47,8 +49,8 @@ struct Affine2 {
   }
 
   Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }

@@ -12,13 +12,14 @@ void DrawList::Clear() {
   clipStack_.clear();
 }
 
-void DrawList::AddTriangles(const std::shared_ptr<Texture>& texture, BlendMode blend, const DrawVertex* vertices,
-                            size_t vertexCount, const uint32_t* indices, size_t indexCount) {
+void DrawList::AddTriangles(const std::shared_ptr<Texture>& texture, BlendMode blend,
+                            const DrawVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                            size_t indexCount) {
   if (indexCount == 0 || vertexCount == 0) return;
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-  bool extend = !commands_.empty() && commands_.back().texture == texture && commands_.back().blend == blend &&
-                commands_.back().clip == clip_;
+  bool extend = !commands_.empty() && commands_.back().texture == texture &&
+                commands_.back().blend == blend && commands_.back().clip == clip_;
   if (!extend) {
     DrawCommand cmd;
     cmd.texture = texture;
@@ -31,7 +32,8 @@ void DrawList::AddTriangles(const std::shared_ptr<Texture>& texture, BlendMode b
   commands_.back().indexCount += static_cast<uint32_t>(indexCount);
 }
 
-void DrawList::AddRect(Rect r, Color color, const std::shared_ptr<Texture>& texture, Rect uv, BlendMode blend) {
+void DrawList::AddRect(Rect r, Color color, const std::shared_ptr<Texture>& texture, Rect uv,
+                       BlendMode blend) {
   const DrawVertex v[4] = {
       {{r.x, r.y}, color, {uv.x, uv.y}},
       {{r.x + r.width, r.y}, color, {uv.x + uv.width, uv.y}},

@@ -26,7 +26,7 @@ struct DrawVertex {
 struct DrawCommand {
   std::shared_ptr<Texture> texture;  // null: plain colour
   BlendMode blend = BlendMode::Alpha;
-  std::optional<RectInt> clip;       // screen pixels, top-left origin
+  std::optional<RectInt> clip;  // screen pixels, top-left origin
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
 };

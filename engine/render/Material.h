@@ -13,7 +13,8 @@ namespace sw {
 
 class Material {
  public:
-  explicit Material(std::string name, std::string shader = "Default") : name_(std::move(name)), shader_(std::move(shader)) {}
+  explicit Material(std::string name, std::string shader = "Default")
+      : name_(std::move(name)), shader_(std::move(shader)) {}
 
   const std::string& name() const { return name_; }
   // Which effect draws it ("Default", "Shine", "Found", "FoundGold" ...); graphics read it.

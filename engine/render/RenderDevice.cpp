@@ -25,7 +25,8 @@ void PinLoadedLibraries() {
 #if defined(__SANITIZE_ADDRESS__)
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (info->dlpi_name && info->dlpi_name[0])
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
@@ -40,10 +41,14 @@ std::set<RenderDevice*>& LiveDevices() {
 
 SDL_BlendMode ToSdl(BlendMode b) {
   switch (b) {
-    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+      return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+      return SDL_BLENDMODE_MOD;
+    case BlendMode::None:
+      return SDL_BLENDMODE_NONE;
   }
   return SDL_BLENDMODE_BLEND;
 }
@@ -74,7 +79,8 @@ struct RenderDevice::Impl {
       c.texture = nullptr;
     }
     if (!c.texture) {
-      c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+      c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(),
+                                    t.height());
       if (!c.texture) {
         Log::Error("brask error: texture '{}' ({}x{}) cannot be created: {}", t.name(), t.width(), t.height(),
                    SDL_GetError());
@@ -102,13 +108,16 @@ RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {}
 
 Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& options) {
   if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(std::string("video cannot start: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return MakeError(std::string("video cannot start: ") + SDL_GetError());
   std::unique_ptr<RenderDevice> device(new RenderDevice());
   Impl& d = *device->impl_;
   d.options = options;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.headless) flags |= SDL_WINDOW_HIDDEN;
-  else flags |= SDL_WINDOW_RESIZABLE;
+  if (options.headless)
+    flags |= SDL_WINDOW_HIDDEN;
+  else
+    flags |= SDL_WINDOW_RESIZABLE;
   int w = options.width, h = options.height;
   if (!options.headless) {
     // Keep a tall phone screen inside the desktop: scale the window, not the game's resolution.
@@ -119,13 +128,15 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
       h = static_cast<int>(static_cast<float>(h) * s);
     }
   }
-  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  d.window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!d.window) return MakeError(std::string("window cannot be created: ") + SDL_GetError());
   if (!options.forceSoftware) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync && !options.headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
     d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
-    if (!d.renderer) Log::Warning("accelerated renderer unavailable ({}); drawing in software", SDL_GetError());
+    if (!d.renderer)
+      Log::Warning("accelerated renderer unavailable ({}); drawing in software", SDL_GetError());
   }
   if (!d.renderer) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -147,7 +158,8 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
     });
     hooked = true;
   }
-  Log::Info("renderer: {} ({}x{}{})", d.name, options.width, options.height, options.headless ? ", headless" : "");
+  Log::Info("renderer: {} ({}x{}{})", d.name, options.width, options.height,
+            options.headless ? ", headless" : "");
   return device;
 }
 
@@ -170,7 +182,8 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   d.vertices.resize(verts.size());
   for (size_t i = 0; i < verts.size(); ++i) {
     const DrawVertex& v = verts[i];
-    d.vertices[i] = {{v.position.x, v.position.y}, {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()},
+    d.vertices[i] = {{v.position.x, v.position.y},
+                     {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()},
                      {v.uv.x, v.uv.y}};
   }
   const auto& idx = list.indices();
@@ -186,15 +199,19 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
     }
     SDL_Texture* tex = cmd.texture ? d.Upload(*cmd.texture) : nullptr;
     if (cmd.texture && !tex) continue;
-    if (tex) SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
-    else SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(cmd.blend));
+    if (tex)
+      SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
+    else
+      SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(cmd.blend));
     SDL_RenderGeometry(d.renderer, tex, d.vertices.data(), static_cast<int>(d.vertices.size()),
                        d.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
   }
   SDL_RenderSetClipRect(d.renderer, nullptr);
 }
 
-void RenderDevice::Present() { SDL_RenderPresent(impl_->renderer); }
+void RenderDevice::Present() {
+  SDL_RenderPresent(impl_->renderer);
+}
 
 Result<std::vector<uint8_t>> RenderDevice::ReadPixels(int* width, int* height) {
   Impl& d = *impl_;
@@ -233,12 +250,26 @@ Status WritePng(const std::string& path, int width, int height, const std::vecto
   return Status::Ok();
 }
 
-int RenderDevice::width() const { return impl_->options.width; }
-int RenderDevice::height() const { return impl_->options.height; }
-void RenderDevice::OutputSize(int* w, int* h) const { SDL_GetRendererOutputSize(impl_->renderer, w, h); }
-const std::string& RenderDevice::rendererName() const { return impl_->name; }
-bool RenderDevice::isSoftware() const { return impl_->software; }
-void* RenderDevice::nativeWindow() const { return impl_->window; }
-size_t RenderDevice::cachedTextureCount() const { return impl_->textures.size(); }
+int RenderDevice::width() const {
+  return impl_->options.width;
+}
+int RenderDevice::height() const {
+  return impl_->options.height;
+}
+void RenderDevice::OutputSize(int* w, int* h) const {
+  SDL_GetRendererOutputSize(impl_->renderer, w, h);
+}
+const std::string& RenderDevice::rendererName() const {
+  return impl_->name;
+}
+bool RenderDevice::isSoftware() const {
+  return impl_->software;
+}
+void* RenderDevice::nativeWindow() const {
+  return impl_->window;
+}
+size_t RenderDevice::cachedTextureCount() const {
+  return impl_->textures.size();
+}
 
 }  // namespace sw

@@ -105,7 +105,8 @@ void SceneRenderer::BuildDrawList(DrawList& out) {
       Object* r = scene->root(i);
       if (!r->activeInHierarchy()) continue;
       if (auto* canvas = r->GetComponent<Canvas>(); canvas && canvas->enabled()) {
-        layers.push_back({r, canvas->EffectiveCamera(), canvas->sortingOrder, scene->loadSerial(), layers.size()});
+        layers.push_back(
+            {r, canvas->EffectiveCamera(), canvas->sortingOrder, scene->loadSerial(), layers.size()});
       } else {
         loose.push_back(r);
       }

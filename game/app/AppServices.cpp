@@ -44,7 +44,9 @@ const sw::AppFolders& AppServices::Folders() {
   return *State().folders;
 }
 
-bool AppServices::installed() { return State().audio && State().device && State().folders; }
+bool AppServices::installed() {
+  return State().audio && State().device && State().folders;
+}
 
 void AppServices::Install(std::unique_ptr<sw::AudioSystem> audio, std::unique_ptr<sw::Device> device,
                           std::unique_ptr<sw::AppFolders> folders) {
@@ -55,7 +57,8 @@ void AppServices::Install(std::unique_ptr<sw::AudioSystem> audio, std::unique_pt
   if (h.folders) sw::AppFolders::SetCurrent(*h.folders);
 }
 
-void AppServices::InstallForTests(const std::filesystem::path& packageFolder, const std::filesystem::path& dataFolder) {
+void AppServices::InstallForTests(const std::filesystem::path& packageFolder,
+                                  const std::filesystem::path& dataFolder) {
   std::error_code ec;
   std::filesystem::create_directories(packageFolder, ec);
   auto folders = sw::AppFolders::Create({packageFolder, dataFolder});
@@ -63,7 +66,8 @@ void AppServices::InstallForTests(const std::filesystem::path& packageFolder, co
     sw::Log::Error("brask error: test folders: {}", folders.error());
     std::abort();
   }
-  auto audio = std::make_unique<sw::AudioSystem>(sw::AudioOptions{packageFolder / "Audio", sw::AudioOutput::Null});
+  auto audio =
+      std::make_unique<sw::AudioSystem>(sw::AudioOptions{packageFolder / "Audio", sw::AudioOutput::Null});
   sw::DeviceOptions d;
   d.headless = true;
   d.language = "en";
@@ -71,7 +75,8 @@ void AppServices::InstallForTests(const std::filesystem::path& packageFolder, co
   auto device = std::make_unique<sw::Device>(d);
   auto owned = std::make_unique<sw::AppFolders>(std::move(folders.value()));
   sw::KeyValueStore::CloseShared();
-  if (auto s = sw::KeyValueStore::OpenShared(owned->prefsFolder()); !s) sw::Log::Error("brask error: {}", s.error());
+  if (auto s = sw::KeyValueStore::OpenShared(owned->prefsFolder()); !s)
+    sw::Log::Error("brask error: {}", s.error());
   Install(std::move(audio), std::move(device), std::move(owned));
 }
 

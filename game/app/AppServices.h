@@ -29,7 +29,8 @@ class AppServices {
                       std::unique_ptr<sw::AppFolders> folders);
   // For tests: a null audio output over `packageFolder`/Audio, a headless device and folders
   // under `dataFolder`; also opens the shared key-value store there.
-  static void InstallForTests(const std::filesystem::path& packageFolder, const std::filesystem::path& dataFolder);
+  static void InstallForTests(const std::filesystem::path& packageFolder,
+                              const std::filesystem::path& dataFolder);
   static void Uninstall();
 };
 

@@ -35,7 +35,8 @@ std::string ZipErrorText(zip_error_t* error) {
 }
 
 // Writes the index and then the entries, in order, into a zip archive in memory.
-Result<std::vector<uint8_t>> WriteZip(const std::vector<uint8_t>& indexBytes, const std::vector<PendingEntry>& entries) {
+Result<std::vector<uint8_t>> WriteZip(const std::vector<uint8_t>& indexBytes,
+                                      const std::vector<PendingEntry>& entries) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);

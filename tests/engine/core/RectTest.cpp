@@ -95,7 +95,8 @@ TEST_F(RectTest, ScreenToLocalUndoesRotationAndScale) {
   // The box's local point (50, 0) lies 100 reference units above its centre
   // after the quarter turn and the doubling: screen centre is (270, 480),
   // the box centre 100 reference units right = 50 px, and then 100 up = 50 px.
-  auto local = RectUtility::ScreenPointToLocalPointInRectangle(box->transform(), {270 + 50, 480 + 50}, camera);
+  auto local =
+      RectUtility::ScreenPointToLocalPointInRectangle(box->transform(), {270 + 50, 480 + 50}, camera);
   ASSERT_TRUE(local.has_value());
   EXPECT_NEAR(local->x, 50, 1e-2);
   EXPECT_NEAR(local->y, 0, 1e-2);

@@ -102,9 +102,7 @@ TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
 TEST_F(RoutineTest, ExplicitStopEndsTheRoutineAndWhoeverWaitsForIt) {
   RoutineHandle inner;
   bool parentResumed = false;
-  auto waiting = [&]() -> Routine {
-    co_await WaitSeconds{10};
-  };
+  auto waiting = [&]() -> Routine { co_await WaitSeconds{10}; };
   inner = owner->StartRoutine(waiting());
   auto parent = [&]() -> Routine {
     co_await WaitFor{inner};

@@ -76,9 +76,9 @@ TEST_F(RenderTest, RectanglesLandWhereTheirRectSaysAndLaterSiblingsOnTop) {
   // Reference 1080x1920 at a tenth: 100 reference units are 10 pixels.
   Box(canvas, "red", {0, 0, 500, 500}, Color(1, 0, 0));
   Box(canvas, "green", {250, 250, 500, 500}, Color(0, 1, 0));
-  ExpectColor(PixelAt(5, kH - 5), Color(1, 0, 0));       // bottom-left: red only
-  ExpectColor(PixelAt(40, kH - 40), Color(0, 1, 0));     // overlap: green on top
-  ExpectColor(PixelAt(kW - 5, 5), Color(0, 0, 0));       // top-right: nothing
+  ExpectColor(PixelAt(5, kH - 5), Color(1, 0, 0));    // bottom-left: red only
+  ExpectColor(PixelAt(40, kH - 40), Color(0, 1, 0));  // overlap: green on top
+  ExpectColor(PixelAt(kW - 5, 5), Color(0, 0, 0));    // top-right: nothing
 }
 
 TEST_F(RenderTest, CanvasGroupFadesAndMaskClips) {
