@@ -139,7 +139,7 @@ class DevMenuTest : public PuzzleTest {
       {"name": "Space", "type": "Normal", "uid": 8, "puzzles": [{"app_uid": "00034", "url": "p/34"}]}]})";
     TestPuzzle p = FourObjects();
     p.bundleName = "puzzle00002";
-    auto bytes = BuildBundle(p, dir());
+    auto bytes = BuildBundle(p);
     std::ofstream(package / "StarterPack" / "Puzzles" / "puzzle00002", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }

@@ -5,13 +5,9 @@
 // the bundle index, pictures as PNG) so that every test states its content.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -28,7 +24,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/tween/Tweens.h"
 #include "game/app/AppServices.h"
 #include "game/menu/DevMenu.h"
@@ -37,106 +32,16 @@
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenScenes.h"
+#include "tests/game/progression/GameTestEnvironment.h"
+#include "tools/bundler/BundleWriter.h"
+#include "tools/bundler/PngEncoder.h"
 
 namespace sprig::puzzletest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sw-puzzle-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+using sprig::testing::TempDir;
 
- private:
-  std::filesystem::path path_;
-};
-
-// --- a minimal zip writer (stored entries), enough for bundle archives
-
-inline uint32_t Crc32(const std::vector<uint8_t>& data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
-inline std::vector<uint8_t> StoredZip(
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-  std::vector<uint8_t> out, central;
-  auto put16 = [](std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(static_cast<uint8_t>(x & 0xFF));
-    v.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
-  };
-  auto put32 = [&](std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-  };
-  for (const auto& [name, data] : entries) {
-    const uint32_t offset = static_cast<uint32_t>(out.size());
-    const uint32_t crc = Crc32(data), size = static_cast<uint32_t>(data.size());
-    put32(out, 0x04034b50);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0x21);  // 1980-01-01
-    put32(out, crc);
-    put32(out, size);
-    put32(out, size);
-    put16(out, static_cast<uint32_t>(name.size()));
-    put16(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
-
-    put32(central, 0x02014b50);
-    put16(central, 20);
-    put16(central, 20);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0x21);
-    put32(central, crc);
-    put32(central, size);
-    put32(central, size);
-    put16(central, static_cast<uint32_t>(name.size()));
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put32(central, 0);
-    put32(central, offset);
-    central.insert(central.end(), name.begin(), name.end());
-  }
-  const uint32_t centralOffset = static_cast<uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054b50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<uint32_t>(entries.size()));
-  put16(out, static_cast<uint32_t>(entries.size()));
-  put32(out, static_cast<uint32_t>(central.size()));
-  put32(out, centralOffset);
-  put16(out, 0);
-  return out;
-}
-
-inline std::vector<uint8_t> PngBytes(const std::filesystem::path& scratch, int w, int h, uint32_t rgba) {
+// A plain-coloured PNG of w x h pixels (rgba as 0xRRGGBBAA).
+inline std::vector<uint8_t> PngBytes(int w, int h, uint32_t rgba) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (size_t i = 0; i < px.size(); i += 4) {
     px[i] = static_cast<uint8_t>(rgba >> 24);
@@ -144,10 +49,9 @@ inline std::vector<uint8_t> PngBytes(const std::filesystem::path& scratch, int w
     px[i + 2] = static_cast<uint8_t>(rgba >> 8);
     px[i + 3] = static_cast<uint8_t>(rgba);
   }
-  const std::filesystem::path file = scratch / "picture.png";
-  if (!sw::WritePng(file.string(), w, h, px).ok()) throw std::runtime_error("cannot write a PNG");
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto png = sw::bundler::EncodePng(w, h, px);
+  if (!png.ok()) throw std::runtime_error("cannot encode a PNG: " + png.error());
+  return std::move(png.value());
 }
 
 struct TestObject {
@@ -181,57 +85,32 @@ struct TestPuzzle {
   }
 };
 
-inline std::vector<uint8_t> BuildBundle(const TestPuzzle& p, const std::filesystem::path& scratch) {
-  nlohmann::json assets = nlohmann::json::array();
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
-  int n = 0;
-  auto entryName = [&n](const char* ext) { return "assets/" + std::to_string(n++) + ext; };
-  if (!p.omitDefinition) {
-    std::string text = p.Definition();
-    std::string entry = entryName(".dat");
-    assets.push_back({{"entry", entry}, {"kind", "text"}, {"name", "sw.json"}, {"size", text.size()}});
-    entries.push_back({entry, std::vector<uint8_t>(text.begin(), text.end())});
-  }
+// The puzzle's bundle, written by the game's own bundle writer.
+inline std::vector<uint8_t> BuildBundle(const TestPuzzle& p) {
+  using sw::bundler::AssetSource;
+  std::vector<AssetSource> assets;
+  if (!p.omitDefinition) assets.push_back(AssetSource::Text("sw.json", p.Definition()));
   if (!p.omitPicture) {
-    auto png = PngBytes(scratch, p.pictureWidth, p.pictureHeight, 0x88c070ff);
-    std::string entry = entryName(".png");
-    assets.push_back(
-        {{"entry", entry},
-         {"kind", "sheet"},
-         {"name", "sw_res_image"},
-         {"size", png.size()},
-         {"width", p.pictureWidth},
-         {"height", p.pictureHeight},
-         {"sprites", {{{"name", "picture"}, {"rect", {0, 0, p.pictureWidth, p.pictureHeight}}}}}});
-    entries.push_back({entry, png});
+    assets.push_back(AssetSource::Sheet("sw_res_image", PngBytes(p.pictureWidth, p.pictureHeight, 0x88c070ff),
+                                        {{"picture", {0, 0, p.pictureWidth, p.pictureHeight}}}));
   }
-  nlohmann::json regions = nlohmann::json::array();
+  std::vector<sw::bundler::SheetRegion> regions;
   int sheetWidth = 0, sheetHeight = 1;
   for (const TestObject& o : p.objects) {
     if (!o.hasImage) continue;
     std::string image = o.name;
     for (char& c : image) c = c == ' ' ? '_' : c;
-    regions.push_back({{"name", image}, {"rect", {sheetWidth, 0, o.w, o.h}}});
+    regions.push_back({image, {sheetWidth, 0, o.w, o.h}});
     sheetWidth += o.w;
     sheetHeight = std::max(sheetHeight, o.h);
   }
   if (!p.omitObjectImages && !regions.empty()) {
-    auto png = PngBytes(scratch, sheetWidth, sheetHeight, 0xff3030ff);
-    std::string entry = entryName(".png");
-    assets.push_back({{"entry", entry},
-                      {"kind", "sheet"},
-                      {"name", "sw_res_object"},
-                      {"size", png.size()},
-                      {"width", sheetWidth},
-                      {"height", sheetHeight},
-                      {"sprites", regions}});
-    entries.push_back({entry, png});
+    assets.push_back(
+        AssetSource::Sheet("sw_res_object", PngBytes(sheetWidth, sheetHeight, 0xff3030ff), regions));
   }
-  nlohmann::json index = {
-      {"format", "sprigwells-bundle"}, {"version", 1}, {"name", p.bundleName}, {"assets", assets}};
-  std::string indexText = index.dump(1);
-  entries.insert(entries.begin(), {"index.json", std::vector<uint8_t>(indexText.begin(), indexText.end())});
-  return StoredZip(entries);
+  auto bytes = sw::bundler::BuildBundle(p.bundleName, assets);
+  if (!bytes.ok()) throw std::runtime_error("cannot build the test bundle: " + bytes.error());
+  return std::move(bytes.value());
 }
 
 // Four objects spread over a portrait picture, 120 x 100 each.
@@ -284,7 +163,7 @@ class PuzzleTest : public ::testing::Test {
   // Opens the puzzle scene on a bundle made of `p`.
   void OpenPuzzle(const TestPuzzle& p, PuzzleType type = PuzzleType::Normal,
                   const std::string& id = "00042") {
-    auto bundle = sw::Bundle::OpenFromMemory(BuildBundle(p, dir_.path()));
+    auto bundle = sw::Bundle::OpenFromMemory(BuildBundle(p));
     ASSERT_TRUE(bundle.ok()) << bundle.error();
     PuzzleManager::PrepareSceneWithPuzzle(type, id, 2, *bundle);
     ASSERT_NE(sw::SceneManager::LoadSceneImmediate(kPuzzleScene), nullptr);
