@@ -81,14 +81,6 @@ struct Walker {
   }
 };
 
-struct Layer {
-  Object* root;
-  const Camera* camera;
-  int sortingOrder;
-  uint64_t sceneSerial;
-  size_t order;
-};
-
 }  // namespace
 
 Affine2 SceneRenderer::WorldToScreenFor(const Object* object) {
@@ -96,37 +88,38 @@ Affine2 SceneRenderer::WorldToScreenFor(const Object* object) {
   return ScreenMatrix(canvas ? canvas->EffectiveCamera() : Camera::main());
 }
 
-void SceneRenderer::BuildDrawList(DrawList& out) {
+DrawOrder SceneRenderer::CollectDrawOrder() {
   World& world = Engine::Get().world();
-  std::vector<Layer> layers;
-  std::vector<Object*> loose;  // roots that are not canvases: drawn through the main camera
+  DrawOrder order;
   auto collect = [&](Scene* scene) {
     for (size_t i = 0; i < scene->rootCount(); ++i) {
       Object* r = scene->root(i);
       if (!r->activeInHierarchy()) continue;
       if (auto* canvas = r->GetComponent<Canvas>(); canvas && canvas->enabled()) {
-        layers.push_back(
-            {r, canvas->EffectiveCamera(), canvas->sortingOrder, scene->loadSerial(), layers.size()});
+        order.canvases.push_back({r, canvas->EffectiveCamera(), canvas->sortingOrder, scene->loadSerial()});
       } else {
-        loose.push_back(r);
+        order.looseRoots.push_back(r);
       }
     }
   };
   for (auto& s : world.scenes()) collect(s.get());
   collect(world.persistentScene());
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    return a.sceneSerial < b.sceneSerial;
-  });
+  std::stable_sort(order.canvases.begin(), order.canvases.end(),
+                   [](const DrawOrder::Layer& a, const DrawOrder::Layer& b) {
+                     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                     return a.sceneSerial < b.sceneSerial;
+                   });
+  return order;
+}
 
-  if (!loose.empty()) {
+void SceneRenderer::BuildDrawList(DrawList& out) {
+  DrawOrder order = CollectDrawOrder();
+  if (!order.looseRoots.empty()) {
     Walker w{out, ScreenMatrix(Camera::main()), {}};
-    for (Object* r : loose) {
-      // A canvas nested under a plain root still draws through its own camera.
-      w.Walk(r, 1.0f);
-    }
+    // A canvas nested under a plain root still draws through its own camera.
+    for (Object* r : order.looseRoots) w.Walk(r, 1.0f);
   }
-  for (const Layer& l : layers) {
+  for (const DrawOrder::Layer& l : order.canvases) {
     Walker w{out, ScreenMatrix(l.camera), {}};
     w.Walk(l.root, 1.0f);
   }

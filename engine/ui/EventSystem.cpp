@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/SceneRenderer.h"
 
 namespace sw {
 namespace {
@@ -54,13 +55,6 @@ struct RaycastWalker {
   }
 };
 
-struct Layer {
-  Object* root;
-  const Camera* camera;
-  int sortingOrder;
-  uint64_t sceneSerial;
-};
-
 }  // namespace
 
 EventSystem& EventSystem::Get() {
@@ -82,34 +76,16 @@ float EventSystem::pixelDragThreshold() const {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
-  World& world = Engine::Get().world();
-  std::vector<Layer> layers;
-  std::vector<Object*> loose;
-  auto collect = [&](Scene* scene) {
-    for (size_t i = 0; i < scene->rootCount(); ++i) {
-      Object* r = scene->root(i);
-      if (!r->activeInHierarchy()) continue;
-      if (auto* canvas = r->GetComponent<Canvas>(); canvas && canvas->enabled()) {
-        layers.push_back({r, canvas->EffectiveCamera(), canvas->sortingOrder, scene->loadSerial()});
-      } else {
-        loose.push_back(r);
-      }
-    }
-  };
-  for (auto& s : world.scenes()) collect(s.get());
-  collect(world.persistentScene());
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    return a.sceneSerial < b.sceneSerial;
-  });
+  // The renderer's order, so that a tap lands on what is drawn on top.
+  DrawOrder order = SceneRenderer::CollectDrawOrder();
 
   std::vector<RaycastResult> hits;
   int drawIndex = 0;
   // Roots under no canvas are drawn first, beneath every canvas, through the main camera.
   const Camera* main = Camera::main();
   RaycastWalker looseWalker{RectUtility::ScreenToWorld(screenPoint, main).xy(), main, 0, hits, drawIndex};
-  for (Object* r : loose) looseWalker.Walk(r, Affine2::Identity(), true);
-  for (const Layer& l : layers) {
+  for (Object* r : order.looseRoots) looseWalker.Walk(r, Affine2::Identity(), true);
+  for (const DrawOrder::Layer& l : order.canvases) {
     RaycastWalker walker{RectUtility::ScreenToWorld(screenPoint, l.camera).xy(), l.camera, l.sortingOrder,
                          hits, drawIndex};
     walker.Walk(l.root, Affine2::Identity(), true);
