@@ -55,6 +55,12 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
 }
 
+}  // namespace
+
+const char* ToString(FontStyle style) {
+  return StyleSuffix(style);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -71,12 +77,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-}  // namespace
-
-const char* ToString(FontStyle style) {
-  return StyleSuffix(style);
 }
 
 std::u32string DecodeUtf8(std::string_view text) {

@@ -125,5 +125,7 @@ class Fonts {
 
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+// Appends one code point encoded as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace sw

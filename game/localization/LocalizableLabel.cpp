@@ -1,6 +1,7 @@
 #include "game/localization/LocalizableLabel.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "game/localization/LocalizationHelper.h"
 
@@ -18,19 +19,6 @@ struct CohortChoice {
 CohortChoice& Choice() {
   static CohortChoice choice;
   return choice;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -66,7 +54,7 @@ std::string LocalizableLabel::ToUpper(std::string_view text) {
       const auto b1 = static_cast<unsigned char>(text[i + 1]);
       char32_t c = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
       if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c -= 0x20;
-      AppendUtf8(out, c);
+      sw::AppendUtf8(out, c);
       i += 2;
       continue;
     }
