@@ -10,6 +10,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/assets/BundleManifest.h"
+#include "engine/storage/Files.h"
 #include "tools/bundler/BundleWriter.h"
 
 namespace sw::bundler {
@@ -40,20 +41,11 @@ Result<std::vector<uint8_t>> ReadFile(const fs::path& path) {
   return bytes;
 }
 
+// Replaces the file atomically (engine storage's writer), making its folder first.
 Status WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return MakeError("cannot write '" + path.string() + "'");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return MakeError("cannot write '" + path.string() + "'");
-  }
-  fs::rename(temp, path, ec);
-  if (ec) return MakeError("cannot write '" + path.string() + "': " + ec.message());
-  return Status::Ok();
+  return files::WriteFileAtomic(path, bytes);
 }
 
 // A recipe names files relative to the content folder and may not leave it.
