@@ -4,40 +4,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "tools/contentgen/Drawing.h"
+
 namespace sw::contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using namespace drawing;
 constexpr int kPad = 24;  // room for the soft shadow around every piece
-
-struct Rgb {
-  double r, g, b;
-};
-
-Rgb Hex(unsigned v) {
-  return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
-}
-
-void Set(cairo_t* cr, unsigned hex, double alpha = 1.0) {
-  const Rgb c = Hex(hex);
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
-void Circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * kPi);
-}
 
 // A glossy fill: the colour, a lighter top and a darker rim at the bottom.
 void Glossy(cairo_t* cr, double y, double h, unsigned color) {
