@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
 #include "CoreTestSupport.h"
-
 #include "engine/core/Event.h"
 
 namespace sw::test {
@@ -17,9 +15,9 @@ TEST_F(EventTest, OwnedListenersStopWithTheirOwner) {
   std::vector<std::string> calls;
   Object* a = Object::Create("a");
   Object* b = Object::Create("b");
-  clicked.Add(a, [&](int i) { calls.push_back(fmt::format("a{}", i)); });
-  clicked.Add(b->AddComponent<Component>(), [&](int i) { calls.push_back(fmt::format("b{}", i)); });
-  uint64_t free = clicked.Add([&](int i) { calls.push_back(fmt::format("free{}", i)); });
+  clicked.Add(a, [&](int i) { calls.push_back("a" + std::to_string(i)); });
+  clicked.Add(b->AddComponent<Component>(), [&](int i) { calls.push_back("b" + std::to_string(i)); });
+  uint64_t free = clicked.Add([&](int i) { calls.push_back("free" + std::to_string(i)); });
   clicked.Invoke(1);
   Object::Destroy(a);
   Frames(1);
