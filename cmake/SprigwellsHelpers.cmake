@@ -12,7 +12,10 @@ function(sw_warnings target)
     -Wall -Wextra -Wpedantic -Werror
     -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused
     -Woverloaded-virtual -Wimplicit-fallthrough
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 at -O3 reports overlapping copies inside std::string concatenation
+    # ("a" + std::to_string(i)) that cannot happen (a known compiler fault).
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # sw_library(NAME SOURCES ... DEPS ...): a static engine or game library whose
