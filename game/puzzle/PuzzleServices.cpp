@@ -65,6 +65,10 @@ void PuzzleServices::SetCurrentChallengeAsCompleted(int stars) {
   sw::Log::Info("daily challenge completed with {} stars (no daily challenge keeper yet)", stars);
 }
 
+void PuzzleServices::SaveVictoryRecords() {
+  ProgressionUtils::SaveVictoryRecords();
+}
+
 void PuzzleServices::ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation) {
   WinScreenManager::ConfigureForSprigwells(type, stars, seconds, orientation);
 }
