@@ -40,7 +40,7 @@ void ConnectionUtils::OnDestroy() {
 sw::Routine ConnectionUtils::CheckInternetConnection(std::function<void(bool connected)> action) {
   double elapsed = 0;
   std::shared_ptr<sw::HttpRequest> request =
-      sw::HttpClient::Shared().Get(AppConfig::Get().ConnectionCheckUrl());
+      sw::HttpClient::Shared().Send({.url = AppConfig::Get().ConnectionCheckUrl(), .webOnly = true});
   bool connected = false;
   co_await sw::EndOfFrame{};
   for (;;) {

@@ -88,7 +88,9 @@ std::string SprigwellsLocalizationManager::WordListUrl(int64_t version) {
 sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
   jsonVersion = GetLocalJsonVersion();
   sw::Log::Info("Localization file - current version is {}", jsonVersion);
-  std::shared_ptr<sw::HttpRequest> request = sw::HttpClient::Shared().Get(WordListUrl(jsonVersion));
+  // A configured address, but one from outside the package: only the web.
+  std::shared_ptr<sw::HttpRequest> request =
+      sw::HttpClient::Shared().Send({.url = WordListUrl(jsonVersion), .webOnly = true});
   co_await sw::Await(request);
 
   bool kept = false;

@@ -126,6 +126,16 @@ TEST_F(ConnectionUtilsTest, TheLimitCountsRealFrameTimeWhileTheGameIsPaused) {
   EXPECT_FALSE(*connected_);
 }
 
+TEST_F(ConnectionUtilsTest, ACheckAddressThatIsNotOnTheWebIsNotAConnection) {
+  const std::filesystem::path local = root() / "content.json";
+  std::ofstream(local) << "{}";
+  CheckAddress("file://" + local.string());
+  StartCheck();
+  ASSERT_TRUE(test::FramesUntil([&] { return connected_.has_value(); }));
+  EXPECT_FALSE(*connected_);
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: a request to an address that is not http or https"));
+}
+
 TEST_F(ConnectionUtilsTest, SeveralChecksRunSideBySide) {
   ConnectionUtils& checker = ConnectionUtils::GetInstance();
   std::optional<bool> first, second;

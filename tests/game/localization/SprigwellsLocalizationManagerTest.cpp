@@ -154,6 +154,18 @@ TEST_F(LocalizationManagerTest, AFailedOrDamagedAnswerKeepsTheListThePlayerHas) 
   }
 }
 
+TEST_F(LocalizationManagerTest, AWordListAddressThatIsNotOnTheWebIsRefused) {
+  const std::filesystem::path local = root() / "words.json";
+  std::ofstream(local) << kListV3;  // what the request would store if it read local files
+  AppConfig config = AppConfig::Get();
+  config.prodSwLocalizationJson = "file://" + local.string() + "?versionId=";
+  AppConfig::Set(config);
+  StartGame();
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: a request to an address that is not http or https"));
+  EXPECT_FALSE(std::filesystem::exists(listFile())) << "nothing was kept as a download";
+  EXPECT_EQ(StoredVersion(), -1);
+}
+
 TEST_F(LocalizationManagerTest, TheTestContentSwitchAsksTheDevelopmentAddress) {
   sw::KeyValueStore::Shared().SetString("DEBUG_set_use_test_bundles", "true");
   StartGame();
