@@ -40,14 +40,9 @@ void SprigwellsLocalizationManager::Start() {
   Shared() = this;
   localizedWords_.reset();
   if (CustomGlobals::Configuration::AT_ENABLED) return;
-  sw::Ref<SprigwellsLocalizationManager> self(this);
+  // Run by this manager: gone with it, the check never calls back.
   ConnectionUtils::PerformWithConnection(
-      [self] {
-        if (SprigwellsLocalizationManager* manager = self.get()) {
-          manager->StartRoutine(manager->DownloadLocalizationJson());
-        }
-      },
-      [] {});
+      *this, [this] { StartRoutine(DownloadLocalizationJson()); }, [] {});
 }
 
 void SprigwellsLocalizationManager::OnDestroy() {
