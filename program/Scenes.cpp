@@ -21,7 +21,6 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterDevMenuScene();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
-  sprig::InstallRaceHooks();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();

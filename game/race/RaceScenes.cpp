@@ -42,7 +42,6 @@
 #include "game/race/RacerManager.h"
 #include "game/race/RacerThumbnail.h"
 #include "game/race/ScoreMenu.h"
-#include "game/winscreen/WinScreenNavigation.h"
 
 namespace sprig {
 namespace {
@@ -328,12 +327,6 @@ void RegisterRaceScenes() {
   RegisterPuzzleScenes();  // the templates of the found effects, the dot and the sparkle
   RegisterRacerThumbnailTemplate();
   sw::SceneManager::RegisterScene(kRaceScene, BuildRaceScene);
-}
-
-void InstallRaceHooks() {
-  WinScreenNavigation::raceCounts = [] {
-    return RaceCounts{ScoreMenu::GetFoundObjects(), ScoreMenu::GetObjectsNumber()};
-  };
 }
 
 }  // namespace sprig

@@ -1,7 +1,6 @@
 #pragma once
 // The race scene "_Scenes/Racer" (portrait reference 1080 x 1920) and the
-// race thumbnail's template; the hook through which the win screen reads the
-// race's counts.
+// race thumbnail's template.
 
 namespace sprig {
 
@@ -17,7 +16,5 @@ struct RaceLayout {
 
 // Registers the scene and the race thumbnail's template (idempotent).
 void RegisterRaceScenes();
-// The win screen reads the race tray's found and total counts (WinScreenNavigation::raceCounts).
-void InstallRaceHooks();
 
 }  // namespace sprig

@@ -88,7 +88,6 @@ class RaceTest : public puzzletest::PuzzleTest {
     RegisterMenuFurnitureScenes();
     RegisterRaceScenes();
     WinScreenNavigation::Reset();
-    InstallRaceHooks();
     RacerManager::startingSource = "not set";
   }
   void TearDown() override {
