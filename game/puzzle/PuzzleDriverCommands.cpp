@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -31,8 +32,13 @@ using sw::ScriptCommand;
 using sw::Status;
 
 sw::Object* FindHiddenObject(const std::string& name) {
-  for (sw::Object* o : sw::Object::FindAll(name)) {
-    if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+  // Race objects are named by their image names, with "_" for spaces: "tropical fish" finds them too.
+  std::string imageName = name;
+  std::replace(imageName.begin(), imageName.end(), ' ', '_');
+  for (const std::string& n : {name, imageName}) {
+    for (sw::Object* o : sw::Object::FindAll(n)) {
+      if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+    }
   }
   return nullptr;
 }

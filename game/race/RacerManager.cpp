@@ -102,6 +102,8 @@ void RacerManager::OnDestroy() {
 
 void RacerManager::Start() {
   PuzzleManager::Start();
+  // A race is always upright, whatever the puzzle before it was.
+  orientation = Orientation::PORTRAIT;
   if (HintButton* hint = hintButton.get()) hint->SetEnabled(false);
   SprigwellsManager::currentWeekIndex = 0;
 

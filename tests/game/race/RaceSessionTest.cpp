@@ -138,6 +138,22 @@ TEST_F(RaceSessionTest, PauseDuringTheCountdownFreezesItAndHoldsTheHintBack) {
   EXPECT_TRUE(m.isEnded());
 }
 
+TEST_F(RaceSessionTest, PauseBeforeTheHintsReleaseHoldsItBack) {
+  OpenRace(RaceOf(3));
+  RacerManager& m = Race();
+  Frames(FramesFor(8.3 + 0.5));  // the strip moves; the hint is 1 s away
+  Layer().PauseButtonCallback();
+  Frames(FramesFor(3));
+  EXPECT_FALSE(m.isHintEnabled);
+  Layer().UnpauseButtonCallback();
+  EXPECT_FALSE(m.hintButton->isEnabled);
+  Frames(FramesFor(1) - 1);
+  EXPECT_FALSE(m.isHintEnabled);
+  Frames(1);
+  EXPECT_TRUE(m.isHintEnabled);
+  EXPECT_TRUE(m.hintButton->isEnabled);
+}
+
 TEST_F(RaceSessionTest, PauseWhileRunningStopsTheStripAndTheTouches) {
   OpenRace(RaceOf(3));
   RacerManager& m = Race();
