@@ -83,7 +83,7 @@ sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent) {
   badge->transform().SetAnchors({1, 0}, {1, 0});
   badge->transform().SetPivot({1, 0});
   badge->transform().SetAnchoredPosition({-24, 24});
-  badge->transform().SetSizeDelta({300, 140});
+  badge->transform().SetSizeDelta({340, 140});
   auto* background = badge->AddComponent<sw::Image>();
   if (auto panel = PuzzleArt::UiSprite("panel")) {
     background->SetSprite(panel);
@@ -94,12 +94,12 @@ sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent) {
   auto* score = badge->AddComponent<RacerThumbnailScore>();
 
   sw::Object* label = sw::Object::CreateRect("ScoreText", badge);
-  label->transform().StretchToParent({12, 8}, {-12, -8});
+  label->transform().StretchToParent({28, 10}, {28, 10});
   auto* text = label->AddComponent<sw::Text>();
   text->SetText(kUnplayedText);
   text->SetFontStyle(sw::FontStyle::Bold);
-  text->SetFontSize(88);
-  text->SetBestFit(true, 40, 88);
+  text->SetFontSize(80);
+  text->SetBestFit(true, 36, 80);
   text->SetAlignment(sw::TextAnchor::MiddleCenter);
   text->SetColor(kInk);
   text->raycastTarget = false;
