@@ -16,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "game/menu/AlertDialog.h"
-#include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/Progression.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/AnimationsManager.h"
@@ -435,7 +434,8 @@ void RacerManager::EndGame() {
     sw::Log::Warning("the win screen is not part of this build; the race stays on screen");
   }
   Progression::Helper::UpdateKeys();
-  CustomPlayerPrefs::Save();
+  // Every record of the race is written: on disk now, before the win screen's animations.
+  PuzzleServices::SaveVictoryRecords();
   TrackGameEnd("win", found);
   sw::Log::Info("race {} ended: {} of {} objects found", puzzleId.ToString(), found,
                 ScoreMenu::GetObjectsNumber());
