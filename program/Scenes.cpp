@@ -6,6 +6,8 @@
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
+#include "game/race/RaceDriverCommands.h"
+#include "game/race/RaceScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
 
@@ -18,9 +20,11 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
   sprig::RegisterPuzzleScenes();
+  sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
+  sprig::RegisterRaceDriverCommands();
 }
 
 // The game starts in its menu; the demo scene stays reachable with --scene Demo.
