@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SecretRoomManager.h"
+#include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
@@ -17,6 +19,8 @@ void RegisterProgramScenes(App& app) {
   RegisterGalleryScene();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterSecretRoomScene();
+  sprig::RegisterDevCarouselScene();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();

@@ -346,6 +346,7 @@ void SprigwellsManager::Victory() {
   SetPause(true);
   PuzzleServices::IncrementRateUsCount();
   if (puzzleType == PuzzleType::Daily) PuzzleServices::SetCurrentChallengeAsCompleted(stars);
+  PuzzleServices::UpdateStatusLog();
   TrackGameEnd("win", stars);
   const int seconds = static_cast<int>(elapsedTime);
   PuzzleServices::ConfigureWinScreen(puzzleType, stars, seconds, orientation);
