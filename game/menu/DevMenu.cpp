@@ -82,8 +82,7 @@ void BuildDevMenu(sw::Scene&) {
   cameraObject->AddComponent<sw::Camera>();
   Audio::AudioContainer::Create(nullptr, "Menu Music");
   sw::Object::Create("DevMenu")->AddComponent<DevMenu>();
-  LarkmoorSDK::LarkmoorKonami::AddSecretDoor();  // SECRET ROOM DOOR: move this line into the real menu's
-                                                 // builder
+  LarkmoorSDK::LarkmoorKonami::AddSecretDoor();  // SECRET ROOM DOOR (move into the real menu)
 
   sw::Object* canvas = sw::Object::CreateRect("Canvas");
   canvas->AddComponent<sw::CanvasScaler>();
