@@ -68,7 +68,8 @@ void CarouselController::OnInitializePotentialDrag(sw::PointerEventData& data) {
 }
 
 void CarouselController::OnBeginDrag(sw::PointerEventData& data) {
-  if (!lockDrag) beginDragPositionX = data.position.x;
+  // The drag begins at the first movement: measure from where the finger went down.
+  if (!lockDrag) beginDragPositionX = data.pressPosition.x;
 }
 
 void CarouselController::OnDrag(sw::PointerEventData& data) {

@@ -102,18 +102,23 @@ void BuildPages(sw::Object* canvas) {
   worlds->transform().StretchToParent({40, 60}, {40, 1100});
   worlds->AddComponent<sw::RectMask2D>();
   worlds->AddComponent<sw::RawImage>()->SetColor(sw::Color::Hex(0xffffff, 0.5f));
+  // The content is as wide as the three pages side by side.
+  constexpr int kPages = 3;
   sw::Object* pages = sw::Object::CreateRect("Pages", worlds);
-  pages->transform().StretchToParent();
+  pages->transform().SetAnchors({0, 0}, {static_cast<float>(kPages), 1});
+  pages->transform().SetPivot({0, 0.5f});
+  pages->transform().SetSizeDelta({0, 0});
   auto* scroll = worlds->AddComponent<sw::ScrollRect>();
   scroll->SetContent(pages);
   scroll->vertical = false;
   scroll->movementType = sw::ScrollRect::MovementType::Elastic;
   worlds->AddComponent<HorizontalPageSnapper>();
 
-  for (int p = 0; p < 3; ++p) {
-    // Page p: its own width to the right of the one before.
+  for (int p = 0; p < kPages; ++p) {
+    // Page p: a third of the content, to the right of the one before.
     sw::Object* page = sw::Object::CreateRect("Page" + std::to_string(p + 1), pages);
-    page->transform().SetAnchors({static_cast<float>(p), 0}, {static_cast<float>(p + 1), 1});
+    page->transform().SetAnchors({static_cast<float>(p) / kPages, 0},
+                                 {static_cast<float>(p + 1) / kPages, 1});
     page->transform().SetSizeDelta({0, 0});
     page->AddComponent<sw::RectMask2D>();
     page->AddComponent<sw::RawImage>()->SetColor(kPageColors[p]);

@@ -62,6 +62,8 @@ DragState PassDrag::CalculateSwipeDirection(float deltaX, float deltaY) const {
 
 void PassDrag::OnBeginDrag(sw::PointerEventData& data) {
   dragState = DragState::UNSET;
+  // Moving a list or a page by an item is no tap on that item.
+  data.eligibleForClick = false;
   if (sw::ScrollRect* s = scrollRect.get()) s->OnBeginDrag(data);
   if (HorizontalPageSnapper* h = horizontalSnapper.get()) h->OnBeginDrag(data);
   if (auto* receiver = dynamic_cast<sw::IBeginDragHandler*>(passToComponent())) receiver->OnBeginDrag(data);
