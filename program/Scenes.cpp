@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SecretRoomDriverCommands.h"
 #include "game/app/SecretRoomManager.h"
 #include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
@@ -25,6 +26,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
+  sprig::RegisterSecretRoomDriverCommands();
 }
 
 // The game starts in its menu; the demo scene stays reachable with --scene Demo.

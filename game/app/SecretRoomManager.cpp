@@ -21,6 +21,7 @@
 #include "game/menu/AlertDialog.h"
 #include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/PrefKeys.h"
+#include "game/progression/StatusLogManager.h"
 
 namespace sprig {
 namespace {
@@ -189,6 +190,8 @@ int SecretRoomManager::DeleteBundles() {
   }
   sw::Bundle::ReleaseAll(true);
   SprigwellsLocalizationManager::ResetJsonVersion();
+  // The status log went with the rest: its next snapshot writes it again.
+  if (StatusLogManager* log = StatusLogManager::Instance()) log->isDirty = true;
   CustomPlayerPrefs::Save();
   sw::Log::Info("secret room: {} downloaded files deleted", deleted);
   return deleted;
