@@ -22,7 +22,7 @@ namespace {
 
 constexpr sw::Color kInk = sw::Color::Hex(0x2f3e5c);
 constexpr sw::Color kGreen = sw::Color::Hex(0x52b947);
-constexpr float kRow = 118;
+constexpr float kRow = 108;
 
 sw::Object* Place(sw::Object* parent, const std::string& name, sw::Vec2 anchor, sw::Vec2 pos, sw::Vec2 size) {
   sw::Object* o = sw::Object::CreateRect(name, parent);
@@ -150,7 +150,7 @@ void BuildSecretRoom(sw::Scene&) {
   }
 
   // The lock: the access code and its button.
-  sw::Object* lock = Place(canvas, "Lock", {0.5f, 1}, {0, -300}, {940, 150});
+  sw::Object* lock = Place(canvas, "Lock", {0.5f, 1}, {0, -265}, {940, 150});
   room->inputPassword = MakeField(lock, "InputPassword", "Access code", {0, 0.5f}, {300, 0}, {580, 124});
   room->inputPassword.get()->SetMaskCharacter(U'\u2022');
   room->inputPassword.get()->onEndEdit.Add(room, [self](const std::string&) {
@@ -164,7 +164,7 @@ void BuildSecretRoom(sw::Scene&) {
   sw::Object* panel = sw::Object::CreateRect("OptionsPanel", canvas);
   panel->transform().SetAnchors({0.5f, 1}, {0.5f, 1});
   panel->transform().SetPivot({0.5f, 1});
-  panel->transform().SetAnchoredPosition({0, -400});
+  panel->transform().SetAnchoredPosition({0, -370});
   panel->transform().SetSizeDelta({980, 11 * kRow + 70});
   Panel(panel, sw::Color(1, 1, 1, 0.85f));
   room->optionsPanel = panel;
