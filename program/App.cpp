@@ -22,6 +22,7 @@
 #include "engine/ui/Font.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
+#include "game/progression/StatusLogManager.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -143,6 +144,8 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run.
+  sprig::StatusLogManager::GetInstance();
   Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
             dpi, dataDir_, packageDir_);
   lastCounter_ = SDL_GetPerformanceCounter();

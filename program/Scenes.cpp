@@ -2,6 +2,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SecretRoomDriverCommands.h"
+#include "game/app/SecretRoomManager.h"
+#include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
@@ -19,12 +22,15 @@ void RegisterProgramScenes(App& app) {
   RegisterGalleryScene();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterSecretRoomScene();
+  sprig::RegisterDevCarouselScene();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
   sprig::RegisterRaceDriverCommands();
+  sprig::RegisterSecretRoomDriverCommands();
 }
 
 // The game starts in its menu; the demo scene stays reachable with --scene Demo.

@@ -12,6 +12,7 @@
 #include "game/menu/LoadingScreen.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
+#include "game/progression/StatusLogManager.h"
 #include "game/settings/LarkmoorRateUs.h"
 #include "game/winscreen/WinScreenManager.h"
 
@@ -34,6 +35,10 @@ std::string PuzzleServices::LocalizedWord(std::string_view key) {
 
 void PuzzleServices::SetScore(const std::string& puzzleId, int stars) {
   StarSystemManager::SetScore(puzzleId, stars);
+}
+
+void PuzzleServices::UpdateStatusLog() {
+  StatusLogManager::SaveNow();
 }
 
 void PuzzleServices::UpdateProgress() {
