@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/ContentScenes.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
@@ -17,6 +19,10 @@ void RegisterProgramScenes(App& app) {
   RegisterGalleryScene();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterDevMenuScene("_Scenes/NewMenu");  // until the menu lands
+  sprig::RegisterContentScenes();
+  // Replay, next and the catalogue go through the bundle loader.
+  sprig::BundleLoader::InstallHooks();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();

@@ -12,11 +12,14 @@
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
 #include "engine/ui/Image.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/DownloadUtils.h"
+#include "game/menu/LoadingScreen.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PinchZoom.h"
-#include "game/puzzle/PuzzleOpening.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
@@ -150,6 +153,20 @@ std::string KnownKeys() {
   return out;
 }
 
+// The server path of a puzzle: its catalogue entry's url in that category, the
+// monthly path for a monthly puzzle, else none (the puzzle must be on the device).
+std::string OpenPuzzleUrl(PuzzleType type, const PuzzleId& id, int32_t category) {
+  if (type == PuzzleType::Monthly) return "monthly_puzzles/monthly" + id.ToString();
+  const std::vector<CategoryInfo>* catalogue = CategoriesManager::GetOrCreate().categoriesInfo
+                                                   ? &*CategoriesManager::GetOrCreate().categoriesInfo
+                                                   : nullptr;
+  if (!catalogue || category < 0 || category >= static_cast<int32_t>(catalogue->size())) return {};
+  for (const PuzzleEntry& e : (*catalogue)[static_cast<size_t>(category)].puzzles) {
+    if (e.app_uid == id.ToString()) return e.url;
+  }
+  return {};
+}
+
 }  // namespace
 
 void RegisterPuzzleDriverCommands() {
@@ -159,7 +176,7 @@ void RegisterPuzzleDriverCommands() {
 
   Driver::RegisterCommand(
       "open-puzzle", {ArgSpec{"TYPE"}, ArgSpec{"ID"}, ArgSpec{"CATEGORY", ArgKind::Integer, true}},
-      "open a starter-pack puzzle and wait until it is built",
+      "open a puzzle through the bundle loader and wait until it is built",
       [](Driver& d, const ScriptCommand& c) -> Status {
         auto type = ParsePuzzleType(c.Text(0));
         if (!type)
@@ -174,10 +191,18 @@ void RegisterPuzzleDriverCommands() {
           id = static_cast<int32_t>(n);
         }
         const int32_t category = c.Has(2) ? c.Int(2) : 0;
-        if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
-        const std::string scene = PuzzleSceneFor(*type);
+        OpenRequest request{*type, id, category, OpenPuzzleUrl(*type, id, category), Orientation::PORTRAIT};
+        const uint64_t opened = BundleLoader::openedCount;
+        BundleLoader::Open(request);
+        Status settled = d.WaitUntil([] { return !BundleLoader::instance; }, 60, "the bundle loader");
+        if (!settled) return settled;
+        if (BundleLoader::openedCount == opened) {
+          return sw::MakeError("puzzle " + id.ToString() + " could not be opened (see the log)");
+        }
+        const std::string scene = DownloadUtils::SceneFor(*type);
         Status loaded =
-            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene) && !LoadingScreen::isLoading; }, 5,
+                        "scene '" + scene + "'");
         if (!loaded) return loaded;
         d.Frames(1);  // the scene's components start: the puzzle is built
         return Status::Ok();
