@@ -5,7 +5,9 @@
 #include "game/content/BundleLoader.h"
 #include "game/content/ContentScenes.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
+#include "game/menu/MenuScene.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
@@ -19,7 +21,8 @@ void RegisterProgramScenes(App& app) {
   RegisterGalleryScene();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
-  sprig::RegisterDevMenuScene("_Scenes/NewMenu");  // until the menu lands
+  sprig::RegisterMenuScene();
+  sprig::RegisterMenuDriverCommands();
   sprig::RegisterContentScenes();
   // Replay, next and the catalogue go through the bundle loader.
   sprig::BundleLoader::InstallHooks();
