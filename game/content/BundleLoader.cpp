@@ -48,6 +48,18 @@ void ReleaseOpenBundle(const std::string& name) {
   if (auto open = sw::Bundle::FindOpen(name)) open->Release(false);
 }
 
+// The bundle a finished request brought. Another reader (the menu's download
+// check) may have opened the same bundle meanwhile, which kept this one from
+// opening under its name: that one goes, and the bytes read here open.
+std::shared_ptr<sw::Bundle> BundleOf(const sw::BundleRequest& request, const std::string& name) {
+  if (request.Succeeded()) return request.bundle();
+  if (!request.TransferSucceeded()) return nullptr;
+  // (It may have let go already by now.)
+  if (auto open = sw::Bundle::FindOpen(name)) open->Release(false);
+  auto bundle = sw::Bundle::OpenFromMemory(request.bytes());
+  return bundle ? *bundle : nullptr;
+}
+
 }  // namespace
 
 BundleLoader* BundleLoader::Create() {
@@ -106,10 +118,13 @@ sw::Routine BundleLoader::LoadBundle(PuzzleType puzzleType, PuzzleId puzzleId, i
   {
     auto request = sw::BundleRequest::Start(DownloadUtils::GetPuzzlePathInPackage(type, id));
     co_await request->Wait();
-    if (request->Succeeded()) {
+    if (auto bundle = BundleOf(*request, name)) {
       lastSource = BundleSource::StarterPack;
-      OpenPuzzle(request->bundle());
+      OpenPuzzle(bundle);
       co_return;
+    }
+    if (request->TransferSucceeded()) {
+      sw::Log::Error("brask error: the starter pack's {} does not open: {}", name, request->Error());
     }
   }
   // 2. The documents folder.
@@ -119,12 +134,12 @@ sw::Routine BundleLoader::LoadBundle(PuzzleType puzzleType, PuzzleId puzzleId, i
     sw::Log::Info("BundleLoader: {}", address);
     auto request = sw::BundleRequest::Start(address);
     co_await request->Wait();
-    if (request->Succeeded()) {
+    if (auto bundle = BundleOf(*request, name)) {
       lastSource = BundleSource::Documents;
-      OpenPuzzle(request->bundle());
+      OpenPuzzle(bundle);
       co_return;
     }
-    if (request->TransferSucceeded() && !sw::Bundle::FindOpen(name)) {
+    if (request->TransferSucceeded()) {
       // A kept copy that no longer opens would fail every later tap: it goes, and is downloaded again.
       sw::Log::Error("brask error: the kept bundle {} does not open ({}); it is deleted", documents,
                      request->Error());
@@ -187,9 +202,9 @@ void BundleLoader::OnDownloadFailed(const std::string& reason) {
 }
 
 void BundleLoader::OpenPuzzle(std::shared_ptr<sw::Bundle> bundle) {
-  sw::Log::Info("BundleLoader: opening {} {} from the {}", ToString(type), id.ToString(),
-                SourceName(lastSource));
   ++openedCount;
+  sw::Log::Info("BundleLoader: puzzle #{}: {} {} (category {}) from the {}", openedCount, ToString(type),
+                id.ToString(), category, SourceName(lastSource));
   PuzzleManager::PrepareSceneWithPuzzle(type, id, category, std::move(bundle));
   const std::string scene = DownloadUtils::SceneFor(type);
   if (LoadingScreen* loading = loadingScreen.get()) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
+#include "game/content/BundleLoader.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/localization/LocalizationHelper.h"
@@ -197,6 +198,8 @@ sw::Routine MenuCategoryPage::Populate(int attempt) {
 sw::Routine MenuCategoryPage::CheckDownloadedPuzzles() {
   const std::vector<sw::Ref<Thumbnail>> list = thumbnails;
   for (const sw::Ref<Thumbnail>& ref : list) {
+    // A puzzle is being opened: its bundle is the loader's now.
+    if (BundleLoader::instance) break;
     Thumbnail* t = ref.get();
     if (!t || t->IsUnavailable()) continue;
     const PuzzleType type = t->type;

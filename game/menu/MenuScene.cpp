@@ -243,7 +243,7 @@ void BuildMenu(sw::Scene&) {
       Band("TitleBar", content, kTopBarHeight + kNavigationBarHeight + 10, kTitleBarHeight - 20, 30);
   sw::Image* titleBackground = Picture(title, "title_bar", {104, 104, 104, 104});
   titleBackground->raycastTarget = false;
-  sw::Object* titleText = Stretched("Title", title);
+  sw::Object* titleText = Stretched("CategoryTitle", title);
   titleText->transform().SetOffsetMin({50, 10});
   titleText->transform().SetOffsetMax({-330, -10});
   sw::Text* titleLabel = Label(titleText, "", 76, sw::Color::White(), true);
