@@ -275,13 +275,13 @@ void BuildMenu(sw::Scene&) {
 
   // The strip that tells how many puzzles open the page.
   sw::Object* playBar = Rect("ProgressivePlayBar", canvas, {0.5f, 0}, {0, 150}, {1000, 230});
-  Picture(playBar, "panel_blue", {110, 110, 110, 110});
+  Picture(playBar, "panel", {110, 110, 110, 110});
   sw::Object* playPadlock = Rect("Padlock", playBar, {0, 0.5f}, {120, 4}, {150, 150});
   Picture(playPadlock, "padlock")->raycastTarget = false;
   sw::Object* lockText = Stretched("CategoryLockLabel", playBar);
   lockText->transform().SetOffsetMin({220, 20});
   lockText->transform().SetOffsetMax({-40, -20});
-  sw::Text* lockLabel = Label(lockText, "categoryLockOne", 52, sw::Color::White(), true);
+  sw::Text* lockLabel = Label(lockText, "categoryLockOne", 52, kInk, true);
   lockLabel->SetBestFit(true, 30, 52);
   auto* categoryLock = lockText->AddComponent<CategoryLock>();
   categoryLock->label = lockLabel;
