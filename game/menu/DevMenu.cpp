@@ -26,6 +26,7 @@
 #include "game/audio/AudioContainer.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/DownloadUtils.h"
+#include "game/content/ProductionBundlesWarning.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/PuzzleArt.h"
@@ -98,6 +99,19 @@ void BuildDevMenu(sw::Scene&) {
   if (auto sprite = PuzzleArt::UiSprite("logo")) logoImage->SetSprite(sprite);
   logoImage->SetPreserveAspect(true);
   logoImage->raycastTarget = false;
+
+  // "PROD" in a corner while the production content server is in use (developer builds).
+  sw::Object* warning = sw::Object::CreateRect("ProductionBundlesWarning", canvas);
+  warning->transform().SetAnchors({0, 1}, {0, 1});
+  warning->transform().SetAnchoredPosition({120, -50});
+  warning->transform().SetSizeDelta({200, 60});
+  auto* warningText = warning->AddComponent<sw::Text>();
+  warningText->SetText("PROD");
+  warningText->SetFontStyle(sw::FontStyle::Bold);
+  warningText->SetFontSize(40);
+  warningText->SetColor(sw::Color::Hex(0xE03131));
+  warningText->raycastTarget = false;
+  warning->AddComponent<ProductionBundlesWarning>();
 
   sw::Object* view = sw::Object::CreateRect("PuzzleList", canvas);
   view->transform().StretchToParent({30, 30}, {30, 300});

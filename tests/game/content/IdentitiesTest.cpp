@@ -11,6 +11,7 @@
 #include "game/app/CustomGlobals.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
+#include "game/content/ProductionBundlesWarning.h"
 #include "game/content/PuzzleDefinitions.h"
 #include "game/progression/CatalogueView.h"
 #include "tests/game/content/ContentTestSupport.h"
@@ -201,6 +202,24 @@ TEST_F(IdentitiesTest, CatalogueReader) {
   EXPECT_EQ(CategoriesUtils::GetLocalizedCategoryName("Sea Animals"),
             "category_seaanimals");  // no text: the key
   EXPECT_FALSE(ParsePuzzleType("normal").has_value());
+}
+
+TEST_F(IdentitiesTest, ProductionBundlesWarningFollowsTheTestBundlesSwitch) {
+  sw::Object* o = sw::Object::CreateRect("Warning");
+  o->AddComponent<ProductionBundlesWarning>();
+  const bool before = CustomGlobals::Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED;
+  CustomGlobals::Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED = true;
+  Frames(1);
+  EXPECT_EQ(o->transform().localScale().x, 1);
+  CustomGlobals::Configuration::DEBUG_SetUseTestBundles(true);
+  Frames(1);
+  EXPECT_EQ(o->transform().localScale().x, 0);
+  // Without the build switch it keeps its scale.
+  CustomGlobals::Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED = false;
+  CustomGlobals::Configuration::DEBUG_SetUseTestBundles(false);
+  Frames(1);
+  EXPECT_EQ(o->transform().localScale().x, 0);
+  CustomGlobals::Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED = before;
 }
 
 }  // namespace
