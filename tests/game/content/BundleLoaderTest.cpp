@@ -103,6 +103,20 @@ TEST_F(BundleLoaderTest, FailedDownloadsReturnToTheMenu) {
   EXPECT_TRUE(sw::Log::HistoryContains("no data for 20 s"));
 }
 
+TEST_F(BundleLoaderTest, AnAbandonedDownloadReturnsToTheMenu) {
+  served()["puzzles/puzzle00045"] = {200, "", true};
+  BundleLoader::Open(Normal("00045"));
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::SceneManager::IsLoaded(DownloadPopupController::SCENE_NAME); }));
+  Frames(3);
+  // Something closes the popup before the bundle has arrived.
+  sw::SceneManager::UnloadSceneAsync(std::string(DownloadPopupController::SCENE_NAME));
+  ASSERT_TRUE(test::FramesUntil([] { return !BundleLoader::instance; }, 120));
+  Frames(2);
+  ExpectBackOnMenuWith("noInternet", "puzzle00045");
+  EXPECT_TRUE(sw::Log::HistoryContains("abandoned"));
+}
+
 TEST_F(BundleLoaderTest, OfflineShowsTheNoConnectionPopup) {
   AppConfig config = AppConfig::Get();
   config.connectionCheckUrl = test::LoopbackHttpServer::RefusingUrl("/content.json");

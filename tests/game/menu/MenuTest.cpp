@@ -238,5 +238,24 @@ TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
   EXPECT_EQ(open, (std::vector<std::string>{"banner_thumbnails", "thumbnails3"}));
 }
 
+TEST_F(MenuTest, AThumbnailBundleThatNeverOpensIsAskedForAFewTimesOnly) {
+  OpenMenu();
+  // Another screen holds a bundle of the page's thumbnail bundle's name: the bytes
+  // arrive but never open. The page gives up after a few tries, and leaves it open.
+  auto other = sw::Bundle::OpenFromMemory(TinyBundle("thumbnails3"));
+  ASSERT_TRUE(other.ok());
+  NavigationBarButton::onNavigationButtonClicked.Invoke(2);
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::Log::HistoryContains("the thumbnails of category 2 do not open"); }));
+  Frames(30);
+  EXPECT_TRUE(Page()->thumbnails.empty());
+  EXPECT_FALSE(Page()->isLoaded());
+  EXPECT_TRUE((*other)->loaded());
+  int givenUp = 0;
+  for (const auto& line : sw::Log::History())
+    givenUp += line.find("do not open") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(givenUp, 1);
+}
+
 }  // namespace
 }  // namespace sprig
