@@ -13,6 +13,7 @@
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppConfig.h"
+#include "game/content/BundleLoader.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/ContentScenes.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
@@ -236,6 +237,25 @@ TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
   for (const auto& b : sw::Bundle::OpenBundles()) open.push_back(b->name());
   std::sort(open.begin(), open.end());
   EXPECT_EQ(open, (std::vector<std::string>{"banner_thumbnails", "thumbnails3"}));
+}
+
+TEST_F(MenuTest, APuzzleWithAnUnsafeServerPathIsShownUnavailable) {
+  ASSERT_TRUE(
+      CategoriesManager::GetOrCreate()
+          .LoadCatalogueText(R"({"categories": [{"name": "Sky", "type": "Normal", "uid": 2, "puzzles": [
+                      {"app_uid": "00001", "url": "../../prefs/store"}, {"app_uid": "00002", "url": "puzzles/puzzle00002"}]}]})")
+          .ok());
+  OpenMenu();
+  Thumbnail* refused = ThumbnailOf("00001");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_TRUE(refused->IsUnavailable());
+  EXPECT_FALSE(ThumbnailOf("00002")->IsUnavailable());
+  EXPECT_TRUE(
+      sw::Log::HistoryContains("brask error: puzzle '00001' ('../../prefs/store') is not a plain name"));
+  refused->OnClick();
+  Frames(2);
+  EXPECT_FALSE(BundleLoader::instance);
+  EXPECT_FALSE(sw::SceneManager::IsLoaded("_Scenes/Sprigwells"));
 }
 
 TEST_F(MenuTest, AThumbnailBundleThatNeverOpensIsAskedForAFewTimesOnly) {
