@@ -141,6 +141,11 @@ sw::Routine MenuCategoryPage::Populate(int attempt) {
     sw::Log::Error("brask error: category {} cannot be shown", pageIndex);
     co_return;
   }
+  if (!DownloadUtils::IsPlainId(info->uid)) {
+    sw::Log::Error("brask error: category {} names its thumbnails '{}', which is not a plain name", pageIndex,
+                   sw::files::PrintableName(info->uid));
+    co_return;
+  }
   auto request = sw::BundleRequest::Start(DownloadUtils::GetThumbnailsPathInPackage(info->uid));
   co_await request->Wait();
   if (!request->TransferSucceeded()) {

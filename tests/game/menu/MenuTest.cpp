@@ -256,6 +256,16 @@ TEST_F(MenuTest, APuzzleWithAnUnsafeServerPathIsShownUnavailable) {
   Frames(2);
   EXPECT_FALSE(BundleLoader::instance);
   EXPECT_FALSE(sw::SceneManager::IsLoaded("_Scenes/Sprigwells"));
+
+  // A category whose thumbnails are named by a path reads nothing.
+  ASSERT_TRUE(
+      CategoriesManager::GetOrCreate()
+          .LoadCatalogueText(
+              R"({"categories": [{"name": "Sky", "type": "Normal", "uid": "../../Text/x", "puzzles": []}]})")
+          .ok());
+  sw::SceneManager::LoadSceneImmediate(MenuController::SCENE_NAME);
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Log::HistoryContains("which is not a plain name"); }));
+  EXPECT_TRUE(Page()->thumbnails.empty());
 }
 
 TEST_F(MenuTest, AThumbnailBundleThatNeverOpensIsAskedForAFewTimesOnly) {
