@@ -4,15 +4,20 @@
 #include "engine/ui/Gallery.h"
 #include "game/app/SecretRoomDriverCommands.h"
 #include "game/app/SecretRoomManager.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/ContentScenes.h"
 #include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
+#include "game/menu/MenuScene.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/race/RaceDriverCommands.h"
 #include "game/race/RaceScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
+#include "program/GameWiring.h"
 
 namespace sw {
 
@@ -24,6 +29,11 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterDevMenuScene();
   sprig::RegisterSecretRoomScene();
   sprig::RegisterDevCarouselScene();
+  sprig::RegisterMenuScene();
+  sprig::RegisterMenuDriverCommands();
+  sprig::RegisterContentScenes();
+  // Replay, next and the catalogue go through the bundle loader.
+  sprig::BundleLoader::InstallHooks();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
@@ -31,6 +41,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterWinScreenDriverCommands();
   sprig::RegisterRaceDriverCommands();
   sprig::RegisterSecretRoomDriverCommands();
+  WireGameParts();
 }
 
 // The game starts in its menu; the demo scene stays reachable with --scene Demo.

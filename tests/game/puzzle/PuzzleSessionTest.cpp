@@ -162,7 +162,7 @@ TEST_P(SessionFaultTest, LogsAndReturnsToTheMenu) {
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: ")) << "nothing logged";
   EXPECT_TRUE(sw::Log::HistoryContains(c.logged)) << "expected a line with: " << c.logged;
   Frames(3);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(kPuzzleScene));
   // The bundle is closed, so the same puzzle can be opened again.
   EXPECT_FALSE(PuzzleManager::GetBundle()->loaded());
@@ -368,7 +368,7 @@ TEST_F(SessionTest, BackKeyPausesThenLeavesAndWaitsForTheWinScreen) {
   EXPECT_TRUE(m.IsPaused());
   sw::Input::QueueKey(sw::Key::Back);
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
 }
 
 TEST_F(SessionTest, BackKeyDoesNothingOnceWon) {
@@ -392,7 +392,7 @@ TEST_F(SessionTest, HomeLeavesForTheMenuWithoutTheWinScreen) {
   OpenPlayable(FourObjects());
   Manager().layer->HomeButtonCallback();
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(SprigwellsManager::WIN_SCREEN_SCENE));
   EXPECT_EQ(SoundCount("Back Button"), 1);
 }
