@@ -247,6 +247,9 @@ void Server::Impl::Routes() {
              res.set_content(wordList, "application/json");
            });
 
+  for (const std::string base : {"/api/v1", "/staging/api/v1"}) {
+    RegisterAccountRoutes(http, ctx, base);
+  }
 
   http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404 && req.path.find("/api/v1/") != std::string::npos && res.body.empty())
