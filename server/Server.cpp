@@ -249,6 +249,7 @@ void Server::Impl::Routes() {
 
   for (const std::string base : {"/api/v1", "/staging/api/v1"}) {
     RegisterAccountRoutes(http, ctx, base);
+    RegisterPlayRoutes(http, ctx, base);
   }
 
   http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
