@@ -262,7 +262,7 @@ void RequestReset(Context& ctx, const httplib::Request& req, httplib::Response& 
 }
 
 void CompleteReset(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-  if (!WithinLimit(ctx, req, res, "reset", ctx.options.limits.passwordReset)) return;
+  if (!WithinLimit(ctx, req, res, "reset-complete", ctx.options.limits.passwordReset)) return;
   const auto a = ReadEnvelope(req, res, "UserPassword");
   if (!a) return;
   const auto token = TextAttribute(*a, "token");

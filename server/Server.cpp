@@ -342,6 +342,12 @@ std::string Server::Start() {
   if (auto error = d.Prepare(); !error.empty()) return error;
   const int threads = std::max(4, d.ctx.options.threads);
   d.http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  // Only SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, which would let a second
+  // server share a busy port silently instead of failing to start.
+  d.http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   d.http.set_payload_max_length(64 * 1024);
   d.http.set_keep_alive_timeout(5);
   d.http.set_read_timeout(10);
@@ -364,6 +370,8 @@ std::string Server::Start() {
   d.ctx.publicUrl = o.publicUrl.empty() ? "http://" + host + ":" + std::to_string(d.port) : o.publicUrl;
   while (!d.ctx.publicUrl.empty() && d.ctx.publicUrl.back() == '/') d.ctx.publicUrl.pop_back();
   d.thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  // Stop() only reaches a server that is running: wait for the accept loop to begin.
+  while (!d.http.is_running()) std::this_thread::yield();
   if (!o.gameConfigFile.empty() && !WriteFileAtomically(o.gameConfigFile, GameConfiguration())) {
     Stop();
     return "cannot write the game configuration " + o.gameConfigFile.string();
