@@ -348,6 +348,9 @@ std::string Server::Start() {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Headers and body go out in separate writes: without TCP_NODELAY every answer waits for
+  // the client's delayed acknowledgement (about 40 ms on Linux).
+  d.http.set_tcp_nodelay(true);
   d.http.set_payload_max_length(64 * 1024);
   d.http.set_keep_alive_timeout(5);
   d.http.set_read_timeout(10);
