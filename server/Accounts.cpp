@@ -71,8 +71,9 @@ std::string NewRefreshToken(Context& ctx, const std::string& uid) {
 }
 
 void SetAccessToken(Context& ctx, httplib::Response& res, const Account& account) {
+  const auto& l = ctx.options.limits;
   res.set_header("JWT", ctx.tokens->Issue(account.uid, account.tokenVersion, ctx.Now(),
-                                          ctx.options.limits.accessTokenSeconds));
+                                          account.registered ? l.accessTokenSeconds : l.guestTokenSeconds));
 }
 
 Json Envelope(const std::string& type, const std::string& id, Json attributes) {

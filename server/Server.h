@@ -21,10 +21,14 @@ struct RateLimit {
 };
 
 struct ServerLimits {
-  int maxFailedLogins = 5;           // failures in a row that lock an account ...
-  int lockSeconds = 15 * 60;         // ... for this long (answered 423)
-  int accessTokenSeconds = 60 * 60;  // lifetime of a "JWT" access token
-  int refreshTokenSeconds = 30 * 24 * 60 * 60;
+  int maxFailedLogins = 5;    // failures in a row that lock an account ...
+  int lockSeconds = 15 * 60;  // ... for this long (answered 423)
+  // Lifetimes. The game renews an account's access token only at start-up (refresh and get
+  // session) and never a guest's, and it fetches scores before renewing: tokens must outlive
+  // the days between two plays, and a guest's the whole life of the installation's guest.
+  int accessTokenSeconds = 30 * 24 * 60 * 60;       // a registered account's "JWT"
+  int guestTokenSeconds = 10 * 365 * 24 * 60 * 60;  // a guest's "JWT"
+  int refreshTokenSeconds = 90 * 24 * 60 * 60;
   int resetTokenSeconds = 60 * 60;
   RateLimit login{10, 60};
   RateLimit registration{10, 60};

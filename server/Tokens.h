@@ -37,7 +37,7 @@ class AccessTokens {
   SecretKey key_;
 };
 
-// A sliding window of request times per (bucket, address).
+// A sliding window of request times per (bucket, address); windows up to an hour.
 class RateLimiter {
  public:
   // True when the request may go ahead (and is counted).
@@ -47,6 +47,7 @@ class RateLimiter {
  private:
   std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::deque<std::int64_t>> seen_;
+  std::uint64_t calls_ = 0;
 };
 
 }  // namespace sprig::server

@@ -179,12 +179,19 @@ TEST_F(ServerTest, RepeatedFailedLoginsLockTheAccountWith423) {
 }
 
 TEST_F(ServerTest, AccessTokensExpire) {
+  const ServerLimits limits;
+  const Session guest = Guest();
   const Session user = Register("clock@example.org");
   auto c = Client();
-  now_ += 60 * 60 - 1;
-  EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(user.access))->status, 200);
+  auto status = [&](const Session& s) { return c.Get("/api/v1/user/session", Bearer(s.access))->status; };
+  now_ += limits.accessTokenSeconds - 1;
+  EXPECT_EQ(status(user), 200);
   now_ += 1;
-  EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(user.access))->status, 401);
+  EXPECT_EQ(status(user), 401);
+  // Nothing in the game renews a guest's token, so it lasts far longer, but not for ever.
+  EXPECT_EQ(status(guest), 200);
+  now_ += limits.guestTokenSeconds - limits.accessTokenSeconds;
+  EXPECT_EQ(status(guest), 401);
 }
 
 TEST_F(ServerTest, RefreshTokensRotate) {
@@ -193,7 +200,8 @@ TEST_F(ServerTest, RefreshTokensRotate) {
   auto refresh = [&](const std::string& token) {
     return c.Post("/api/v1/user/session/refresh", Json{{"refreshToken", token}}.dump(), "application/json");
   };
-  now_ += 2 * 60 * 60;  // the access token has expired; the refresh token still works
+  const ServerLimits limits;
+  now_ += limits.accessTokenSeconds;  // the access token has expired; the refresh token still works
   auto r = refresh(user.refresh);
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
@@ -208,7 +216,7 @@ TEST_F(ServerTest, RefreshTokensRotate) {
   EXPECT_EQ(c.Post("/api/v1/user/session/refresh", "{}", "application/json")->status, 401);
   // Refresh tokens expire as well.
   const Session other = Register("rotate2@example.org");
-  now_ += 31LL * 24 * 60 * 60;
+  now_ += limits.refreshTokenSeconds;
   EXPECT_EQ(refresh(other.refresh)->status, 401);
 }
 
