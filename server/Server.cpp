@@ -104,7 +104,7 @@ struct Server::Impl {
 
   std::string Prepare();
   void Routes();
-  void ServeContent(const httplib::Request& req, httplib::Response& res, const std::string& relative);
+  void ServeContent(httplib::Response& res, const std::string& relative);
   httplib::Server::HandlerResponse ApplyFaults(const httplib::Request& req, httplib::Response& res);
   void Log(const httplib::Request& req, const httplib::Response& res);
   // Waits up to `ms` milliseconds, or until the server stops. False when it stopped.
@@ -195,9 +195,7 @@ std::string Server::Impl::Prepare() {
   return {};
 }
 
-void Server::Impl::ServeContent(const httplib::Request& req, httplib::Response& res,
-                                const std::string& relative) {
-  (void)req;
+void Server::Impl::ServeContent(httplib::Response& res, const std::string& relative) {
   auto bytes = ctx.content.Read(relative);
   if (!bytes) {
     res.status = 404;
@@ -212,7 +210,7 @@ void Server::Impl::Routes() {
   // Content: the platform trees, under the production base and the test base alike.
   const std::string test = "(?:/test-content)?";
   http.Get(test + R"(/((?:ios|android)/.+))", [this](const httplib::Request& req, httplib::Response& res) {
-    ServeContent(req, res, req.matches[1]);
+    ServeContent(res, req.matches[1]);
   });
   // The connection check asks for the content index.
   http.Get(test + R"(/content\.json)", [this](const httplib::Request&, httplib::Response& res) {

@@ -280,7 +280,6 @@ TEST_F(ServerTest, LoginRegistrationAndResetAreRateLimitedPerAddress) {
 }
 
 TEST_F(ServerTest, MalformedAndOversizedBodiesAreRefused) {
-  const Session guest = Guest();
   struct Case {
     const char* what;
     std::string body;
@@ -310,7 +309,6 @@ TEST_F(ServerTest, MalformedAndOversizedBodiesAreRefused) {
                     Envelope("user_session", {{"email", std::string(60 * 1024, 'a')}}), "application/json");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->status, 401);
-  (void)guest;
 }
 
 }  // namespace

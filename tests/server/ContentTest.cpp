@@ -125,7 +125,6 @@ TEST_F(ServerTest, WordListAnswersUpdatedOnceTheDeviceHasItsVersion) {
       }
     }
   }
-  EXPECT_EQ(std::string("\"updated\"").size(), 9u);
 }
 
 TEST_F(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
@@ -150,6 +149,32 @@ TEST_F(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "\"updated\"") << key;
   }
+}
+
+// The game's built-in addresses (config/config.json) name this server on port 8765: every
+// path they give is served.
+TEST_F(ServerTest, ServesEveryPathOfTheShippedGameConfiguration) {
+  const auto config = Json::parse(ReadText(std::filesystem::path(SW_SOURCE_DIR) / "config/config.json"));
+  const std::string host = "http://127.0.0.1:8765";
+  auto c = Client();
+  auto path = [&](const char* key) {
+    const std::string url = config[key].get<std::string>();
+    EXPECT_EQ(url.substr(0, host.size()), host) << key;
+    return url.substr(host.size());
+  };
+  for (const char* key : {"API_BASE_PRODUCTION", "API_BASE_STAGING"}) {
+    auto r = c.Post(path(key) + "/guest_user", "{}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 201) << key;
+  }
+  for (const char* key : {"PROD_AWS_S3", "DEV_AWS_S3"}) {
+    EXPECT_EQ(c.Get(path(key) + "ios/puzzles/puzzle00001")->status, 200) << key;
+    EXPECT_EQ(c.Get(path(key) + "content.json")->status, 200) << key;  // the connection check's default
+  }
+  for (const char* key : {"PROD_SW_CONFIGURATION_JSON", "DEV_SW_CONFIGURATION_JSON"})
+    EXPECT_TRUE(Json::parse(c.Get(path(key))->body).contains("version_android")) << key;
+  for (const char* key : {"PROD_SW_LOCALIZATION_JSON", "DEV_SW_LOCALIZATION_JSON"})
+    EXPECT_EQ(c.Get(path(key) + "3")->body, "\"updated\"") << key;
 }
 
 TEST_F(ServerTest, DataFolderKeepsItsSecretForItsUserOnly) {
