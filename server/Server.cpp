@@ -401,6 +401,12 @@ std::string Server::PublicUrl() const {
   return impl_->ctx.publicUrl;
 }
 
+std::string Server::ListenUrl() const {
+  const std::string& host = impl_->ctx.options.host;
+  return "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+         std::to_string(impl_->port);
+}
+
 std::string Server::GameConfiguration() const {
   const std::string& u = impl_->ctx.publicUrl;
   Json config;

@@ -69,8 +69,11 @@ class Server {
   void Stop();
 
   int Port() const;
-  // "http://HOST:PORT" as handed out in answers.
+  // "http://HOST:PORT" as handed out in answers (--public-url, else the listening address,
+  // 127.0.0.1 standing for every address).
   std::string PublicUrl() const;
+  // "http://HOST:PORT" of the socket it listens on.
+  std::string ListenUrl() const;
 
   // The game's configuration file (the format of config/config.json) with this
   // server's addresses.

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::cerr << "sprigwells-server: " << problem << "\n";
     return 1;
   }
-  std::cout << "listening on " << server.PublicUrl() << std::endl;
+  std::cout << "listening on " << server.ListenUrl() << std::endl;
   int signal = 0;
   sigwait(&stopSignals, &signal);
   server.Stop();

@@ -132,6 +132,7 @@ TEST_F(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
   const auto doc = Json::parse(ReadText(root_ / "game.json"));
   const std::string u = server_->PublicUrl();
   EXPECT_EQ(u, "http://127.0.0.1:" + std::to_string(server_->Port()));
+  EXPECT_EQ(server_->ListenUrl(), u);
   EXPECT_EQ(doc["API_BASE_PRODUCTION"], u + "/api/v1");
   EXPECT_EQ(doc["API_BASE_STAGING"], u + "/staging/api/v1");
   EXPECT_EQ(doc["PROD_AWS_S3"], u + "/");
