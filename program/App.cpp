@@ -22,6 +22,7 @@
 #include "engine/ui/Font.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
+#include "game/app/GameClock.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -76,6 +77,10 @@ Status App::Init() {
   storeOpen_ = true;
   if (auto s = CredentialStore::OpenShared({ownedFolders->credentialsFolder()}); !s) {
     Log::Warning("credential store: {}", s.error());
+  }
+
+  if (!options_.now.empty()) {
+    if (auto s = sprig::GameClock::StartAt(options_.now); !s) return MakeError("--now: " + s.error());
   }
 
   const bool scripted = !options_.script.empty();

@@ -63,6 +63,12 @@ void RegisterProgramDriverCommands() {
                             if (sprig::AppServices::Audio().WasPlayed(c.Text(0))) return Status::Ok();
                             return MakeError("the sound '" + c.Text(0) + "' was not played");
                           });
+  Driver::RegisterCommand("expect-music", {ArgSpec{"NAME"}}, "the named clip is the music playing now",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string& now = sprig::AppServices::Audio().CurrentMusic();
+                            if (now == c.Text(0)) return Status::Ok();
+                            return MakeError("the music playing is '" + now + "', not '" + c.Text(0) + "'");
+                          });
   Driver::RegisterCommand("expect-opened-url", {ArgSpec{"PREFIX"}}, "a web address starting so was opened",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (sprig::AppServices::Device().WasUrlOpened(c.Text(0))) return Status::Ok();

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SceneManagementUtils.h"
+#include "game/app/StartupScenes.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
@@ -15,6 +17,7 @@ void RegisterProgramScenes(App& app) {
   (void)app;
   RegisterDemoScene();
   RegisterGalleryScene();
+  sprig::RegisterStartupScenes();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
   sprig::RegisterPuzzleScenes();
@@ -23,10 +26,9 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterWinScreenDriverCommands();
 }
 
-// The game starts in its menu; the demo scene stays reachable with --scene Demo.
+// The game starts in its start scene; the demo scene stays reachable with --scene Demo.
 std::string StartSceneName() {
-  static const char* kMenu = "_Scenes/NewMenu";
-  return SceneManager::IsRegistered(kMenu) ? kMenu : kDemoScene;
+  return sprig::SceneManagementUtils::SplashScreen;
 }
 
 }  // namespace sw

@@ -68,13 +68,15 @@ sw::HttpHeaders ApiManager::AuthenticatedHeaders() {
   return {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + LoginManager::AccessToken()}};
 }
 
-sw::Routine ApiManager::AwaitAnswer(std::shared_ptr<sw::HttpRequest> request, double timeLimit,
+sw::Routine ApiManager::AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
                                     bool& timedOut) {
   timedOut = false;
   const double start = sw::Time::unscaledTime();
-  co_await sw::WaitUntil{[request, start, timeLimit] {
+  // A named awaitable: GCC 12 destroys temporaries of a co_await expression twice.
+  sw::WaitUntil answered([request, start, timeLimit] {
     return request->IsDone() || (timeLimit > 0 && sw::Time::unscaledTime() - start >= timeLimit);
-  }};
+  });
+  co_await answered;
   if (!request->IsDone()) {
     timedOut = true;
     request->Abort();
@@ -163,9 +165,10 @@ sw::Routine ApiManager::PostLegacyScores(std::vector<std::pair<PuzzleId, int32_t
   }
   const int64_t residual =
       static_cast<int64_t>(ProgressionUtils::ScoresToSend) - static_cast<int64_t>(scores.size());
+  const PuzzleId placeholder(0);
   for (int64_t i = 0; i < residual; ++i) {
     sw::Log::Info("post residual score");
-    co_await PostScore(PuzzleId(0), 0);
+    co_await PostScore(placeholder, 0);
   }
 }
 

@@ -81,9 +81,10 @@ class ApiManager : public sw::Component {
                                                        bool marketingConsent);
   static sw::HttpRequestOptions PrepareSendResetLinkRequest(std::string_view email);
 
-  // Waits for `request` to end, or aborts it once `timeLimit` seconds of real frame
-  // time have passed (0: waits as long as it takes); `timedOut` tells which.
-  static sw::Routine AwaitAnswer(std::shared_ptr<sw::HttpRequest> request, double timeLimit, bool& timedOut);
+  // Waits for `request` (held by the caller meanwhile) to end, or aborts it once `timeLimit` seconds of real
+  // frame time have passed (0: waits as long as it takes); `timedOut` tells which.
+  static sw::Routine AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
+                                 bool& timedOut);
   // The failure's text: the request's error, or "no answer within N s".
   static std::string ErrorText(const sw::HttpRequest& request, bool timedOut, double timeLimit);
 

@@ -202,7 +202,7 @@ class FakeBackend {
             for (auto& [uid, a] : accounts_) {
               if (body.is_object() && body.value("refreshToken", "") == a.refreshToken &&
                   !a.refreshToken.empty()) {
-                a.accessToken = "access-" + std::to_string(++serial_);
+                if (api != Behaviour::NoJwt) a.accessToken = "access-" + std::to_string(++serial_);
                 a.refreshToken = "refresh-" + std::to_string(++serial_);
                 Jwt(res, a.accessToken);
                 res.set_content(json{{"data", {{"attributes", {{"refreshToken", a.refreshToken}}}}}}.dump(),
@@ -220,7 +220,7 @@ class FakeBackend {
         res.status = 401;
         return;
       }
-      a->accessToken = "access-" + std::to_string(++serial_);
+      if (api != Behaviour::NoJwt) a->accessToken = "access-" + std::to_string(++serial_);
       Jwt(res, a->accessToken);
       res.set_content(json{{"data", {{"attributes", {{"gamesPlayedCount", a->gamesPlayed}}}}}}.dump(),
                       "application/json");
