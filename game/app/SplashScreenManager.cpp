@@ -1,10 +1,14 @@
 #include "game/app/SplashScreenManager.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Dump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/device/Device.h"
 #include "engine/net/HttpClient.h"
+#include "engine/storage/AppFolders.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/api/ApiAnswers.h"
@@ -20,6 +24,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/menu/LoadingScreen.h"
+#include "game/progression/CatalogueView.h"
 #include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/PrefKeys.h"
 #include "game/progression/ProgressionUtils.h"
@@ -128,6 +133,25 @@ sw::Routine SplashScreenManager::RefreshAccountSession() {
   }
 }
 
+namespace {
+
+// Until a catalogue holder installs its own, the score merge and the win screen
+// read the package's catalogue ("data.json": {"categories": [...]}).
+void InstallPackageCatalogue() {
+  if (CatalogueView::source || !AppServices::installed()) return;
+  std::ifstream in(AppServices::Folders().packageFolder() / "data.json", std::ios::binary);
+  const auto document = nlohmann::json::parse(in, nullptr, false);
+  if (!document.is_object() || !document.contains("categories") || !document["categories"].is_array()) {
+    sw::Log::Warning("brask error: the package catalogue data.json cannot be read; no catalogue");
+    return;
+  }
+  CatalogueView::source = [categories = document["categories"].dump()] {
+    return CatalogueView::FromCategoriesJson(categories);
+  };
+}
+
+}  // namespace
+
 void PersistentManagers::Awake() {
   if (theInstance && theInstance.get() != this) {
     sw::Object::Destroy(object());
@@ -146,6 +170,7 @@ void PersistentManagers::Awake() {
   make("RemoteConfigurationManager")->AddComponent<RemoteConfigurationManager>();
   make("ABTestingManager")->AddComponent<ABTesting::ABTestingManager>();
   make("LarkmoorForceUpdate")->AddComponent<LarkmoorSDK::LarkmoorForceUpdate>();
+  InstallPackageCatalogue();
 }
 
 void PersistentManagers::OnDestroy() {
