@@ -106,13 +106,13 @@ void BuildForceUpdate(sw::Scene&) {
   sw::Object* canvas = Canvas();
   Backdrop(canvas, kSky);
   Picture(Centered("Logo", canvas, {0, 560}, {760, 420}), "logo");
-  sw::Object* panel = Centered("Panel", canvas, {0, -160}, {940, 900});
+  sw::Object* panel = Centered("Panel", canvas, {0, -160}, {820, 900});
   panel->AddComponent<sw::Image>()->SetColor(sw::Color::White());
-  sw::Object* title = Centered("Title", panel, {0, 300}, {860, 160});
+  sw::Object* title = Centered("Title", panel, {0, 300}, {760, 160});
   Label(title, "forceUpdateTitle", 84, kInk, true);
-  sw::Object* message = Centered("Message", panel, {0, 40}, {820, 320});
+  sw::Object* message = Centered("Message", panel, {0, 40}, {740, 320});
   Label(message, "forceUpdateMessage", 56, kInk, false);
-  sw::Object* button = Centered("UpdateButton", panel, {0, -290}, {600, 200});
+  sw::Object* button = Centered("UpdateButton", panel, {0, -290}, {560, 200});
   Picture(button, "button_green")->SetPreserveAspect(false);
   sw::Object* label = sw::Object::CreateRect("UpdateButtonText", button);
   label->transform().StretchToParent();
