@@ -57,7 +57,8 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     state.PauseTiming();
     const fs::path data = TempFolder("sw-startup-bench-XXXXXX");
     AppServices::InstallForTests(fs::path(SW_BINARY_DIR) / "package", data);
-    if (!sw::CredentialStore::OpenShared({AppServices::Folders().credentialsFolder(), sw::CredentialStore::Backend::File}))
+    if (!sw::CredentialStore::OpenShared(
+            {AppServices::Folders().credentialsFolder(), sw::CredentialStore::Backend::File}))
       state.SkipWithError("no credential store");
     AppConfig config = AppConfig::Defaults();
     config.apiBaseProduction = backend.Url("/api/v1");

@@ -11,6 +11,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "game/app/AppServices.h"
+#include "game/app/GameClock.h"
 #include "program/Scenes.h"
 
 namespace sw {
@@ -68,6 +69,12 @@ void RegisterProgramDriverCommands() {
                             const std::string& now = sprig::AppServices::Audio().CurrentMusic();
                             if (now == c.Text(0)) return Status::Ok();
                             return MakeError("the music playing is '" + now + "', not '" + c.Text(0) + "'");
+                          });
+  Driver::RegisterCommand("expect-clock", {ArgSpec{"PREFIX"}}, "the game clock's round-trip text starts so",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string now = sprig::GameClock::RoundTripText();
+                            if (now.starts_with(c.Text(0))) return Status::Ok();
+                            return MakeError("the game clock reads " + now + ", not " + c.Text(0) + "...");
                           });
   Driver::RegisterCommand("expect-opened-url", {ArgSpec{"PREFIX"}}, "a web address starting so was opened",
                           [](Driver&, const ScriptCommand& c) -> Status {

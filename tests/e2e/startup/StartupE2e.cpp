@@ -4,9 +4,10 @@
 // data folder, and checks of what reached the backend afterwards.
 //
 //   startup_e2e --program P --script S --data D --workdir W [--behaviour normal|hang|garbage|500|forced]
-//               [--expect-score ID=VALUE] [--second S2]
+//               [--expect-score ID=VALUE] [--expect-document NAME] [--second S2]
 //
 // --expect-score: after the run, an account on the backend holds VALUE for ID.
+// --expect-document NAME: after the run, the data folder's top level (the documents folder) holds NAME.
 // --second: a second data folder (D-second) is logged into that same account,
 // as an older build would have left it (uid and tokens in the plain store),
 // and S2 is played on it. Every log file of both folders is then searched for
@@ -152,6 +153,10 @@ int main(int argc, char** argv) {
   int rc = play(data, o["--script"]);
   if (rc != 0) {
     std::cerr << "startup_e2e: the first run ended with status " << rc << "\n";
+    return 1;
+  }
+  if (o.count("--expect-document") && !fs::exists(data / o["--expect-document"])) {
+    std::cerr << "startup_e2e: the documents folder lacks " << o["--expect-document"] << "\n";
     return 1;
   }
   FakeBackend::Account account;
