@@ -4,10 +4,11 @@
 // data folder, and checks of what reached the backend afterwards.
 //
 //   startup_e2e --program P --script S --data D --workdir W [--behaviour normal|hang|garbage|500|forced]
-//               [--expect-score ID=VALUE] [--expect-document NAME] [--second S2]
+//               [--expect-score ID=VALUE] [--expect-document NAME] [--dump FILE] [--second S2]
 //
 // --expect-score: after the run, an account on the backend holds VALUE for ID.
 // --expect-document NAME: after the run, the data folder's top level (the documents folder) holds NAME.
+// --dump FILE: the dump the script wrote there (in the working folder) must hold no token.
 // --second: a second data folder (D-second) is logged into that same account,
 // as an older build would have left it (uid and tokens in the plain store),
 // and S2 is played on it. Every log file of both folders is then searched for
@@ -72,6 +73,19 @@ bool SeedSession(const fs::path& data, const FakeBackend::Account& account) {
   return (*store)->Save().ok();
 }
 
+bool NoTokenIn(const fs::path& file, const std::vector<FakeBackend::Account>& accounts) {
+  const std::string text = ReadAll(file);
+  for (const auto& a : accounts) {
+    for (const std::string& secret : {a.accessToken, a.refreshToken}) {
+      if (!secret.empty() && text.find(secret) != std::string::npos) {
+        std::cerr << "startup_e2e: a token appears in " << file << "\n";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // No token of any account in any file under the data folder's logs, nor in a status file.
 bool NoTokenLogged(const fs::path& data, const std::vector<FakeBackend::Account>& accounts) {
   bool clean = true;
@@ -80,16 +94,7 @@ bool NoTokenLogged(const fs::path& data, const std::vector<FakeBackend::Account>
     const std::string name = entry.path().filename().string();
     const bool logLike = entry.path().string().find("/logs/") != std::string::npos || name == "statuslog" ||
                          entry.path().extension() == ".log" || entry.path().extension() == ".jsonl";
-    if (!logLike) continue;
-    const std::string text = ReadAll(entry.path());
-    for (const auto& a : accounts) {
-      for (const std::string& secret : {a.accessToken, a.refreshToken}) {
-        if (!secret.empty() && text.find(secret) != std::string::npos) {
-          std::cerr << "startup_e2e: a token appears in " << entry.path() << "\n";
-          clean = false;
-        }
-      }
-    }
+    if (logLike) clean = NoTokenIn(entry.path(), accounts) && clean;
   }
   return clean;
 }
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
   fs::remove_all(data);
   fs::remove_all(second);
   fs::create_directories(workdir);
+  if (o.count("--dump")) fs::remove(workdir / o["--dump"]);
   const fs::path config = workdir / (data.filename().string() + "-config.json");
   std::ofstream(config) << "{\n"
                         << "  \"API_BASE_PRODUCTION\": \"" << backend.Url("/api/v1") << "\",\n"
@@ -194,6 +200,14 @@ int main(int argc, char** argv) {
     }
   }
   bool clean = NoTokenLogged(data, backend.Accounts());
+  // A dump the script wrote (--dump FILE, relative to the working folder) holds no token either.
+  if (o.count("--dump")) {
+    if (!fs::exists(workdir / o["--dump"])) {
+      std::cerr << "startup_e2e: the script wrote no dump " << o["--dump"] << "\n";
+      return 1;
+    }
+    clean = NoTokenIn(workdir / o["--dump"], backend.Accounts()) && clean;
+  }
   if (fs::exists(second)) clean = NoTokenLogged(second, backend.Accounts()) && clean;
   return clean ? 0 : 1;
 }
