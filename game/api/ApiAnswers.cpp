@@ -3,7 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
+#include "engine/net/Url.h"
 
 namespace sprig {
 namespace {
@@ -68,6 +70,36 @@ std::vector<FieldError> ReadRegistrationErrors(std::string_view body) {
     errors.push_back({pointer->substr(kPrefix.size()), *code});
   }
   return errors;
+}
+
+DailyChallengeAnswer ReadDailyChallenge(std::string_view body, bool android) {
+  DailyChallengeAnswer answer;
+  const json document = Parse(body);
+  const json* data = Member(document, "data");
+  if (!data) return answer;
+  if (const json* id = Member(*data, "id")) {
+    if (id->is_number_integer()) {
+      answer.id = id->get<int64_t>();
+    } else if (id->is_string()) {
+      const std::string text = id->get<std::string>();
+      if (!text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos)
+        answer.id = std::stoll(text);
+    }
+  }
+  const json* attributes = Member(*data, "attributes");
+  if (!attributes) return answer;
+  answer.kind = Text(Member(*attributes, "kind"), false);
+  answer.challengeDate = Text(Member(*attributes, "challengeDate"), true);
+  if (const json* high = Member(*attributes, "highScore"); high && high->is_number_integer())
+    answer.highScore = high->get<int64_t>();
+  if (auto url = Text(Member(*attributes, android ? "androidBundleUrl" : "iosBundleUrl"), true)) {
+    if (sw::IsWebUrl(*url)) {
+      answer.bundleUrl = std::move(url);
+    } else {
+      sw::Log::Error("brask error: the daily challenge's bundle address is no web address; refused");
+    }
+  }
+  return answer;
 }
 
 }  // namespace sprig

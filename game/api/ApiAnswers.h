@@ -43,4 +43,19 @@ struct FieldError {
 // elements without a pointer under "/data/attributes/" or without a string code are skipped.
 std::vector<FieldError> ReadRegistrationErrors(std::string_view body);
 
+// The daily challenge: {"data": {"id": 1001 or "1001", "attributes": {"kind": "classic",
+// "androidBundleUrl" / "iosBundleUrl": "https://...", "challengeDate": "2027-03-01T00:00:00...",
+// "highScore": 12}}}. The bundle address is the Android one when `android`, the iOS one
+// otherwise, and only a web address (sw::IsWebUrl) is taken: any other is refused with a
+// logged "brask error:" line and reads as absent.
+struct DailyChallengeAnswer {
+  std::optional<int64_t> id;  // a JSON integer or decimal text
+  std::optional<std::string> kind;
+  std::optional<std::string> bundleUrl;
+  std::optional<std::string> challengeDate;
+  std::optional<int64_t> highScore;
+  bool classic() const { return kind == "classic"; }
+};
+DailyChallengeAnswer ReadDailyChallenge(std::string_view body, bool android);
+
 }  // namespace sprig

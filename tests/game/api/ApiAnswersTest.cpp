@@ -57,5 +57,34 @@ TEST(ApiAnswersTest, RegistrationErrors) {
   EXPECT_TRUE(ReadRegistrationErrors(R"({"errors":{}})").empty());
 }
 
+TEST(ApiAnswersTest, DailyChallenge) {
+  const char* body =
+      R"({"data":{"id":"1001","attributes":{"kind":"classic","iosBundleUrl":"https://cdn.example/i1001",
+          "androidBundleUrl":"http://cdn.example/a1001","challengeDate":"2027-03-01T00:00:00.0000000+01:00",
+          "highScore":12}}})";
+  DailyChallengeAnswer ios = ReadDailyChallenge(body, false);
+  EXPECT_EQ(ios.id, 1001);
+  EXPECT_TRUE(ios.classic());
+  EXPECT_EQ(ios.bundleUrl, "https://cdn.example/i1001");
+  EXPECT_EQ(ios.challengeDate, "2027-03-01T00:00:00.0000000+01:00");
+  EXPECT_EQ(ios.highScore, 12);
+  EXPECT_EQ(ReadDailyChallenge(body, true).bundleUrl, "http://cdn.example/a1001");
+  EXPECT_EQ(ReadDailyChallenge(R"({"data":{"id":7,"attributes":{"kind":"sticker"}}})", false).id, 7);
+  EXPECT_FALSE(ReadDailyChallenge(R"({"data":{"id":7,"attributes":{"kind":"sticker"}}})", false).classic());
+
+  // Addresses that are no web address are refused; bad ids and fields read as absent.
+  for (const char* url : {"file:///etc/passwd", "/local/path", "javascript:x", ""}) {
+    const std::string doc = std::string(R"({"data":{"attributes":{"iosBundleUrl":")") + url + R"("}}})";
+    EXPECT_FALSE(ReadDailyChallenge(doc, false).bundleUrl) << url;
+  }
+  for (const char* bad : {R"({"data":{"id":"12a","attributes":{"highScore":"3","kind":4}}})", "[]", "<html>",
+                          R"({"data":{"id":-1.5}})"}) {
+    DailyChallengeAnswer a = ReadDailyChallenge(bad, false);
+    EXPECT_FALSE(a.id) << bad;
+    EXPECT_FALSE(a.kind) << bad;
+    EXPECT_FALSE(a.highScore) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace sprig
