@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/api/LoginManager.h"
 #include "game/app/ABTestingManager.h"
+#include "game/app/CustomGlobals.h"
 #include "game/app/RemoteConfigurationManager.h"
 #include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/ProgressionUtils.h"
@@ -192,6 +193,19 @@ TEST_F(StartupFlowTest, ASecondPersistentHolderGoesWithItsObject) {
   EXPECT_EQ(PersistentManagers::theInstance.get(), first);
   EXPECT_EQ(sw::Object::FindAll("PersistentManagers").size(), 1u);
   EXPECT_NE(sw::Object::Find("ApiManager"), nullptr);
+}
+
+TEST_F(StartupFlowTest, AnalyticsAndTheFramesLabelFollowTheirSwitches) {
+  for (bool development : {false, true}) {
+    sw::Engine::Reset();
+    RegisterScenes();
+    CustomGlobals::ScopedBuildSwitch analytics(CustomGlobals::Configuration::DISABLE_ANALYTICS, development);
+    sw::SceneManager::LoadSceneImmediate(SceneManagementUtils::SplashScreen);
+    Frames(2);
+    EXPECT_EQ(sw::Object::Find("developmentManager") != nullptr, development);
+    EXPECT_EQ(sw::Object::Find("productionManager") != nullptr, !development);
+    EXPECT_EQ(sw::Object::Find("FPSLabel"), nullptr);  // SHOW_FPS is off
+  }
 }
 
 }  // namespace
