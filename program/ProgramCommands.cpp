@@ -13,6 +13,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "game/app/AppServices.h"
+#include "game/app/GameClock.h"
 #include "program/Scenes.h"
 
 namespace sw {
@@ -64,6 +65,18 @@ void RegisterProgramDriverCommands() {
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (sprig::AppServices::Audio().WasPlayed(c.Text(0))) return Status::Ok();
                             return MakeError("the sound '" + c.Text(0) + "' was not played");
+                          });
+  Driver::RegisterCommand("expect-music", {ArgSpec{"NAME"}}, "the named clip is the music playing now",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string& now = sprig::AppServices::Audio().CurrentMusic();
+                            if (now == c.Text(0)) return Status::Ok();
+                            return MakeError("the music playing is '" + now + "', not '" + c.Text(0) + "'");
+                          });
+  Driver::RegisterCommand("expect-clock", {ArgSpec{"PREFIX"}}, "the game clock's round-trip text starts so",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string now = sprig::GameClock::RoundTripText();
+                            if (now.starts_with(c.Text(0))) return Status::Ok();
+                            return MakeError("the game clock reads " + now + ", not " + c.Text(0) + "...");
                           });
   Driver::RegisterCommand("expect-opened-url", {ArgSpec{"PREFIX"}}, "a web address starting so was opened",
                           [](Driver&, const ScriptCommand& c) -> Status {

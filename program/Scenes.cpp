@@ -2,8 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SceneManagementUtils.h"
 #include "game/app/SecretRoomDriverCommands.h"
 #include "game/app/SecretRoomManager.h"
+#include "game/app/StartupScenes.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/ContentScenes.h"
 #include "game/menu/DevCarouselScene.h"
@@ -25,6 +27,7 @@ void RegisterProgramScenes(App& app) {
   (void)app;
   RegisterDemoScene();
   RegisterGalleryScene();
+  sprig::RegisterStartupScenes();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
   sprig::RegisterSecretRoomScene();
@@ -44,10 +47,9 @@ void RegisterProgramScenes(App& app) {
   WireGameParts();
 }
 
-// The game starts in its menu; the demo scene stays reachable with --scene Demo.
+// The game starts in its start scene; the demo scene stays reachable with --scene Demo.
 std::string StartSceneName() {
-  static const char* kMenu = "_Scenes/NewMenu";
-  return SceneManager::IsRegistered(kMenu) ? kMenu : kDemoScene;
+  return sprig::SceneManagementUtils::SplashScreen;
 }
 
 }  // namespace sw

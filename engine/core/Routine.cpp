@@ -97,7 +97,7 @@ void RoutineScheduler::Finish(RoutineState* s) {
     s->handle.destroy();
     s->handle = {};
   }
-  // A copy: Stop clears the waiter's reference, which is s->awaited itself.
+  // A copy: stopping the child resets s->awaited, which must not pull the handle from under Stop.
   if (RoutineHandle awaited = s->awaited; awaited && !awaited->done) Stop(awaited);
   s->awaited.reset();
   RoutineState* waiter = s->waiter;

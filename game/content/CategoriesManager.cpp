@@ -120,7 +120,9 @@ sw::Result<std::vector<CategoryInfo>> CategoriesManager::ParseCatalogue(std::str
 void CategoriesManager::InstallCatalogueView() {
   CatalogueView::source = [] {
     std::vector<CatalogueCategory> out;
-    if (const std::vector<CategoryInfo>* catalogue = Catalogue()) {
+    // The start-up merges the backend's scores before the menu has made the
+    // holder: the holder is made (and the catalogue read) at the first need.
+    if (const auto& catalogue = GetOrCreate().categoriesInfo) {
       for (const CategoryInfo& c : *catalogue) {
         CatalogueCategory view;
         for (const PuzzleEntry& p : c.puzzles) view.puzzles.push_back({p.app_uid, p.url});

@@ -45,9 +45,9 @@ void PuzzleServices::UpdateProgress() {
   ProgressionUtils::UpdateProgress();
 }
 
-// Stand-in until the API client exists: the score request the program installs
-// for the score merge, run on the score keeper's own object so that leaving
-// the puzzle does not stop it.
+// The API client's score request (installed as scoreSender while an ApiManager
+// exists), run on the score keeper's own object so that leaving the puzzle
+// does not stop it.
 void PuzzleServices::PostScore(const PuzzleId& puzzleId, int stars) {
   StarSystemManager* keeper = StarSystemManager::Instance();
   if (keeper && StarSystemManager::scoreSender) {

@@ -99,23 +99,22 @@ TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
   EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
 }
 
-// A page destroyed while its routine waits for a nested one (a bundle check
-// inside the page's fill) ends both; it once freed the child's state mid-stop.
-TEST_F(RoutineTest, DestroyingTheOwnerEndsARoutineWaitingForAChild) {
-  bool resumed = false;
-  auto child = []() -> Routine {
-    for (;;) co_await NextFrame{};
+// A start scene replaced while its routine waits for a child (a request) stops both.
+TEST_F(RoutineTest, AParentWaitingForAChildStopsWithTheOwner) {
+  auto child = [this]() -> Routine {
+    co_await WaitSeconds{5};
+    Mark("child done");
   };
-  auto parent = [&]() -> Routine {
+  auto parent = [&, this]() -> Routine {
     co_await child();
-    resumed = true;
+    Mark("parent resumed");
   };
   RoutineHandle h = owner->StartRoutine(parent());
   Frames(2);
   Object::Destroy(owner->object());
-  Frames(2);
+  Frames(400);
   EXPECT_TRUE(h->finished());
-  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(marks.empty());
   EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
 }
 
