@@ -14,6 +14,7 @@
 #include "engine/assets/BundleManifest.h"
 #include "tools/bundler/BundleWriter.h"
 #include "tools/contentgen/Preview.h"
+#include "tools/contentgen/Speech.h"
 #include "tools/contentgen/Texts.h"
 #include "tools/contentgen/UiArt.h"
 
@@ -259,6 +260,8 @@ int RunBuild(const Options& options) {
     fs::copy_file(f,
                   package / "Fonts" / ("LICENSE-" + fs::path(f).parent_path().filename().string() + ".txt"),
                   fs::copy_options::overwrite_existing);
+
+  WriteVoices(options.packageDir, options.cacheDir, Jobs(options));
 
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("contentgen: %zu bundles, %zu categories in %.1f s\n", plan.puzzles.size(),

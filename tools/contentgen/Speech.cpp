@@ -1,0 +1,451 @@
+#include "tools/contentgen/Speech.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sox.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/contentgen/Palette.h"
+
+extern "C" {
+#include <flite/flite.h>
+#include <flite/flite_version.h>
+cst_voice* register_cmu_us_slt(const char* voxdir);
+}
+
+namespace sw::contentgen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Speaking settings. Children's words are said a little slower than the
+// synthesizers' defaults.
+constexpr float kFliteStretch = 1.12f;  // flite's duration_stretch
+constexpr int kEspeakRate = 150;        // espeak-ng words per minute (default 175)
+constexpr char kEspeakVoice[] = "es";
+
+// Processing settings: trimming threshold below the peak, fades, loudness.
+constexpr char kTrimThreshold[] = "-48d";
+constexpr double kTargetRmsDb = -17.0;
+constexpr double kPeakCeilingDb = -1.0;
+constexpr float kVorbisQuality = 0.1f;  // VBR, about 40 kbit/s for mono speech
+
+std::string EspeakVersion();
+
+// Everything above, and the library versions, in one text: part of every cache key.
+std::string ChainSignature() {
+  return fmt::format(
+      "speech-1 flite {} slt stretch {} | espeak-ng {} {} rate {} | sox {} trim {} rms {} peak {} | "
+      "vorbis {} q {}",
+      FLITE_PROJECT_VERSION, kFliteStretch, EspeakVersion(), kEspeakVoice, kEspeakRate, sox_version(),
+      kTrimThreshold, kTargetRmsDb, kPeakCeilingDb, vorbis_version_string(), kVorbisQuality);
+}
+
+std::uint64_t Fnv(std::string_view text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+struct Pcm {
+  int rate = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// ------------------------------------------------------------------ synthesis
+
+// flite keeps global state and draws the noise of unvoiced sounds from the C
+// library's rand(): English words are spoken one at a time, each after seeding
+// rand() from the word, so a word sounds the same whatever was said before it
+// and on whichever thread.
+std::mutex& SynthesisMutex() {
+  static std::mutex m;
+  return m;
+}
+
+unsigned SeedOf(const std::string& language, const std::string& text) {
+  return static_cast<unsigned>(Fnv(language + "\n" + text) & 0xffffffffu);
+}
+
+// Called with SynthesisMutex() held.
+Pcm SpeakEnglish(const std::string& text) {
+  static cst_voice* voice = [] {
+    flite_init();
+    cst_voice* v = register_cmu_us_slt(nullptr);
+    if (v) feat_set_float(v->features, "duration_stretch", kFliteStretch);
+    return v;
+  }();
+  if (!voice) throw std::runtime_error("flite: the slt voice cannot be loaded");
+  cst_wave* wave = flite_text_to_wave(text.c_str(), voice);
+  if (!wave || cst_wave_num_samples(wave) <= 0) {
+    if (wave) delete_wave(wave);
+    throw std::runtime_error("flite: nothing said for '" + text + "'");
+  }
+  Pcm pcm;
+  pcm.rate = cst_wave_sample_rate(wave);
+  pcm.samples.assign(cst_wave_samples(wave), cst_wave_samples(wave) + cst_wave_num_samples(wave));
+  delete_wave(wave);
+  return pcm;
+}
+
+// The little-endian number of `bytes` bytes at p.
+std::uint32_t Le(const std::uint8_t* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Runs a program (found on PATH, arguments passed as they are, no shell) and
+// returns what it wrote to its standard output.
+Bytes RunProgram(const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("speech: no pipe for " + args.front());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  Bytes out;
+  if (spawned == 0) {
+    std::uint8_t buffer[16384];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      out.insert(out.end(), buffer, buffer + n);
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("speech: " + args.front() + " failed (is it installed? see scripts/setup)");
+  return out;
+}
+
+// espeak-ng carries state from one utterance to the next inside a process, so
+// every Spanish word is said by a fresh espeak-ng process: the same word gives
+// the same samples whatever was said before. It writes a WAV to its output.
+Pcm SpeakSpanish(const std::string& text) {
+  const Bytes wav = RunProgram(
+      {"espeak-ng", "-v", kEspeakVoice, "-s", std::to_string(kEspeakRate), "--stdout", "--", text});
+  Pcm pcm;
+  std::size_t at = 12;
+  while (wav.size() >= 12 && at + 8 <= wav.size()) {
+    const std::uint8_t* chunk = wav.data() + at;
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && at + 16 <= wav.size())
+      pcm.rate = static_cast<int>(Le(chunk + 12, 4));
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      // Written to a pipe, the data chunk's size is a placeholder: the samples run to the end.
+      for (std::size_t i = at + 8; i + 1 < wav.size(); i += 2)
+        pcm.samples.push_back(static_cast<std::int16_t>(Le(wav.data() + i, 2)));
+      break;
+    }
+    at += 8 + Le(chunk + 4, 4);
+  }
+  if (pcm.rate <= 0 || pcm.samples.empty())
+    throw std::runtime_error("espeak-ng: nothing said for '" + text + "'");
+  return pcm;
+}
+
+// The version line of espeak-ng, part of the cache key.
+std::string EspeakVersion() {
+  static const std::string version = [] {
+    const Bytes out = RunProgram({"espeak-ng", "--version"});
+    std::string text(out.begin(), out.end());
+    return text.substr(0, text.find('\n'));
+  }();
+  return version;
+}
+
+// ----------------------------------------------------------------- sox effects
+
+// libsox's effect handlers share global state; a chain runs in well under a
+// millisecond per word, so chains are serialised.
+std::mutex& SoxMutex() {
+  static std::mutex m;
+  return m;
+}
+
+void AddEffect(sox_effects_chain_t* chain, sox_signalinfo_t* signal, const sox_signalinfo_t* out,
+               const char* name, std::vector<std::string> args, void* io = nullptr) {
+  sox_effect_t* effect = sox_create_effect(sox_find_effect(name));
+  if (!effect) throw std::runtime_error(std::string("sox: no effect ") + name);
+  std::vector<char*> argv;
+  if (io) argv.push_back(static_cast<char*>(io));
+  for (std::string& a : args) argv.push_back(a.data());
+  if (sox_effect_options(effect, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS ||
+      sox_add_effect(chain, effect, signal, out) != SOX_SUCCESS) {
+    std::free(effect);
+    throw std::runtime_error(std::string("sox: effect ") + name + " refused its options");
+  }
+  std::free(effect);
+}
+
+// Runs 16-bit samples through a chain of sox effects ({name, args...} each) and
+// returns the result as floats in -1..1 at the same rate.
+std::vector<float> RunSox(const std::vector<float>& in, int rate,
+                          const std::vector<std::vector<std::string>>& effects) {
+  std::lock_guard lock(SoxMutex());
+  static const bool ready = [] {
+    sox_globals.verbosity = 1;  // errors only
+    return sox_init() == SOX_SUCCESS;
+  }();
+  if (!ready) throw std::runtime_error("sox: cannot start");
+
+  sox_signalinfo_t signal{};
+  signal.rate = rate;
+  signal.channels = 1;
+  signal.precision = 32;
+  sox_encodinginfo_t encoding{};
+  encoding.encoding = SOX_ENCODING_FLOAT;
+  encoding.bits_per_sample = 32;
+  encoding.reverse_bytes = sox_option_default;
+  encoding.reverse_nibbles = sox_option_default;
+  encoding.reverse_bits = sox_option_default;
+
+  std::vector<float> input = in;
+  sox_format_t* source =
+      sox_open_mem_read(input.data(), input.size() * sizeof(float), &signal, &encoding, "f32");
+  if (!source) throw std::runtime_error("sox: cannot read the synthesized samples");
+  char* buffer = nullptr;
+  size_t size = 0;
+  sox_format_t* sink = sox_open_memstream_write(&buffer, &size, &source->signal, &encoding, "f32", nullptr);
+  if (!sink) {
+    sox_close(source);
+    throw std::runtime_error("sox: cannot open the output");
+  }
+  sox_effects_chain_t* chain = sox_create_effects_chain(&source->encoding, &sink->encoding);
+  sox_signalinfo_t current = source->signal;
+  std::exception_ptr failure;
+  try {
+    AddEffect(chain, &current, &source->signal, "input", {}, source);
+    for (const auto& e : effects)
+      AddEffect(chain, &current, &source->signal, e.front().c_str(), {e.begin() + 1, e.end()});
+    AddEffect(chain, &current, &sink->signal, "output", {}, sink);
+    if (sox_flow_effects(chain, nullptr, nullptr) != SOX_SUCCESS)
+      throw std::runtime_error("sox: the effects chain failed");
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  sox_delete_effects_chain(chain);
+  sox_close(sink);
+  sox_close(source);
+  std::vector<float> out;
+  if (buffer) {
+    out.resize(size / sizeof(float));
+    std::memcpy(out.data(), buffer, out.size() * sizeof(float));
+    std::free(buffer);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return out;
+}
+
+double Db(double amplitude) {
+  return amplitude > 0 ? 20 * std::log10(amplitude) : -200;
+}
+
+// Peak-normalised, trimmed at both ends (5 ms and 15 ms fades), then one gain
+// that brings the RMS to the target unless that would push the peak past the ceiling.
+std::vector<float> Finish(const Pcm& pcm, const std::string& what) {
+  std::vector<float> samples(pcm.samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(pcm.samples[i]) / 32768.0f;
+  std::vector<float> trimmed = RunSox(samples, pcm.rate,
+                                      {{"gain", "-n"},
+                                       {"silence", "1", "0.004", kTrimThreshold},
+                                       {"reverse"},
+                                       {"silence", "1", "0.004", kTrimThreshold},
+                                       {"fade", "q", "0.015"},
+                                       {"reverse"},
+                                       {"fade", "q", "0.005"}});
+  if (trimmed.size() < static_cast<std::size_t>(pcm.rate / 20))
+    throw std::runtime_error("speech: '" + what + "' is shorter than 50 ms after trimming");
+  double sum = 0, peak = 0;
+  for (float s : trimmed) {
+    sum += static_cast<double>(s) * s;
+    peak = std::max(peak, static_cast<double>(std::fabs(s)));
+  }
+  const double rms = std::sqrt(sum / static_cast<double>(trimmed.size()));
+  const double gain = std::min(kTargetRmsDb - Db(rms), kPeakCeilingDb - Db(peak));
+  return RunSox(trimmed, pcm.rate, {{"gain", fmt::format("{:.2f}", gain)}});
+}
+
+// ------------------------------------------------------------------ Vorbis
+
+void AppendPage(Bytes& out, const ogg_page& page) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+Bytes EncodeVorbis(const std::vector<float>& samples, int rate, const VoiceWord& word) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, rate, kVorbisQuality) != 0) {
+    vorbis_info_clear(&info);
+    throw std::runtime_error("vorbis: cannot encode mono at " + std::to_string(rate) + " Hz");
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "TITLE", word.text.c_str());
+  vorbis_comment_add_tag(&comment, "LANGUAGE", word.language.c_str());
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  // The serial number is the word's, never random: the same word gives the same bytes.
+  ogg_stream_init(&stream, static_cast<int>(Fnv(word.language + "/" + word.key) & 0x7fffffff));
+
+  Bytes out;
+  ogg_page page;
+  ogg_packet header, commentPacket, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebooks);
+  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+
+  constexpr std::size_t kChunk = 4096;
+  std::size_t at = 0;
+  bool done = false;
+  while (!done) {
+    const std::size_t n = std::min(kChunk, samples.size() - at);
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);  // end of stream
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      at += n;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) {
+          AppendPage(out, page);
+          if (ogg_page_eos(&page)) done = true;
+        }
+      }
+    }
+    if (n == 0) done = true;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+bool LooksLikeOgg(const Bytes& bytes) {
+  return bytes.size() > 64 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+}
+
+}  // namespace
+
+std::vector<VoiceWord> VoiceWords() {
+  std::vector<VoiceWord> words;
+  for (const ObjectArt& o : Palette()) words.push_back({"en", o.key, o.en});
+  for (const ObjectArt& o : Palette()) words.push_back({"es", o.key, o.es});
+  return words;
+}
+
+std::string VoiceClipPath(const VoiceWord& word) {
+  return "Voices/" + word.language + "/" + word.key + ".ogg";
+}
+
+Bytes SpeakWord(const VoiceWord& word) {
+  if (word.language != "en" && word.language != "es")
+    throw std::runtime_error("speech: no voice for language '" + word.language + "'");
+  Pcm pcm;
+  if (word.language == "en") {
+    std::lock_guard lock(SynthesisMutex());
+    std::srand(SeedOf(word.language, word.text));
+    pcm = SpeakEnglish(word.text);
+  } else {
+    pcm = SpeakSpanish(word.text);
+  }
+  return EncodeVorbis(Finish(pcm, word.language + "/" + word.key), pcm.rate, word);
+}
+
+int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int jobs) {
+  const auto started = std::chrono::steady_clock::now();
+  const fs::path package(packageDir);
+  fs::remove_all(package / "Voices");
+  for (const char* language : {"en", "es"}) fs::create_directories(package / "Voices" / language);
+  const fs::path cache = cacheDir.empty() ? fs::path() : fs::path(cacheDir) / "voices";
+  if (!cache.empty()) fs::create_directories(cache);
+
+  const std::vector<VoiceWord> words = VoiceWords();
+  const std::string signature = ChainSignature();
+  std::atomic<int> next{0}, spoken{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  const auto worker = [&] {
+    for (int i = next++; i < static_cast<int>(words.size()); i = next++) {
+      const VoiceWord& word = words[static_cast<std::size_t>(i)];
+      try {
+        fs::path cached;
+        Bytes clip;
+        if (!cache.empty()) {
+          cached =
+              cache / fmt::format("{}_{:016x}.ogg", word.language,
+                                  Fnv(signature + "\n" + word.language + "\n" + word.key + "\n" + word.text));
+          clip = ReadFileBytes(cached.string());
+        }
+        if (!LooksLikeOgg(clip)) {
+          clip = SpeakWord(word);
+          ++spoken;
+          if (!cached.empty()) WriteFileBytes(cached.string(), clip);
+        }
+        if (!WriteFileBytes((package / VoiceClipPath(word)).string(), clip))
+          throw std::runtime_error("cannot write " + (package / VoiceClipPath(word)).string());
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        next = static_cast<int>(words.size());
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < std::max(1, jobs); ++t) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("contentgen: %zu voice clips (%d spoken, %zu from the cache) in %.1f s\n", words.size(),
+              spoken.load(), words.size() - static_cast<std::size_t>(spoken.load()), seconds);
+  return spoken.load();
+}
+
+}  // namespace sw::contentgen
