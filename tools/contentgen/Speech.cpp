@@ -43,19 +43,25 @@ constexpr char kEspeakVoice[] = "es";
 
 // Processing settings: trimming threshold below the peak, fades, loudness.
 constexpr char kTrimThreshold[] = "-48d";
+// A gentle 2:1 compression of the loudest 20 dB (after peak normalisation) for
+// the Spanish voice, so that espeak-ng's peaky vowels reach the loudness of
+// flite's smoother voice (which needs none: compressed, it is less clear).
+constexpr char kCompression[] = "6:-70,-70,-20,-20,0,-10";
 constexpr double kTargetRmsDb = -17.0;
-constexpr double kPeakCeilingDb = -1.0;
-constexpr float kVorbisQuality = 0.1f;  // VBR, about 40 kbit/s for mono speech
+constexpr double kPeakCeilingDb = -2.0;  // Vorbis coding adds up to 1 dB to peaks
+constexpr float kVorbisQuality = 0.1f;   // VBR, about 40 kbit/s for mono speech
 
 std::string EspeakVersion();
 
-// Everything above, and the library versions, in one text: part of every cache key.
-std::string ChainSignature() {
-  return fmt::format(
-      "speech-1 flite {} slt stretch {} | espeak-ng {} {} rate {} | sox {} trim {} rms {} peak {} | "
-      "vorbis {} q {}",
-      FLITE_PROJECT_VERSION, kFliteStretch, EspeakVersion(), kEspeakVoice, kEspeakRate, sox_version(),
-      kTrimThreshold, kTargetRmsDb, kPeakCeilingDb, vorbis_version_string(), kVorbisQuality);
+// Everything above that shapes a clip of this language, and the library
+// versions, in one text: part of every cache key.
+std::string ChainSignature(const std::string& language) {
+  const std::string voice = language == "en"
+                                ? fmt::format("flite {} slt stretch {}", FLITE_PROJECT_VERSION, kFliteStretch)
+                                : fmt::format("espeak-ng {} {} rate {} compand {}", EspeakVersion(),
+                                              kEspeakVoice, kEspeakRate, kCompression);
+  return fmt::format("speech-2 {} | sox {} trim {} rms {} peak {} | vorbis {} q {}", voice, sox_version(),
+                     kTrimThreshold, kTargetRmsDb, kPeakCeilingDb, vorbis_version_string(), kVorbisQuality);
 }
 
 std::uint64_t Fnv(std::string_view text) {
@@ -269,19 +275,20 @@ double Db(double amplitude) {
   return amplitude > 0 ? 20 * std::log10(amplitude) : -200;
 }
 
-// Peak-normalised, trimmed at both ends (5 ms and 15 ms fades), then one gain
+// Peak-normalised, gently compressed when asked, trimmed at both ends (5 ms and 15 ms fades), then one gain
 // that brings the RMS to the target unless that would push the peak past the ceiling.
-std::vector<float> Finish(const Pcm& pcm, const std::string& what) {
+std::vector<float> Finish(const Pcm& pcm, const std::string& what, bool compress) {
   std::vector<float> samples(pcm.samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(pcm.samples[i]) / 32768.0f;
-  std::vector<float> trimmed = RunSox(samples, pcm.rate,
-                                      {{"gain", "-n"},
-                                       {"silence", "1", "0.004", kTrimThreshold},
-                                       {"reverse"},
-                                       {"silence", "1", "0.004", kTrimThreshold},
-                                       {"fade", "q", "0.015"},
-                                       {"reverse"},
-                                       {"fade", "q", "0.005"}});
+  std::vector<std::vector<std::string>> chain = {{"gain", "-n"}};
+  if (compress) chain.push_back({"compand", "0.005,0.1", kCompression, "0", "-90", "0.005"});
+  chain.insert(chain.end(), {{"silence", "1", "0.004", kTrimThreshold},
+                             {"reverse"},
+                             {"silence", "1", "0.004", kTrimThreshold},
+                             {"fade", "q", "0.015"},
+                             {"reverse"},
+                             {"fade", "q", "0.005"}});
+  std::vector<float> trimmed = RunSox(samples, pcm.rate, chain);
   if (trimmed.size() < static_cast<std::size_t>(pcm.rate / 20))
     throw std::runtime_error("speech: '" + what + "' is shorter than 50 ms after trimming");
   double sum = 0, peak = 0;
@@ -394,7 +401,7 @@ Bytes SpeakWord(const VoiceWord& word) {
   } else {
     pcm = SpeakSpanish(word.text);
   }
-  return EncodeVorbis(Finish(pcm, word.language + "/" + word.key), pcm.rate, word);
+  return EncodeVorbis(Finish(pcm, word.language + "/" + word.key, word.language == "es"), pcm.rate, word);
 }
 
 int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int jobs) {
@@ -406,7 +413,7 @@ int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int 
   if (!cache.empty()) fs::create_directories(cache);
 
   const std::vector<VoiceWord> words = VoiceWords();
-  const std::string signature = ChainSignature();
+  const std::string signatures[] = {ChainSignature("en"), ChainSignature("es")};
   std::atomic<int> next{0}, spoken{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
@@ -417,9 +424,9 @@ int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int 
         fs::path cached;
         Bytes clip;
         if (!cache.empty()) {
-          cached =
-              cache / fmt::format("{}_{:016x}.ogg", word.language,
-                                  Fnv(signature + "\n" + word.language + "\n" + word.key + "\n" + word.text));
+          cached = cache / fmt::format("{}_{:016x}.ogg", word.language,
+                                       Fnv(signatures[word.language == "en" ? 0 : 1] + "\n" + word.language +
+                                           "\n" + word.key + "\n" + word.text));
           clip = ReadFileBytes(cached.string());
         }
         if (!LooksLikeOgg(clip)) {

@@ -6,9 +6,9 @@
 // English is flite's "slt" voice (linked as a library, so an English word costs
 // a few milliseconds), Spanish espeak-ng's "es" voice (one espeak-ng process per
 // word, since the library carries state from one word to the next). Each
-// clip then goes through sox's effects (libsox): peak-normalised, silence
-// trimmed at both ends with short fades, and brought to one loudness (RMS
-// -17 dBFS, peaks kept below -1 dBFS), so that English and Spanish words sound
+// clip then goes through sox's effects (libsox): peak-normalised, gently
+// compressed (Spanish), silence trimmed at both ends with short fades, and brought to one
+// loudness (RMS -17 dBFS, peaks kept below -2 dBFS), so that English and Spanish words sound
 // equally loud over the game's effects. The Vorbis stream's serial number comes
 // from the word, so the same sources give the same bytes.
 //
