@@ -199,6 +199,9 @@ int RunBuild(const Options& options) {
        {package / "StarterPack", package / "Text", package / "UI", package / "Fonts", server})
     fs::remove_all(p);
 
+  // First, while the generator is small: the speech step forks a child per word.
+  WriteVoices(options.packageDir, options.cacheDir, Jobs(options));
+
   std::vector<PuzzleOutput> outputs(plan.puzzles.size());
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {
     outputs[static_cast<std::size_t>(i)] = BuildPuzzle(plan.puzzles[static_cast<std::size_t>(i)], art, false);
@@ -260,8 +263,6 @@ int RunBuild(const Options& options) {
     fs::copy_file(f,
                   package / "Fonts" / ("LICENSE-" + fs::path(f).parent_path().filename().string() + ".txt"),
                   fs::copy_options::overwrite_existing);
-
-  WriteVoices(options.packageDir, options.cacheDir, Jobs(options));
 
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("contentgen: %zu bundles, %zu categories in %.1f s\n", plan.puzzles.size(),

@@ -1,9 +1,9 @@
 #include "tools/contentgen/Speech.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sox.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
@@ -80,112 +80,134 @@ struct Pcm {
 
 // ------------------------------------------------------------------ synthesis
 
-// flite keeps global state and draws the noise of unvoiced sounds from the C
-// library's rand(): English words are spoken one at a time, each after seeding
-// rand() from the word, so a word sounds the same whatever was said before it
-// and on whichever thread.
-std::mutex& SynthesisMutex() {
-  static std::mutex m;
-  return m;
-}
+// Both synthesizers keep state from one word to the next (espeak-ng its
+// waveform phases, flite the C library's rand() behind the noise of unvoiced
+// sounds), and neither is meant for several threads. So both are loaded once,
+// before any word is said, and every word is said by a child process forked
+// from that untouched state: a word sounds the same whatever was said before
+// it, and words are said in parallel.
+struct Engines {
+  cst_voice* slt = nullptr;
+  int espeakRate = 0;  // sample rate; 0 when espeak-ng did not load
+  std::string espeakVersion;
+};
 
-unsigned SeedOf(const std::string& language, const std::string& text) {
-  return static_cast<unsigned>(Fnv(language + "\n" + text) & 0xffffffffu);
-}
-
-// Called with SynthesisMutex() held.
-Pcm SpeakEnglish(const std::string& text) {
-  static cst_voice* voice = [] {
-    flite_init();
-    cst_voice* v = register_cmu_us_slt(nullptr);
-    if (v) feat_set_float(v->features, "duration_stretch", kFliteStretch);
-    return v;
-  }();
-  if (!voice) throw std::runtime_error("flite: the slt voice cannot be loaded");
-  cst_wave* wave = flite_text_to_wave(text.c_str(), voice);
-  if (!wave || cst_wave_num_samples(wave) <= 0) {
-    if (wave) delete_wave(wave);
-    throw std::runtime_error("flite: nothing said for '" + text + "'");
+int CollectEspeak(short* wav, int count, espeak_EVENT* events) {
+  if (wav && count > 0 && events && events->user_data) {
+    auto* samples = static_cast<std::vector<std::int16_t>*>(events->user_data);
+    samples->insert(samples->end(), wav, wav + count);
   }
+  return 0;
+}
+
+const Engines& LoadEngines() {
+  static const Engines engines = [] {
+    Engines e;
+    flite_init();
+    e.slt = register_cmu_us_slt(nullptr);
+    if (e.slt) feat_set_float(e.slt->features, "duration_stretch", kFliteStretch);
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    if (espeak_ng_Initialize(&context) == ENS_OK &&
+        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK &&
+        espeak_ng_SetVoiceByName(kEspeakVoice) == ENS_OK &&
+        espeak_ng_SetParameter(espeakRATE, kEspeakRate, 0) == ENS_OK) {
+      espeak_SetSynthCallback(CollectEspeak);
+      e.espeakRate = espeak_ng_GetSampleRate();
+    }
+    espeak_ng_ClearErrorContext(&context);
+    e.espeakVersion = espeak_Info(nullptr);
+    return e;
+  }();
+  return engines;
+}
+
+std::string EspeakVersion() {
+  return LoadEngines().espeakVersion;
+}
+
+// In the child: says the word with the loaded engines.
+Pcm Synthesize(const Engines& engines, const std::string& language, const std::string& text) {
   Pcm pcm;
-  pcm.rate = cst_wave_sample_rate(wave);
-  pcm.samples.assign(cst_wave_samples(wave), cst_wave_samples(wave) + cst_wave_num_samples(wave));
-  delete_wave(wave);
+  if (language == "en") {
+    if (!engines.slt) throw std::runtime_error("flite: the slt voice cannot be loaded");
+    cst_wave* wave = flite_text_to_wave(text.c_str(), engines.slt);
+    if (wave && cst_wave_num_samples(wave) > 0) {
+      pcm.rate = cst_wave_sample_rate(wave);
+      pcm.samples.assign(cst_wave_samples(wave), cst_wave_samples(wave) + cst_wave_num_samples(wave));
+    }
+    if (wave) delete_wave(wave);
+  } else {
+    if (engines.espeakRate <= 0) throw std::runtime_error("espeak-ng: the Spanish voice cannot be loaded");
+    pcm.rate = engines.espeakRate;
+    if (espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                             &pcm.samples) != ENS_OK ||
+        espeak_ng_Synchronize() != ENS_OK)
+      pcm.samples.clear();
+  }
   return pcm;
 }
 
-// The little-endian number of `bytes` bytes at p.
-std::uint32_t Le(const std::uint8_t* p, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
-// Runs a program (found on PATH, arguments passed as they are, no shell) and
-// returns what it wrote to its standard output.
-Bytes RunProgram(const std::vector<std::string>& args) {
+// Says one word in a child forked from the loaded engines; its samples come
+// back through a pipe (the sample rate, then the 16-bit samples).
+Pcm SpeakInChild(const std::string& language, const std::string& text) {
+  const Engines& engines = LoadEngines();
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("speech: no pipe for " + args.front());
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("speech: no pipe");
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    throw std::runtime_error("speech: cannot fork");
+  }
+  if (pid == 0) {
+    // The child touches nothing but the engines, the pipe and the heap, and leaves with _exit.
+    close(fds[0]);
+    int status = 1;
+    try {
+      std::srand(static_cast<unsigned>(Fnv(language + "\n" + text) & 0xffffffffu));
+      const Pcm pcm = Synthesize(engines, language, text);
+      const std::int32_t rate = pcm.rate;
+      if (!pcm.samples.empty() && WriteAll(fds[1], &rate, sizeof rate) &&
+          WriteAll(fds[1], pcm.samples.data(), pcm.samples.size() * sizeof(std::int16_t)))
+        status = 0;
+    } catch (...) {
+    }
+    _exit(status);
+  }
   close(fds[1]);
   Bytes out;
-  if (spawned == 0) {
-    std::uint8_t buffer[16384];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      out.insert(out.end(), buffer, buffer + n);
-    }
+  std::uint8_t buffer[16384];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    out.insert(out.end(), buffer, buffer + n);
   }
   close(fds[0]);
   int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("speech: " + args.front() + " failed (is it installed? see scripts/setup)");
-  return out;
-}
-
-// espeak-ng carries state from one utterance to the next inside a process, so
-// every Spanish word is said by a fresh espeak-ng process: the same word gives
-// the same samples whatever was said before. It writes a WAV to its output.
-Pcm SpeakSpanish(const std::string& text) {
-  const Bytes wav = RunProgram(
-      {"espeak-ng", "-v", kEspeakVoice, "-s", std::to_string(kEspeakRate), "--stdout", "--", text});
-  Pcm pcm;
-  std::size_t at = 12;
-  while (wav.size() >= 12 && at + 8 <= wav.size()) {
-    const std::uint8_t* chunk = wav.data() + at;
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && at + 16 <= wav.size())
-      pcm.rate = static_cast<int>(Le(chunk + 12, 4));
-    if (std::memcmp(chunk, "data", 4) == 0) {
-      // Written to a pipe, the data chunk's size is a placeholder: the samples run to the end.
-      for (std::size_t i = at + 8; i + 1 < wav.size(); i += 2)
-        pcm.samples.push_back(static_cast<std::int16_t>(Le(wav.data() + i, 2)));
-      break;
-    }
-    at += 8 + Le(chunk + 4, 4);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (pcm.rate <= 0 || pcm.samples.empty())
-    throw std::runtime_error("espeak-ng: nothing said for '" + text + "'");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.size() <= sizeof(std::int32_t))
+    throw std::runtime_error("speech: nothing said for " + language + " '" + text + "'");
+  Pcm pcm;
+  std::int32_t rate = 0;
+  std::memcpy(&rate, out.data(), sizeof rate);
+  pcm.rate = rate;
+  pcm.samples.resize((out.size() - sizeof rate) / sizeof(std::int16_t));
+  std::memcpy(pcm.samples.data(), out.data() + sizeof rate, pcm.samples.size() * sizeof(std::int16_t));
   return pcm;
-}
-
-// The version line of espeak-ng, part of the cache key.
-std::string EspeakVersion() {
-  static const std::string version = [] {
-    const Bytes out = RunProgram({"espeak-ng", "--version"});
-    std::string text(out.begin(), out.end());
-    return text.substr(0, text.find('\n'));
-  }();
-  return version;
 }
 
 // ----------------------------------------------------------------- sox effects
@@ -393,14 +415,7 @@ std::string VoiceClipPath(const VoiceWord& word) {
 Bytes SpeakWord(const VoiceWord& word) {
   if (word.language != "en" && word.language != "es")
     throw std::runtime_error("speech: no voice for language '" + word.language + "'");
-  Pcm pcm;
-  if (word.language == "en") {
-    std::lock_guard lock(SynthesisMutex());
-    std::srand(SeedOf(word.language, word.text));
-    pcm = SpeakEnglish(word.text);
-  } else {
-    pcm = SpeakSpanish(word.text);
-  }
+  const Pcm pcm = SpeakInChild(word.language, word.text);
   return EncodeVorbis(Finish(pcm, word.language + "/" + word.key, word.language == "es"), pcm.rate, word);
 }
 
@@ -413,6 +428,7 @@ int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int 
   if (!cache.empty()) fs::create_directories(cache);
 
   const std::vector<VoiceWord> words = VoiceWords();
+  LoadEngines();  // before any thread starts: every child is forked from this state
   const std::string signatures[] = {ChainSignature("en"), ChainSignature("es")};
   std::atomic<int> next{0}, spoken{0};
   std::exception_ptr failure;

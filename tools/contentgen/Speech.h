@@ -3,9 +3,10 @@
 // synthesized offline at build time and shipped as Ogg Vorbis clips under
 // package/Voices/<language>/<word key>.ogg.
 //
-// English is flite's "slt" voice (linked as a library, so an English word costs
-// a few milliseconds), Spanish espeak-ng's "es" voice (one espeak-ng process per
-// word, since the library carries state from one word to the next). Each
+// English is flite's "slt" voice, Spanish espeak-ng's "es" voice, both linked
+// as libraries and loaded once; each word is said by a child process forked
+// from that state (both keep state from one word to the next), so words are
+// said in parallel and a word always gives the same samples. Each
 // clip then goes through sox's effects (libsox): peak-normalised, gently
 // compressed (Spanish), silence trimmed at both ends with short fades, and brought to one
 // loudness (RMS -17 dBFS, peaks kept below -2 dBFS), so that English and Spanish words sound
