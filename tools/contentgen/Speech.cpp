@@ -89,7 +89,6 @@ struct Pcm {
 struct Engines {
   cst_voice* slt = nullptr;
   int espeakRate = 0;  // sample rate; 0 when espeak-ng did not load
-  std::string espeakVersion;
 };
 
 int CollectEspeak(short* wav, int count, espeak_EVENT* events) {
@@ -116,14 +115,14 @@ const Engines& LoadEngines() {
       e.espeakRate = espeak_ng_GetSampleRate();
     }
     espeak_ng_ClearErrorContext(&context);
-    e.espeakVersion = espeak_Info(nullptr);
     return e;
   }();
   return engines;
 }
 
+// Needs no loaded engine: a warm build loads neither synthesizer.
 std::string EspeakVersion() {
-  return LoadEngines().espeakVersion;
+  return espeak_Info(nullptr);
 }
 
 // In the child: says the word with the loaded engines.
@@ -427,48 +426,57 @@ int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int 
   const fs::path cache = cacheDir.empty() ? fs::path() : fs::path(cacheDir) / "voices";
   if (!cache.empty()) fs::create_directories(cache);
 
+  // The clips the cache holds are copied; the others are spoken on `jobs` threads.
   const std::vector<VoiceWord> words = VoiceWords();
-  LoadEngines();  // before any thread starts: every child is forked from this state
   const std::string signatures[] = {ChainSignature("en"), ChainSignature("es")};
-  std::atomic<int> next{0}, spoken{0};
+  std::vector<std::size_t> missing;
+  std::vector<fs::path> cached(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const VoiceWord& word = words[i];
+    Bytes clip;
+    if (!cache.empty()) {
+      cached[i] = cache / fmt::format("{}_{:016x}.ogg", word.language,
+                                      Fnv(signatures[word.language == "en" ? 0 : 1] + "\n" + word.language +
+                                          "\n" + word.key + "\n" + word.text));
+      clip = ReadFileBytes(cached[i].string());
+    }
+    if (!LooksLikeOgg(clip)) {
+      missing.push_back(i);
+    } else if (!WriteFileBytes((package / VoiceClipPath(word)).string(), clip)) {
+      throw std::runtime_error("cannot write " + (package / VoiceClipPath(word)).string());
+    }
+  }
+
+  if (!missing.empty()) LoadEngines();  // before any thread starts: every child is forked from this state
+  std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   const auto worker = [&] {
-    for (int i = next++; i < static_cast<int>(words.size()); i = next++) {
-      const VoiceWord& word = words[static_cast<std::size_t>(i)];
+    for (std::size_t m = next++; m < missing.size(); m = next++) {
+      const VoiceWord& word = words[missing[m]];
       try {
-        fs::path cached;
-        Bytes clip;
-        if (!cache.empty()) {
-          cached = cache / fmt::format("{}_{:016x}.ogg", word.language,
-                                       Fnv(signatures[word.language == "en" ? 0 : 1] + "\n" + word.language +
-                                           "\n" + word.key + "\n" + word.text));
-          clip = ReadFileBytes(cached.string());
-        }
-        if (!LooksLikeOgg(clip)) {
-          clip = SpeakWord(word);
-          ++spoken;
-          if (!cached.empty()) WriteFileBytes(cached.string(), clip);
-        }
+        const Bytes clip = SpeakWord(word);
+        if (!cached[missing[m]].empty()) WriteFileBytes(cached[missing[m]].string(), clip);
         if (!WriteFileBytes((package / VoiceClipPath(word)).string(), clip))
           throw std::runtime_error("cannot write " + (package / VoiceClipPath(word)).string());
       } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
-        next = static_cast<int>(words.size());
+        next = missing.size();
       }
     }
   };
   std::vector<std::thread> threads;
-  for (int t = 1; t < std::max(1, jobs); ++t) threads.emplace_back(worker);
+  for (int t = 1; t < std::max(1, jobs) && static_cast<std::size_t>(t) < missing.size(); ++t)
+    threads.emplace_back(worker);
   worker();
   for (auto& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
 
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("contentgen: %zu voice clips (%d spoken, %zu from the cache) in %.1f s\n", words.size(),
-              spoken.load(), words.size() - static_cast<std::size_t>(spoken.load()), seconds);
-  return spoken.load();
+  std::printf("contentgen: %zu voice clips (%zu spoken, %zu from the cache) in %.1f s\n", words.size(),
+              missing.size(), words.size() - missing.size(), seconds);
+  return static_cast<int>(missing.size());
 }
 
 }  // namespace sw::contentgen
