@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,6 +23,7 @@
 #include "engine/ui/Font.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
+#include "game/progression/StatusLogManager.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -143,6 +145,8 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run.
+  sprig::StatusLogManager::GetInstance();
   Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
             dpi, dataDir_, packageDir_);
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -168,6 +172,13 @@ void App::StepFrame() {
     if (dt > 0.1) dt = 0.1;
   }
   lastCounter_ = now;
+  // A headless run on the fixed step runs frames far faster than real time; while
+  // a transfer is pending it must not outrun the network (a 6 s connection check
+  // would give up after a few real milliseconds), so each frame then waits up to
+  // one step of real time for the network.
+  if (options_.headless && fixedDt_ > 0 && sw::HttpClient::Shared().PendingCount() > 0) {
+    sw::HttpClient::Shared().WaitForActivity(std::chrono::milliseconds(static_cast<int>(fixedDt_ * 1000)));
+  }
   Engine::Get().Step(dt);
   if (!options_.headless) device_->Present();
 }
@@ -203,6 +214,13 @@ void App::PumpEvents() {
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_TERMINATING:
         SaveState();
+        break;
+      case SDL_WINDOWEVENT:
+        // On the desktop, a window that loses the focus or is minimised or hidden has gone to
+        // the background: the player may close it from outside, or the machine may go down.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          SaveState();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&

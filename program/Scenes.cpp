@@ -2,12 +2,22 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SecretRoomDriverCommands.h"
+#include "game/app/SecretRoomManager.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/ContentScenes.h"
+#include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
+#include "game/menu/MenuScene.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
+#include "game/race/RaceDriverCommands.h"
+#include "game/race/RaceScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
+#include "program/GameWiring.h"
 
 namespace sw {
 
@@ -17,10 +27,21 @@ void RegisterProgramScenes(App& app) {
   RegisterGalleryScene();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterSecretRoomScene();
+  sprig::RegisterDevCarouselScene();
+  sprig::RegisterMenuScene();
+  sprig::RegisterMenuDriverCommands();
+  sprig::RegisterContentScenes();
+  // Replay, next and the catalogue go through the bundle loader.
+  sprig::BundleLoader::InstallHooks();
   sprig::RegisterPuzzleScenes();
+  sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
+  sprig::RegisterRaceDriverCommands();
+  sprig::RegisterSecretRoomDriverCommands();
+  WireGameParts();
 }
 
 // The game starts in its menu; the demo scene stays reachable with --scene Demo.

@@ -2,21 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
+#include "engine/render/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/DownloadUtils.h"
+#include "game/menu/LoadingScreen.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PinchZoom.h"
-#include "game/puzzle/PuzzleOpening.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
@@ -29,10 +36,31 @@ using sw::ScriptCommand;
 using sw::Status;
 
 sw::Object* FindHiddenObject(const std::string& name) {
-  for (sw::Object* o : sw::Object::FindAll(name)) {
-    if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+  // Race objects are named by their image names, with "_" for spaces: "tropical fish" finds them too.
+  std::string imageName = name;
+  std::replace(imageName.begin(), imageName.end(), ' ', '_');
+  for (const std::string& n : {name, imageName}) {
+    for (sw::Object* o : sw::Object::FindAll(n)) {
+      if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+    }
   }
   return nullptr;
+}
+
+// Whether a screen point (engine coordinates) of the object can be seen: on
+// the screen and inside every clipping rectangle above the object.
+bool IsOnScreen(sw::Object* o, sw::Vec2 point) {
+  const sw::Engine& engine = sw::Engine::Get();
+  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(engine.screenWidth()) ||
+      point.y >= static_cast<float>(engine.screenHeight())) {
+    return false;
+  }
+  for (sw::Object* p = o->parent(); p; p = p->parent()) {
+    if (!p->GetComponent<sw::RectMask2D>()) continue;
+    if (!sw::RectUtility::RectangleContainsScreenPoint(p->transform(), point, sw::RectUtility::CameraFor(p)))
+      return false;
+  }
+  return true;
 }
 
 // The tray item whose picture is named so.
@@ -150,6 +178,13 @@ std::string KnownKeys() {
   return out;
 }
 
+// The server path of a puzzle: the monthly path for a monthly puzzle, else its
+// catalogue entry's url in that category (none: the puzzle must be on the device).
+std::string OpenPuzzleUrl(PuzzleType type, const PuzzleId& id, int32_t category) {
+  if (type == PuzzleType::Monthly) return "monthly_puzzles/monthly" + id.ToString();
+  return CategoriesManager::ServerPathOf(id.ToString(), category);
+}
+
 }  // namespace
 
 void RegisterPuzzleDriverCommands() {
@@ -159,7 +194,7 @@ void RegisterPuzzleDriverCommands() {
 
   Driver::RegisterCommand(
       "open-puzzle", {ArgSpec{"TYPE"}, ArgSpec{"ID"}, ArgSpec{"CATEGORY", ArgKind::Integer, true}},
-      "open a starter-pack puzzle and wait until it is built",
+      "open a puzzle through the bundle loader and wait until it is built",
       [](Driver& d, const ScriptCommand& c) -> Status {
         auto type = ParsePuzzleType(c.Text(0));
         if (!type)
@@ -174,10 +209,18 @@ void RegisterPuzzleDriverCommands() {
           id = static_cast<int32_t>(n);
         }
         const int32_t category = c.Has(2) ? c.Int(2) : 0;
-        if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
-        const std::string scene = PuzzleSceneFor(*type);
+        OpenRequest request{*type, id, category, OpenPuzzleUrl(*type, id, category), Orientation::PORTRAIT};
+        const uint64_t opened = BundleLoader::openedCount;
+        BundleLoader::Open(request);
+        Status settled = d.WaitUntil([] { return !BundleLoader::instance; }, 60, "the bundle loader");
+        if (!settled) return settled;
+        if (BundleLoader::openedCount == opened) {
+          return sw::MakeError("puzzle " + id.ToString() + " could not be opened (see the log)");
+        }
+        const std::string scene = DownloadUtils::SceneFor(*type);
         Status loaded =
-            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene) && !LoadingScreen::isLoading; }, 5,
+                        "scene '" + scene + "'");
         if (!loaded) return loaded;
         d.Frames(1);  // the scene's components start: the puzzle is built
         return Status::Ok();
@@ -188,7 +231,12 @@ void RegisterPuzzleDriverCommands() {
                           [](Driver& d, const ScriptCommand& c) -> Status {
                             sw::Object* o = FindHiddenObject(c.Text(0));
                             if (!o) return sw::MakeError("no hidden object named '" + c.Text(0) + "'");
-                            d.Tap(Driver::ScreenCentre(o));
+                            // A tap where the object cannot be seen would land on something else.
+                            const sw::Vec2 centre = Driver::ScreenCentre(o);
+                            if (!IsOnScreen(o, centre)) {
+                              return sw::MakeError("the hidden object '" + c.Text(0) + "' is not on screen");
+                            }
+                            d.Tap(centre);
                             return Status::Ok();
                           });
 
@@ -233,6 +281,20 @@ void RegisterPuzzleDriverCommands() {
         if (shown == (c.Text(1) == "shown")) return Status::Ok();
         return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
       });
+
+  Driver::RegisterCommand("expect-tray-label", {ArgSpec{"NAME"}, ArgSpec{"TEXT"}},
+                          "the tray item of the named object is labelled TEXT (shown or found)",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            MenuObject* menuObject = item ? item->GetComponent<MenuObject>() : nullptr;
+                            if (!menuObject) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
+                            sw::Text* label = menuObject->description.get();
+                            if (!label)
+                              return sw::MakeError("the tray item of '" + c.Text(0) + "' has no label");
+                            if (label->text() == c.Text(1)) return Status::Ok();
+                            return sw::MakeError("the tray item of '" + c.Text(0) + "' reads \"" +
+                                                 label->text() + "\", not \"" + c.Text(1) + "\"");
+                          });
 }
 
 }  // namespace sprig

@@ -3,12 +3,25 @@
 #   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...]
 #         [-DSECOND=...] -P run_script.cmake
 file(REMOVE_RECURSE ${DATA})
+# With a content server (SERVER), the program's configuration points at it: @CONFIG@
+# in the options names the file it writes. A second run plays without it (offline).
+set(config ${DATA}-config.json)
+string(REPLACE "@CONFIG@" "${config}" EXTRA "${EXTRA}")
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
+set(launcher "")
+if(DEFINED SERVER)
+  set(launcher ${SERVER} ${SERVER_ROOT} ${PACKAGE_CONFIG} ${config} --)
+endif()
 execute_process(
-  COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
+  COMMAND ${launcher} ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 300)
-if(NOT "${rc}" STREQUAL "${EXPECT}")
+if("${EXPECT}" STREQUAL "killed")
+  # A run that kills itself: cmake reports the signal as text ("Subprocess killed").
+  if(NOT "${rc}" MATCHES "killed")
+    message(FATAL_ERROR "exit status ${rc}, expected the process to be killed\n--- stderr\n${err}")
+  endif()
+elseif(NOT "${rc}" STREQUAL "${EXPECT}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT}\n--- stderr\n${err}")
 endif()
 if(DEFINED EXPECT_TEXT)

@@ -54,6 +54,10 @@ const std::vector<TextEntry> kFixed = {
     {"TOO_SHORT", "$1 is too short: use at least 8 characters.",
      "El campo «$1» es demasiado corto: usa al menos 8 caracteres."},
     {"MUST_CONTAIN_NUMBER", "$1 must contain a number.", "El campo «$1» debe contener un número."},
+    // Further refusal codes of the reference backend (docs/server.md).
+    {"TAKEN", "$1 is already used by another account.", "El campo «$1» ya lo usa otra cuenta."},
+    {"DOESNT_MATCH", "$1 does not match the password.", "El campo «$1» no coincide con la contraseña."},
+    {"TOO_LONG", "$1 is too long.", "El campo «$1» es demasiado largo."},
     // Notification pre-prompt (first showing: the scene's keys; second showing: the code's keys).
     {"preprompt1header", "Stay in the loop!", "¡No te pierdas nada!"},
     {"prepromptmessage1", "Allow notifications to hear about new puzzles and daily challenges.",

@@ -99,6 +99,26 @@ TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
   EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
 }
 
+// A page destroyed while its routine waits for a nested one (a bundle check
+// inside the page's fill) ends both; it once freed the child's state mid-stop.
+TEST_F(RoutineTest, DestroyingTheOwnerEndsARoutineWaitingForAChild) {
+  bool resumed = false;
+  auto child = []() -> Routine {
+    for (;;) co_await NextFrame{};
+  };
+  auto parent = [&]() -> Routine {
+    co_await child();
+    resumed = true;
+  };
+  RoutineHandle h = owner->StartRoutine(parent());
+  Frames(2);
+  Object::Destroy(owner->object());
+  Frames(2);
+  EXPECT_TRUE(h->finished());
+  EXPECT_FALSE(resumed);
+  EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
+}
+
 TEST_F(RoutineTest, ExplicitStopEndsTheRoutineAndWhoeverWaitsForIt) {
   RoutineHandle inner;
   bool parentResumed = false;

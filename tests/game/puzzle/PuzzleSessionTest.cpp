@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroups.h"
 #include "game/progression/ProgressionUtils.h"
@@ -161,7 +162,7 @@ TEST_P(SessionFaultTest, LogsAndReturnsToTheMenu) {
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: ")) << "nothing logged";
   EXPECT_TRUE(sw::Log::HistoryContains(c.logged)) << "expected a line with: " << c.logged;
   Frames(3);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(kPuzzleScene));
   // The bundle is closed, so the same puzzle can be opened again.
   EXPECT_FALSE(PuzzleManager::GetBundle()->loaded());
@@ -315,6 +316,7 @@ TEST_P(VictoryTest, RecordsWhatTheKindOfPuzzleAsks) {
   EXPECT_EQ(StarSystemManager::GetScore("00042"), c.recordsScore ? 3 : 0);
   EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), c.recordsScore ? unlockBefore - 1 : unlockBefore);
   EXPECT_EQ(LarkmoorSDK::LarkmoorRateUs::EventCount(), rateUsBefore + 1);
+  EXPECT_FALSE(sw::KeyValueStore::Shared().HasUnsavedChanges()) << "the win's records are on disk at once";
   EXPECT_TRUE(WinScreenManager::isConfigured);
   EXPECT_EQ(WinScreenManager::type, c.type);
   EXPECT_EQ(WinScreenManager::totalNumberOfStarsInThisRun, 3);
@@ -366,7 +368,7 @@ TEST_F(SessionTest, BackKeyPausesThenLeavesAndWaitsForTheWinScreen) {
   EXPECT_TRUE(m.IsPaused());
   sw::Input::QueueKey(sw::Key::Back);
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
 }
 
 TEST_F(SessionTest, BackKeyDoesNothingOnceWon) {
@@ -390,7 +392,7 @@ TEST_F(SessionTest, HomeLeavesForTheMenuWithoutTheWinScreen) {
   OpenPlayable(FourObjects());
   Manager().layer->HomeButtonCallback();
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(SprigwellsManager::WIN_SCREEN_SCENE));
   EXPECT_EQ(SoundCount("Back Button"), 1);
 }
