@@ -61,6 +61,7 @@ void MenuObject::Init(const std::string& name, const std::string& localizableTex
     t.SetLocalPosition({0, 50, 0});
     t.SetLocalRotation(rotation);
   }
+  wordKey = localizableText;
   if (sw::Text* label = description.get()) {
     label->transform().SetSize({cellSizeX, LABEL_HEIGHT});
     label->SetText(PuzzleServices::LocalizedWord(localizableText));
@@ -69,6 +70,7 @@ void MenuObject::Init(const std::string& name, const std::string& localizableTex
 
 void MenuObject::OnPointerDown(sw::PointerEventData& data) {
   (void)data;
+  PuzzleServices::SayWord(wordKey);
   if (MenuObjects* tray = object()->GetComponentInParent<MenuObjects>()) {
     tray->SetSelectedIndexObject(object()->siblingIndex());
   }
@@ -237,6 +239,8 @@ void MenuObjects::ObjectFound(int32_t index) {
   foundObjects.push_back(idx);
   const bool last = CheckObjectsCount();
   PlayTapSound(last);
+  // The object's name over the success sound.
+  if (auto* found = item->GetComponent<MenuObject>()) PuzzleServices::SayWord(found->wordKey);
   if (last) puzzle->Victory();
 }
 

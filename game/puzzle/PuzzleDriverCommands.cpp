@@ -259,6 +259,16 @@ void RegisterPuzzleDriverCommands() {
         return Status::Ok();
       });
 
+  Driver::RegisterCommand("press-tray-item", {ArgSpec{"NAME"}},
+                          "tap the on-screen centre of the tray item of the named object",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            if (!item || !item->activeInHierarchy())
+                              return sw::MakeError("no tray item shown for '" + c.Text(0) + "'");
+                            d.Tap(Driver::ScreenCentre(item));
+                            return Status::Ok();
+                          });
+
   Driver::RegisterCommand(
       "expect-tray-item", {ArgSpec{"NAME"}, ArgSpec{"STATE"}},
       "the tray item of the named object is shown or hidden", [](Driver&, const ScriptCommand& c) -> Status {

@@ -22,6 +22,10 @@ void PuzzleServices::PlaySound(std::string_view name) {
   Audio::SoundManager::Play(name);
 }
 
+void PuzzleServices::SayWord(std::string_view wordKey) {
+  Audio::SoundManager::SayWord(wordKey);
+}
+
 std::string PuzzleServices::LocalizedString(std::string_view key) {
   return LocalizationHelper::GetLocalizedString(key);
 }

@@ -1,10 +1,18 @@
 // The object tray: selection, finds, sounds, the victory call, item sizes,
 // the found look and the scroll that brings an item into view.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/render/Material.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/app/CustomGlobals.h"
+#include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/puzzle/AnimationsManager.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/MenuObjects.h"
@@ -218,6 +226,39 @@ TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
   const float half = tray.menubarCellSize.x / 2;
   EXPECT_GE(p5 - half, -0.5f) << "the last item is in view";
   EXPECT_LE(p5 + half, width + 0.5f);
+}
+
+// The word list renames the owl: its tray label shows the new word, and its
+// spoken name is still the clip of its key, on a press and on the find.
+TEST_F(TrayTest, AnItemSaysItsWordKeyWhenPressedAndWhenItsObjectIsFound) {
+  std::filesystem::create_directories(dir() / "package" / "Voices" / "en");
+  for (const char* clip : {"owl.ogg", "red apple.ogg"})
+    std::ofstream(dir() / "package" / "Voices" / "en" / clip) << "OggS";
+  std::ofstream(AppServices::Folders().documentsFolder() /
+                SprigwellsLocalizationManager::LOCALIZATION_JSON_NAME)
+      << R"({"version": 2, "words": {"owl": {"en": "barn owl"}}})";
+  sw::KeyValueStore::Shared().SetInt("LOCALIZATION_JSON_VERSION", 2);
+  CustomGlobals::ScopedBuildSwitch offline(CustomGlobals::Configuration::AT_ENABLED, true);
+  SprigwellsLocalizationManager::GetInstance();
+  OpenPlayable(FourObjects());
+  MenuObjects& tray = *Manager().menuObjects;
+  auto* owl = tray.GetObject(3)->GetComponent<MenuObject>();
+  ASSERT_NE(owl, nullptr);
+  EXPECT_EQ(owl->description->text(), "barn owl");
+
+  const auto said = [] {
+    std::vector<std::string> names;
+    for (const sw::PlayedSound& s : AppServices::Audio().History())
+      if (s.kind == sw::SoundKind::Voice && !s.missing) names.push_back(s.name);
+    return names;
+  };
+  Tap(ScreenCentre(owl->object()));
+  EXPECT_EQ(tray.selectedIndexObject, 3);
+  EXPECT_THAT(said(), ::testing::ElementsAre("owl"));
+  TapObject(1);  // "red apple#1": the label key is "red apple"
+  TapObject(3);
+  EXPECT_THAT(said(), ::testing::ElementsAre("owl", "red apple", "owl"));
+  EXPECT_EQ(SoundCount("Tap Success"), 2);
 }
 
 }  // namespace
