@@ -21,9 +21,12 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/api/LoginManager.h"
+#include "game/app/ABTestingManager.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
 #include "game/app/GameClock.h"
+#include "game/progression/StatusLogManager.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -157,6 +160,11 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run,
+  // with the cohort and the session from their owners.
+  sprig::StatusLogManager::cohortSource = [] { return sprig::ABTesting::ABTestingManager::CurrentCohort(); };
+  sprig::StatusLogManager::isUserLoggedSource = [] { return sprig::LoginManager::IsUserLogged(); };
+  sprig::StatusLogManager::GetInstance();
   Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
             dpi, dataDir_, packageDir_);
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -217,6 +225,13 @@ void App::PumpEvents() {
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_TERMINATING:
         SaveState();
+        break;
+      case SDL_WINDOWEVENT:
+        // On the desktop, a window that loses the focus or is minimised or hidden has gone to
+        // the background: the player may close it from outside, or the machine may go down.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          SaveState();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&

@@ -3,11 +3,16 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
 #include "game/app/SceneManagementUtils.h"
+#include "game/app/SecretRoomDriverCommands.h"
+#include "game/app/SecretRoomManager.h"
 #include "game/app/StartupScenes.h"
+#include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
+#include "game/race/RaceDriverCommands.h"
+#include "game/race/RaceScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
 
@@ -20,10 +25,15 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterStartupScenes();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterSecretRoomScene();
+  sprig::RegisterDevCarouselScene();
   sprig::RegisterPuzzleScenes();
+  sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
+  sprig::RegisterRaceDriverCommands();
+  sprig::RegisterSecretRoomDriverCommands();
 }
 
 // The game starts in its start scene; the demo scene stays reachable with --scene Demo.

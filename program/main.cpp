@@ -4,10 +4,22 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "program/App.h"
 #include "program/Options.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Large blocks (decoded pictures, texture uploads in the GL driver) always
+  // get pages of their own, given back when freed. By default glibc raises
+  // this threshold after the first large free, and from then on every opened
+  // puzzle's pictures were carved from the heap, which fragmented: each puzzle
+  // opened, drawn and left grew the process by about 0.7 MiB for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   auto options = sw::ParseOptions(args);
   if (!options) {

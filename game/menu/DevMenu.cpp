@@ -23,6 +23,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppServices.h"
+#include "game/app/SecretGesture.h"
 #include "game/audio/AudioContainer.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
@@ -81,6 +82,7 @@ void BuildDevMenu(sw::Scene&) {
   cameraObject->AddComponent<sw::Camera>();
   Audio::AudioContainer::Create(nullptr, "Menu Music");
   sw::Object::Create("DevMenu")->AddComponent<DevMenu>();
+  LarkmoorSDK::LarkmoorKonami::AddSecretDoor();  // SECRET ROOM DOOR (move into the real menu)
 
   sw::Object* canvas = sw::Object::CreateRect("Canvas");
   canvas->AddComponent<sw::CanvasScaler>();

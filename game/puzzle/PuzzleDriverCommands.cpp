@@ -2,16 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
+#include "engine/render/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/MenuObjects.h"
@@ -29,10 +33,31 @@ using sw::ScriptCommand;
 using sw::Status;
 
 sw::Object* FindHiddenObject(const std::string& name) {
-  for (sw::Object* o : sw::Object::FindAll(name)) {
-    if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+  // Race objects are named by their image names, with "_" for spaces: "tropical fish" finds them too.
+  std::string imageName = name;
+  std::replace(imageName.begin(), imageName.end(), ' ', '_');
+  for (const std::string& n : {name, imageName}) {
+    for (sw::Object* o : sw::Object::FindAll(n)) {
+      if (o->GetComponent<HiddenObject>() && o->activeInHierarchy()) return o;
+    }
   }
   return nullptr;
+}
+
+// Whether a screen point (engine coordinates) of the object can be seen: on
+// the screen and inside every clipping rectangle above the object.
+bool IsOnScreen(sw::Object* o, sw::Vec2 point) {
+  const sw::Engine& engine = sw::Engine::Get();
+  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(engine.screenWidth()) ||
+      point.y >= static_cast<float>(engine.screenHeight())) {
+    return false;
+  }
+  for (sw::Object* p = o->parent(); p; p = p->parent()) {
+    if (!p->GetComponent<sw::RectMask2D>()) continue;
+    if (!sw::RectUtility::RectangleContainsScreenPoint(p->transform(), point, sw::RectUtility::CameraFor(p)))
+      return false;
+  }
+  return true;
 }
 
 // The tray item whose picture is named so.
@@ -188,7 +213,12 @@ void RegisterPuzzleDriverCommands() {
                           [](Driver& d, const ScriptCommand& c) -> Status {
                             sw::Object* o = FindHiddenObject(c.Text(0));
                             if (!o) return sw::MakeError("no hidden object named '" + c.Text(0) + "'");
-                            d.Tap(Driver::ScreenCentre(o));
+                            // A tap where the object cannot be seen would land on something else.
+                            const sw::Vec2 centre = Driver::ScreenCentre(o);
+                            if (!IsOnScreen(o, centre)) {
+                              return sw::MakeError("the hidden object '" + c.Text(0) + "' is not on screen");
+                            }
+                            d.Tap(centre);
                             return Status::Ok();
                           });
 
@@ -223,6 +253,20 @@ void RegisterPuzzleDriverCommands() {
         if (shown == (c.Text(1) == "shown")) return Status::Ok();
         return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
       });
+
+  Driver::RegisterCommand("expect-tray-label", {ArgSpec{"NAME"}, ArgSpec{"TEXT"}},
+                          "the tray item of the named object is labelled TEXT (shown or found)",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            MenuObject* menuObject = item ? item->GetComponent<MenuObject>() : nullptr;
+                            if (!menuObject) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
+                            sw::Text* label = menuObject->description.get();
+                            if (!label)
+                              return sw::MakeError("the tray item of '" + c.Text(0) + "' has no label");
+                            if (label->text() == c.Text(1)) return Status::Ok();
+                            return sw::MakeError("the tray item of '" + c.Text(0) + "' reads \"" +
+                                                 label->text() + "\", not \"" + c.Text(1) + "\"");
+                          });
 }
 
 }  // namespace sprig

@@ -1,0 +1,475 @@
+#include "game/race/RacerManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/render/Material.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "game/menu/AlertDialog.h"
+#include "game/progression/Progression.h"
+#include "game/progression/StarSystemManager.h"
+#include "game/puzzle/AnimationsManager.h"
+#include "game/puzzle/HiddenObject.h"
+#include "game/puzzle/HintButton.h"
+#include "game/puzzle/PuzzleOpening.h"
+#include "game/puzzle/PuzzleServices.h"
+#include "game/puzzle/SprigwellsManager.h"
+#include "game/puzzle/WrongGuessCatcher.h"
+#include "game/race/Countdown.h"
+#include "game/race/ScoreMenu.h"
+#include "game/winscreen/WinScreenManager.h"
+#include "game/winscreen/WinScreenNavigation.h"
+
+namespace sprig {
+namespace {
+
+template <typename T>
+sw::Ref<T> FindComponent(const char* objectName) {
+  sw::Object* o = sw::Object::Find(objectName);
+  return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
+}
+
+// Every image of a named multi-image asset (a sheet, or a single sprite); none when it is missing.
+Sprites LoadImages(sw::Bundle& bundle, const char* name) {
+  auto kind = bundle.KindOf(name);
+  if (!kind) return {};
+  if (*kind == sw::BundleAssetKind::Sheet) {
+    auto sheet = bundle.LoadSheet(name);
+    if (sheet) return *sheet;
+    sw::Log::Error("brask error: the images '{}' of bundle '{}' cannot be read: {}", name, bundle.name(),
+                   sheet.error());
+    return {};
+  }
+  if (*kind == sw::BundleAssetKind::Sprite) {
+    if (auto sprite = bundle.LoadSprite(name)) return {*sprite};
+  }
+  return {};
+}
+
+// "sw_image1", "sw_image2", ... as long as they follow one another without a gap.
+Sprites LoadPictures(sw::Bundle& bundle) {
+  Sprites pictures;
+  for (int n = 1;; ++n) {
+    const std::string name = fmt::format("{}{}", RacerManager::PICTURE_PREFIX, n);
+    if (!bundle.Contains(name)) break;
+    auto sprite = bundle.LoadSprite(name);
+    if (!sprite) {
+      sw::Log::Error("brask error: the picture '{}' of bundle '{}' cannot be read: {}", name, bundle.name(),
+                     sprite.error());
+      break;
+    }
+    pictures.push_back(*sprite);
+  }
+  return pictures;
+}
+
+std::shared_ptr<sw::Sprite> ImageNamed(const Sprites& images, const std::string& name) {
+  auto found = std::find_if(images.begin(), images.end(),
+                            [&](const std::shared_ptr<sw::Sprite>& s) { return s && s->name() == name; });
+  return found == images.end() ? nullptr : *found;
+}
+
+}  // namespace
+
+void RacerManager::Dump(sw::DumpFields& out) const {
+  out.Add("puzzleId", puzzleId.ToString());
+  out.Add("isHintEnabled", isHintEnabled);
+  out.Add("areImagesResized", areImagesResized);
+  out.Add("paused", IsPaused());
+  out.Add("ended", ended_);
+  out.Add("countdown", CountdownLeft());
+  out.Add("remaining", RemainingTime());
+}
+
+void RacerManager::Awake() {
+  if (!sharedInstance) sharedInstance = this;
+}
+
+void RacerManager::OnDestroy() {
+  if (sharedInstance.get() == this) sharedInstance = nullptr;
+}
+
+void RacerManager::Start() {
+  PuzzleManager::Start();
+  // A race is always upright, whatever the puzzle before it was.
+  orientation = Orientation::PORTRAIT;
+  if (HintButton* hint = hintButton.get()) hint->SetEnabled(false);
+  SprigwellsManager::currentWeekIndex = 0;
+
+  animationsManager = FindComponent<AnimationsManager>("AnimationsManager");
+  mainImagesContent = sw::Object::Find("MainImagesContent");
+  hiddenObjectsContent = sw::Object::Find("HiddenObjectsContent");
+  countDown = FindComponent<Countdown>("Countdown");
+  scoreMenu = FindComponent<ScoreMenu>("ScoreMenu");
+  movingCanvas = sw::Object::Find("MovingCanvas");
+  if (Countdown* c = countDown.get()) countdownDuration_ = Countdown::DurationFor(c->time);
+
+  if (!LoadBundle()) {
+    ShowLoadError();
+    CloseGame("error", 0);
+    return;
+  }
+  StartRoutine(BuildAtEndOfFirstFrame());
+}
+
+void RacerManager::ShowLoadError() {
+  AlertDialog::CreateLocalizedDialog("genericErrorBody");
+  // The alert stays over the menu the race goes back to, until the child closes it.
+  if (sw::Object* alert = AlertDialog::instance()) sw::Object::DontDestroyOnLoad(alert);
+}
+
+bool RacerManager::LoadBundle() {
+  std::shared_ptr<sw::Bundle> bundle = puzzleBundle;
+  // Whatever happens, the bundle is closed with the assets taken from it kept,
+  // so that the race can be opened again.
+  auto fail = [&bundle](const std::string& message) {
+    sw::Log::Error("brask error: {}", message);
+    if (bundle) bundle->Release(false);
+    return false;
+  };
+  if (!bundle || !bundle->loaded()) return fail("the race scene was opened without a race bundle");
+  if (!movingCanvas || !mainImagesContent || !hiddenObjectsContent) {
+    return fail("the race scene lacks its moving canvas, its pictures' content or its hidden-object layer");
+  }
+
+  auto text = bundle->LoadText(DEFINITION_NAME);
+  if (!text) {
+    return fail(
+        fmt::format("bundle '{}' has no readable {}: {}", bundle->name(), DEFINITION_NAME, text.error()));
+  }
+  auto definition = SprigwellsUtils::GetExerciseDefinitionFromJson(*text, false);
+  if (!definition) {
+    return fail(fmt::format("{} of bundle '{}' cannot be read: {}", DEFINITION_NAME, bundle->name(),
+                            definition.error()));
+  }
+  if (definition->hiddenObjects.empty()) {
+    return fail(fmt::format("{} of bundle '{}' lists no object", DEFINITION_NAME, bundle->name()));
+  }
+
+  if (sw::Object* canvas = movingCanvas.get()) endScreen = canvas->FindChild("EndScreen");
+  Sprites sprites = LoadImages(*bundle, OBJECTS_NAME);
+  Sprites images = LoadPictures(*bundle);
+  if (sprites.empty() || images.empty()) {
+    return fail(fmt::format("(sprites.Length != 0 (value: {0})) && (images.Count != 0 (value: {1}))",
+                            sprites.size(), images.size()));
+  }
+  exercise = std::move(*definition);
+  hiddenObjects = std::move(sprites);
+  mainImages = std::move(images);
+  bundle->Release(false);
+  return true;
+}
+
+sw::Routine RacerManager::BuildAtEndOfFirstFrame() {
+  co_await sw::EndOfFrame{};
+  BuildStrip();
+}
+
+void RacerManager::BuildStrip() {
+  if (areImagesResized) return;
+  SetExercise(exercise, hiddenObjects, mainImages);
+  StartScrollPuzzle();
+  areImagesResized = true;
+}
+
+void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprites& objectImages,
+                               const Sprites& pictureImages) {
+  sw::Object* content = mainImagesContent.get();
+  sw::Object* layer = hiddenObjectsContent.get();
+  sw::Object* canvas = movingCanvas.get();
+  if (!content || !layer || !canvas || pictureImages.empty()) return;
+
+  sw::Object* wrongGuesses = sw::Object::Find("WrongGuessesContainer");
+  const float canvasHeight = canvas->transform().size().y;
+  sw::Object* end = endScreen.get();
+  // The end screen is as wide as the screen, so that it fills it when the strip has gone by.
+  if (sw::Object* ui = sw::Object::Find("UI"); ui && end) {
+    end->transform().SetSizeWithCurrentAnchors(0, ui->transform().size().x);
+    const float width = end->transform().size().x;
+    end->transform().SetAnchoredPosition({-2 * width, end->transform().anchoredPosition().y});
+  }
+  const float endWidth = end ? end->transform().size().x : 0;
+
+  float d = 1, h = 0;
+  std::vector<std::pair<sw::Object*, sw::Object*>> pictures;  // picture, its wrong-guess layer
+  for (size_t i = 0; i < pictureImages.size(); ++i) {
+    sw::Object* picture = sw::Object::CreateRect(fmt::format("mainImages{}", i), content);
+    auto* image = picture->AddComponent<sw::Image>();
+    image->SetSprite(pictureImages[i]);
+    image->SetNativeSize();
+    auto* button = picture->AddComponent<sw::Button>();
+    auto* catcher = picture->AddComponent<WrongGuessCatcher>();
+    catcher->animationsManager = animationsManager;
+    catcher->viewportRect = picture;
+
+    const sw::Vec2 native = pictureImages[i]->size();
+    h = native.y;
+    d = h > 0 ? canvasHeight / h : 1;
+    picture->transform().SetSize(native * d);
+    picture->transform().SetLocalScale({1, 1, 1});
+    const sw::Vec3 p = picture->transform().localPosition();
+    picture->transform().SetLocalPosition({p.x, p.y, 0});
+
+    sw::Object* dots = nullptr;
+    if (wrongGuesses) {
+      catcher->wrongDot = wrongDot;
+      dots = sw::Object::CreateRect(fmt::format("WrongGuessLayer{}", i), wrongGuesses);
+      catcher->wrongGuessLayer = dots;
+      button->SetTransition(sw::Selectable::Transition::None);
+      sw::Ref<WrongGuessCatcher> c(catcher);
+      button->onClick.Add(catcher, [c] {
+        if (WrongGuessCatcher* wc = c.get()) wc->OnClickCallback();
+      });
+    }
+    pictures.emplace_back(picture, dots);
+  }
+
+  // The content lays the pictures side by side; the dot layers then take their places.
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  for (auto [picture, dots] : pictures) {
+    if (!dots) continue;
+    const sw::Transform& pt = picture->transform();
+    dots->transform().SetAnchors(pt.anchorMin(), pt.anchorMax());
+    dots->transform().SetPivot(pt.pivot());
+    dots->transform().SetSize(pt.size());
+    dots->transform().SetLocalScale({1, 1, 1});
+    dots->transform().SetLocalPosition(pt.localPosition());
+  }
+  const float contentWidth = content->transform().size().x;
+  if (sw::Object* finish = canvas->FindChild("EndStripe")) {
+    finish->transform().SetAnchoredPosition({stripesWidth + contentWidth, 0});
+  }
+  if (end) {
+    sw::Vec2 p = end->transform().anchoredPosition();
+    end->transform().SetAnchoredPosition({p.x + contentWidth + 2 * endWidth + 2 * stripesWidth, p.y});
+  }
+
+  const auto count = static_cast<int32_t>(definition.hiddenObjects.size());
+  StarSystemManager::SetRacerMaxScore(puzzleId.ToString(), count);
+  ScoreMenu* tray = scoreMenu.get();
+  if (tray) {
+    tray->SetObjectsNumber(count);
+    if (count > 0) tray->SetPreview(ImageNamed(objectImages, definition.hiddenObjects[0].TrimSpaces()));
+  }
+
+  auto material = sw::Resources::Shared().Find<sw::Material>(HiddenObject::MATERIAL);
+  for (int32_t i = 0; i < count; ++i) {
+    const HiddenObjectDefinition& def = definition.hiddenObjects[static_cast<size_t>(i)];
+    const std::string name = def.TrimSpaces();
+    sw::Object* o = sw::Object::CreateRect(name, layer);
+    auto* image = o->AddComponent<sw::Image>();
+    // An object without an image of its name is placed all the same, without a picture.
+    std::shared_ptr<sw::Sprite> sprite = ImageNamed(objectImages, name);
+    if (!sprite) sw::Log::Warning("brask error: the race has no image for object '{}'", name);
+    image->SetSprite(sprite);
+    image->SetNativeSize();
+    image->SetColor(sw::Color::Clear());
+    if (material) {
+      image->SetMaterial(material);
+      material->SetFloat(sw::kShineLocation, -0.5f);
+    }
+    auto* hidden = o->AddComponent<HiddenObject>();
+    hidden->boxCollider = o->AddComponent<sw::BoxCollider2D>();
+
+    sw::Transform& t = o->transform();
+    t.SetAnchors({0, 0.5f}, {0, 0.5f});
+    t.SetLocalScale({d, d, d});
+    const sw::Vec2 size = sprite ? sprite->size() : sw::Vec2{};
+    t.SetAnchoredPosition({def.position.x + size.x / 2, h - def.position.y - size.y / 2});
+    const sw::Vec3 local = t.localPosition();
+    t.SetLocalPosition({local.x * d, local.y * d, 0});
+    if (tray) tray->AddObject(i);
+  }
+  layer->SetAsLastSibling();
+  if (tray) {
+    sw::Ref<RacerManager> self(this);
+    tray->onAllFound = [self] {
+      if (RacerManager* m = self.get()) m->EndWhenAllFound();
+    };
+  }
+}
+
+void RacerManager::StartScrollPuzzle() {
+  sw::Object* canvas = movingCanvas.get();
+  sw::Object* content = mainImagesContent.get();
+  if (!canvas || !content) return;
+  sw::Object* ui = sw::Object::Find("UI");
+  const float screenWidth = ui ? ui->transform().size().x : 0;
+  const float contentWidth = content->transform().size().x;
+  const sw::Vec2 start = canvas->transform().anchoredPosition();
+  Countdown* countdown = countDown.get();
+  if (countdown) countdownDuration_ = Countdown::DurationFor(countdown->time);
+
+  sw::Ref<RacerManager> self(this);
+  sequence = sw::Tweens::Sequence().SetTarget(this).SetId(SEQUENCE_TAG);
+  sequence.AppendCallback([self] {
+    RacerManager* m = self.get();
+    if (!m) return;
+    if (HintButton* hint = m->hintButton.get()) {
+      if (sw::Object* parent = hint->object()->parent()) {
+        if (auto* button = parent->GetComponent<sw::Button>()) button->SetEnabled(false);
+      }
+    }
+    m->isHintEnabled = false;
+  });
+  if (countdown) {
+    countdown->AnimateCountdown(sequence);
+  } else {
+    sequence.AppendInterval(countdownDuration_);
+  }
+  const float distance = screenWidth + contentWidth + 2 * stripesWidth;
+  sequence.Append(sw::Tweens::AnchorPos(canvas, {start.x - distance, start.y}, RACE_DURATION)
+                      .SetEase(sw::Ease::Linear)
+                      .OnComplete([self] {
+                        if (RacerManager* m = self.get()) m->EndGame();
+                      }));
+  // Inside the race's own sequence, so that a pause holds the hint back too.
+  sequence.InsertCallback(countdownDuration_ + HINT_DELAY, [self] {
+    RacerManager* m = self.get();
+    if (!m) return;
+    m->isHintEnabled = true;
+    if (HintButton* hint = m->hintButton.get()) hint->SetEnabled(true);
+  });
+  TrackGameStart();
+}
+
+void RacerManager::SetPause(bool pause) {
+  // Once the race is over nothing resumes it.
+  if (ended_ && !pause) return;
+  PuzzleManager::SetPause(pause);
+  if (!isHintEnabled) {
+    if (HintButton* hint = hintButton.get()) hint->SetEnabled(false);
+  }
+  if (pause) {
+    sequence.Pause();
+    hintSequence.Pause();
+    sw::Tweens::Pause(sw::TweenId(HINT_SEQUENCE_ID));
+  } else {
+    sequence.Play();
+    hintSequence.Play();
+    sw::Tweens::Play(sw::TweenId(HINT_SEQUENCE_ID));
+  }
+  for (HiddenObject* hidden : GetAllHiddenObjects()) hidden->SetTouchEnabled(!pause);
+  if (!pause && endingEarly_) {
+    endingEarly_ = false;
+    EndWhenAllFound();
+  }
+}
+
+std::vector<HiddenObject*> RacerManager::GetAllHiddenObjects() const {
+  std::vector<HiddenObject*> out;
+  sw::Object* layer = hiddenObjectsContent.get();
+  if (!layer) return out;
+  for (size_t i = 0; i < layer->childCount(); ++i) {
+    if (auto* hidden = layer->child(i)->GetComponent<HiddenObject>()) out.push_back(hidden);
+  }
+  return out;
+}
+
+void RacerManager::UseHint() {
+  HintButton* button = hintButton.get();
+  if (!button || button->GetCountdownValue() > 0) return;
+  if (!isHintEnabled || ended_ || leaving_ || IsPaused()) return;
+  // The sweep goes over the objects still to find.
+  const ScoreMenu* tray = scoreMenu.get();
+  std::vector<sw::Object*> remaining;
+  for (HiddenObject* hidden : GetAllHiddenObjects()) {
+    if (!hidden->IsTouchEnabled()) continue;
+    const int32_t index = hidden->object()->siblingIndex();
+    if (tray &&
+        std::find(tray->foundObjects.begin(), tray->foundObjects.end(), index) != tray->foundObjects.end())
+      continue;
+    remaining.push_back(hidden->object());
+  }
+  if (remaining.empty()) return;
+  button->StartCooldownCallBack();
+  if (AnimationsManager* animations = animationsManager.get()) {
+    hintSequence = animations->IgniteObjects(button, remaining);
+  } else {
+    button->SetEnabled(true);
+  }
+}
+
+void RacerManager::EndWhenAllFound() {
+  if (ended_ || leaving_) return;
+  // Under the pause panel the race waits; it ends as soon as the child resumes.
+  if (IsPaused()) {
+    endingEarly_ = true;
+    return;
+  }
+  if (sequence.IsActive()) {
+    sequence.Complete();
+  } else {
+    EndGame();
+  }
+}
+
+void RacerManager::EndGame() {
+  // Once, and never on the way out to the menu.
+  if (ended_ || leaving_) return;
+  ended_ = true;
+  ScoreMenu* tray = scoreMenu.get();
+  if (tray) tray->StopCounting();
+  const int32_t found = ScoreMenu::GetFoundObjects();
+
+  PuzzleServices::UpdateProgress();
+  PuzzleServices::SetScore(puzzleId.ToString(), found);
+  PuzzleServices::PostScore(puzzleId, found);
+  SetPause(true);
+  WinScreenNavigation::SetRaceObjectsToFind(ScoreMenu::GetObjectsNumber());
+  WinScreenManager::ConfigureForRacer(found);
+  if (sw::SceneManager::IsRegistered(WIN_SCREEN_SCENE)) {
+    sw::SceneManager::LoadScene(WIN_SCREEN_SCENE, sw::LoadSceneMode::Additive);
+  } else {
+    sw::Log::Warning("the win screen is not part of this build; the race stays on screen");
+  }
+  Progression::Helper::UpdateKeys();
+  // Every record of the race is written: on disk now, before the win screen's animations.
+  PuzzleServices::SaveVictoryRecords();
+  TrackGameEnd("win", found);
+  sw::Log::Info("race {} ended: {} of {} objects found", puzzleId.ToString(), found,
+                ScoreMenu::GetObjectsNumber());
+}
+
+void RacerManager::Replay() {
+  startingSource = "replay";
+  // The bundle was released when the strip was built: the race opens afresh.
+  if (sw::Status s = OpenStarterPackPuzzle(PuzzleType::Racer, puzzleId, categoryIndex); !s) {
+    sw::Log::Error("brask error: the race {} cannot be opened again: {}", puzzleId.ToString(), s.error());
+    CloseGame("error", 0);
+  }
+}
+
+void RacerManager::CloseGame(std::string_view endingReason, int score) {
+  if (leaving_) return;
+  leaving_ = true;
+  (void)endingReason;
+  (void)score;
+  sequence.Kill();
+  PuzzleServices::LoadSceneThroughLoadingScreen(MENU_SCENE);
+}
+
+double RacerManager::CountdownLeft() const {
+  if (!sequence) return countdownDuration_;
+  if (ended_) return 0;
+  return std::max(0.0, countdownDuration_ - sequence.Elapsed());
+}
+
+double RacerManager::RemainingTime() const {
+  if (ended_) return 0;
+  if (!sequence) return RACE_DURATION;
+  const double scrolled = std::clamp(sequence.Elapsed() - countdownDuration_, 0.0, double(RACE_DURATION));
+  return RACE_DURATION - scrolled;
+}
+
+}  // namespace sprig
