@@ -21,6 +21,8 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/api/LoginManager.h"
+#include "game/app/ABTestingManager.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
 #include "game/app/GameClock.h"
@@ -158,7 +160,10 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
-  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run.
+  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run,
+  // with the cohort and the session from their owners.
+  sprig::StatusLogManager::cohortSource = [] { return sprig::ABTesting::ABTestingManager::CurrentCohort(); };
+  sprig::StatusLogManager::isUserLoggedSource = [] { return sprig::LoginManager::IsUserLogged(); };
   sprig::StatusLogManager::GetInstance();
   Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
             dpi, dataDir_, packageDir_);

@@ -51,10 +51,9 @@ class StatusLogManager : public sw::Component {
   // A snapshot now, by the shared instance (made when there is none).
   static void SaveNow();
 
-  // Where the values come from until their owners exist. The cohort: the
-  // A/B testing manager's CurrentCohort belongs here once it lands (today: the
-  // forced cohort, else "COHORT_KEY"). The session: the session store's
-  // IsUserLogged (today: the stored "IsUserLoggedTag").
+  // Where the cohort and the session come from: the program installs
+  // ABTestingManager::CurrentCohort and LoginManager::IsUserLogged; without
+  // them, the forced cohort else "COHORT_KEY", and the stored "IsUserLoggedTag".
   static inline std::function<Cohort()> cohortSource;
   static inline std::function<bool()> isUserLoggedSource;
   static Cohort StoredCohort();
