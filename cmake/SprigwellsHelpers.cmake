@@ -1,5 +1,10 @@
 # Shared build settings for every target of our own.
 
+if(SW_FUZZ)
+  # Every library is instrumented for coverage; only the targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(SW_SANITIZE ON)
+endif()
 if(SW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -204,6 +204,13 @@ void App::PumpEvents() {
       case SDL_APP_TERMINATING:
         SaveState();
         break;
+      case SDL_WINDOWEVENT:
+        // On the desktop, a window that loses the focus or is minimised or hidden has gone to
+        // the background: the player may close it from outside, or the machine may go down.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          SaveState();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
             !Input::touchSupported())

@@ -1,9 +1,11 @@
 // Driver commands that look at the platform services: stored values, sounds,
-// opened web addresses.
+// opened web addresses; and the ways a run can end or leave the foreground.
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <cmath>
+#include <csignal>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
@@ -79,10 +81,43 @@ void RegisterProgramDriverCommands() {
                             }
                             return MakeError("no active input field named '" + c.Text(0) + "'");
                           });
-  Driver::RegisterCommand("set-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}},
-                          "store a text value (for setting up a run)", [](Driver&, const ScriptCommand& c) {
+  Driver::RegisterCommand("set-pref",
+                          {ArgSpec{"KEY"}, ArgSpec{"VALUE"}, ArgSpec{"unsaved", ArgKind::Text, true}},
+                          "store a text value (for setting up a run); with `unsaved` it stays pending",
+                          [](Driver&, const ScriptCommand& c) -> Status {
                             KeyValueStore::Shared().SetString(c.Text(0), c.Text(1));
+                            if (c.Has(2)) {
+                              if (c.Text(2) != "unsaved")
+                                return MakeError("the third argument can only be 'unsaved'");
+                              return Status::Ok();
+                            }
                             return KeyValueStore::Shared().Save();
+                          });
+  // What the desktop window goes through when the player switches away from it.
+  Driver::RegisterCommand("window-event", {ArgSpec{"focus-lost|minimized|hidden"}},
+                          "the window loses the focus, is minimised or hidden (one frame)",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            SDL_Event e{};
+                            e.type = SDL_WINDOWEVENT;
+                            if (c.Text(0) == "focus-lost") {
+                              e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                            } else if (c.Text(0) == "minimized") {
+                              e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+                            } else if (c.Text(0) == "hidden") {
+                              e.window.event = SDL_WINDOWEVENT_HIDDEN;
+                            } else {
+                              return MakeError("no window event '" + c.Text(0) + "'");
+                            }
+                            if (SDL_PushEvent(&e) < 0)
+                              return MakeError(std::string("SDL: ") + SDL_GetError());
+                            d.Frames(1);
+                            return Status::Ok();
+                          });
+  // A crash, a kill from outside or a power cut: the process ends at once and saves nothing.
+  Driver::RegisterCommand("kill", {}, "the process is killed by SIGKILL, saving nothing on the way out",
+                          [](Driver&, const ScriptCommand&) -> Status {
+                            std::raise(SIGKILL);
+                            return MakeError("still alive after SIGKILL");
                           });
 }
 

@@ -6,6 +6,9 @@
 #include <climits>
 #include <mutex>
 
+#include "engine/core/Log.h"
+#include "engine/net/Url.h"
+
 namespace sw {
 
 namespace {
@@ -165,6 +168,11 @@ struct HttpClient::Impl {
 
   std::string Start(HttpRequest& r, HttpRequestOptions& options) {
     if (multi == nullptr) return "Out of memory";
+    if (options.webOnly && !IsWebUrl(r.url_)) {
+      // The address may carry a token or name a private file: it is not logged.
+      Log::Error("brask error: a request to an address that is not http or https was refused");
+      return kNotAWebAddressError;
+    }
     if (options.method == HttpMethod::Get && !options.body.empty())
       return "A GET request cannot carry a body";
     for (const auto& header : options.headers) {
@@ -179,7 +187,7 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Only what the game uses; a server's redirect can never lead to a file.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.webOnly ? "http,https" : "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);

@@ -27,6 +27,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 using HttpCompletion = std::function<void(HttpRequest&)>;
 
+// The error of a webOnly request whose address is not a web address.
+inline constexpr const char* kNotAWebAddressError = "Not a web address (only http and https are allowed)";
+
 // The bytes of a text, for bodies written as text (JSON documents).
 std::vector<uint8_t> BytesOf(std::string_view text);
 
@@ -45,6 +48,13 @@ struct HttpRequestOptions {
   // system's (a local server with its own authority). Certificates and host
   // names are verified either way.
   std::string caCertificatesFile;
+  // For addresses that come from outside the package (a server's answer, the
+  // catalogue, the remote configuration): only http:// and https:// (see
+  // sw::IsWebUrl). Any other address (file:// above all) is refused before a
+  // transfer starts: the request fails on the next Poll() with
+  // kNotAWebAddressError and a "brask error:" line is logged (without the
+  // address). Off by default, so that the starter pack's file:// reads work.
+  bool webOnly = false;
   // Called once from HttpClient::Poll() when the request ends by itself
   // (success or failure). Not called after Abort() or when the client is
   // destroyed with the request still running.

@@ -21,6 +21,36 @@ sw::Ref<ConnectionUtils>& SharedInstance() {
 
 constexpr const char* kAtLine = "[AT] Performing callback like there was internet";
 
+// Cancels the check's transfer when the routine ends without an answer: its
+// time limit passed, or its owner went and the routine was stopped.
+struct AbortUnlessDone {
+  std::shared_ptr<sw::HttpRequest> request;
+  ~AbortUnlessDone() {
+    if (request && !request->IsDone()) request->Abort();
+  }
+};
+
+void ShowNoInternet() {
+  AlertDialog::CreateLocalizedDialog("noInternet");
+}
+
+bool RunsAtOnce(const std::function<void()>& callback) {
+  if (!CustomGlobals::Configuration::AT_ENABLED) return false;
+  sw::Log::Info("{}", kAtLine);
+  if (callback) callback();
+  return true;
+}
+
+std::function<void(bool)> Outcome(std::function<void()> callback, std::function<void()> failCallback) {
+  return [callback = std::move(callback), failCallback = std::move(failCallback)](bool connected) {
+    if (connected) {
+      if (callback) callback();
+    } else if (failCallback) {
+      failCallback();
+    }
+  };
+}
+
 }  // namespace
 
 ConnectionUtils& ConnectionUtils::GetInstance() {
@@ -40,7 +70,8 @@ void ConnectionUtils::OnDestroy() {
 sw::Routine ConnectionUtils::CheckInternetConnection(std::function<void(bool connected)> action) {
   double elapsed = 0;
   std::shared_ptr<sw::HttpRequest> request =
-      sw::HttpClient::Shared().Get(AppConfig::Get().ConnectionCheckUrl());
+      sw::HttpClient::Shared().Send({.url = AppConfig::Get().ConnectionCheckUrl(), .webOnly = true});
+  AbortUnlessDone guard{request};
   bool connected = false;
   co_await sw::EndOfFrame{};
   for (;;) {
@@ -56,7 +87,9 @@ sw::Routine ConnectionUtils::CheckInternetConnection(std::function<void(bool con
     elapsed += sw::Time::unscaledDeltaTime();
     co_await sw::EndOfFrame{};
   }
-  if (!connected && !request->IsDone()) {
+  if (!request->IsDone()) {
+    // Abandoned: its transfer is cancelled, and an answer that comes later is never read.
+    request->Abort();
     sw::Log::Info("Connection check: no answer within {} s", TIME_OUT);
   } else if (!connected) {
     sw::Log::Info("Connection check failed: {}", request->Error());
@@ -65,25 +98,25 @@ sw::Routine ConnectionUtils::CheckInternetConnection(std::function<void(bool con
 }
 
 void ConnectionUtils::PerformWithConnection(std::function<void()> callback) {
-  PerformWithConnection(std::move(callback), [] { AlertDialog::CreateLocalizedDialog("noInternet"); });
+  PerformWithConnection(std::move(callback), ShowNoInternet);
 }
 
 void ConnectionUtils::PerformWithConnection(std::function<void()> callback,
                                             std::function<void()> failCallback) {
-  if (CustomGlobals::Configuration::AT_ENABLED) {
-    sw::Log::Info("{}", kAtLine);
-    if (callback) callback();
-    return;
-  }
+  if (RunsAtOnce(callback)) return;
   ConnectionUtils& checker = GetInstance();
-  checker.StartRoutine(checker.CheckInternetConnection(
-      [callback = std::move(callback), failCallback = std::move(failCallback)](bool connected) {
-        if (connected) {
-          if (callback) callback();
-        } else if (failCallback) {
-          failCallback();
-        }
-      }));
+  checker.StartRoutine(CheckInternetConnection(Outcome(std::move(callback), std::move(failCallback))));
+}
+
+void ConnectionUtils::PerformWithConnection(sw::Component& owner, std::function<void()> callback) {
+  PerformWithConnection(owner, std::move(callback), ShowNoInternet);
+}
+
+void ConnectionUtils::PerformWithConnection(sw::Component& owner, std::function<void()> callback,
+                                            std::function<void()> failCallback) {
+  if (RunsAtOnce(callback)) return;
+  // The owner's routine: stopped (and its request aborted) when the owner goes.
+  owner.StartRoutine(CheckInternetConnection(Outcome(std::move(callback), std::move(failCallback))));
 }
 
 }  // namespace sprig

@@ -38,16 +38,11 @@ void SprigwellsLocalizationManager::Awake() {
 
 void SprigwellsLocalizationManager::Start() {
   Shared() = this;
-  localizedWords_.reset();
+  words_.reset();
   if (CustomGlobals::Configuration::AT_ENABLED) return;
-  sw::Ref<SprigwellsLocalizationManager> self(this);
+  // Run by this manager: gone with it, the check never calls back.
   ConnectionUtils::PerformWithConnection(
-      [self] {
-        if (SprigwellsLocalizationManager* manager = self.get()) {
-          manager->StartRoutine(manager->DownloadLocalizationJson());
-        }
-      },
-      [] {});
+      *this, [this] { StartRoutine(DownloadLocalizationJson()); }, [] {});
 }
 
 void SprigwellsLocalizationManager::OnDestroy() {
@@ -56,7 +51,7 @@ void SprigwellsLocalizationManager::OnDestroy() {
 
 void SprigwellsLocalizationManager::Dump(sw::DumpFields& out) const {
   out.Add("jsonVersion", jsonVersion);
-  out.Add("wordsCached", localizedWords_.has_value());
+  out.Add("wordsCached", words_.has_value());
 }
 
 SprigwellsLocalizationManager& SprigwellsLocalizationManager::GetInstance() {
@@ -75,6 +70,7 @@ int32_t SprigwellsLocalizationManager::GetLocalJsonVersion() {
 void SprigwellsLocalizationManager::ResetJsonVersion() {
   CustomPlayerPrefs::SetInt(PrefKeys::KEY_LOCALIZATION_JSON_VERSION, -1);
   CustomPlayerPrefs::Save();
+  if (SprigwellsLocalizationManager* manager = Shared().get()) manager->words_.reset();
 }
 
 std::string SprigwellsLocalizationManager::WordListUrl(int64_t version) {
@@ -88,7 +84,9 @@ std::string SprigwellsLocalizationManager::WordListUrl(int64_t version) {
 sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
   jsonVersion = GetLocalJsonVersion();
   sw::Log::Info("Localization file - current version is {}", jsonVersion);
-  std::shared_ptr<sw::HttpRequest> request = sw::HttpClient::Shared().Get(WordListUrl(jsonVersion));
+  // A configured address, but one from outside the package: only the web.
+  std::shared_ptr<sw::HttpRequest> request =
+      sw::HttpClient::Shared().Send({.url = WordListUrl(jsonVersion), .webOnly = true});
   co_await sw::Await(request);
 
   bool kept = false;
@@ -122,32 +120,46 @@ sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
   CustomPlayerPrefs::Save();
 }
 
-std::string SprigwellsLocalizationManager::GetLocalizedWord(std::string_view key) {
-  if (GetLocalJsonVersion() < 0) return std::string(key);
-  if (!localizedWords_) {
-    auto path = AppServices::Folders().DocumentPath(LOCALIZATION_JSON_NAME);
-    auto text =
-        path ? sw::files::ReadTextFile(path.value()) : sw::Result<std::string>(sw::MakeError(path.error()));
-    if (!text) {
-      sw::Log::Error("brask error: Localization file - {}", text.error());
-      return std::string(key);
-    }
-    const nlohmann::json list = nlohmann::json::parse(text.value(), nullptr, false);
-    if (!list.is_object()) {
-      sw::Log::Error("brask error: Localization file - {} is not a JSON object", LOCALIZATION_JSON_NAME);
-      return std::string(key);
-    }
-    Words words;
-    if (auto found = list.find("words"); found != list.end() && found->is_object()) {
-      for (const auto& [word, languages] : found->items()) {
-        if (!languages.is_object()) continue;
-        for (const auto& [language, value] : languages.items()) words[word][language] = TextOf(value);
-      }
-    }
-    localizedWords_ = std::move(words);
+SprigwellsLocalizationManager::List SprigwellsLocalizationManager::ReadList(
+    const sw::Result<std::filesystem::path>& path, std::string_view what) {
+  auto text =
+      path ? sw::files::ReadTextFile(path.value()) : sw::Result<std::string>(sw::MakeError(path.error()));
+  if (!text) {
+    sw::Log::Error("brask error: Localization file - the {} cannot be read: {}", what, text.error());
+    return std::nullopt;
   }
-  const auto word = localizedWords_->find(key);
-  if (word == localizedWords_->end()) return std::string(key);
+  const nlohmann::json list = nlohmann::json::parse(text.value(), nullptr, false);
+  const auto found = list.is_object() ? list.find("words") : list.end();
+  if (!list.is_object() || found == list.end() || !found->is_object()) {
+    sw::Log::Error("brask error: Localization file - the {} is not a word list", what);
+    return std::nullopt;
+  }
+  Words words;
+  for (const auto& [word, languages] : found->items()) {
+    if (!languages.is_object()) continue;
+    for (const auto& [language, value] : languages.items()) words[word][language] = TextOf(value);
+  }
+  return words;
+}
+
+const SprigwellsLocalizationManager::Words* SprigwellsLocalizationManager::CurrentWords() {
+  if (!words_) {
+    List list;
+    // A downloaded list wins once there is one (it was stored with its version).
+    if (GetLocalJsonVersion() >= 0) {
+      list = ReadList(AppServices::Folders().DocumentPath(LOCALIZATION_JSON_NAME), "downloaded word list");
+    }
+    if (!list) list = ReadList(AppServices::Folders().PackagePath(PACKAGED_LIST_PATH), "packaged word list");
+    words_ = std::move(list);
+  }
+  return *words_ ? &**words_ : nullptr;
+}
+
+std::string SprigwellsLocalizationManager::GetLocalizedWord(std::string_view key) {
+  const Words* words = CurrentWords();
+  if (!words) return std::string(key);
+  const auto word = words->find(key);
+  if (word == words->end()) return std::string(key);
   const auto text = word->second.find(LocalizationHelper::GetLanguage());
   return text == word->second.end() ? std::string(key) : text->second;
 }

@@ -8,13 +8,22 @@
 // debug switch) with the version it holds. The backend answers either the
 // JSON text "updated" (the list is current) or a new list, which is kept in the
 // documents folder as sw_localizations.json, its version under
-// "LOCALIZATION_JSON_VERSION". Words are read from that file at the first
-// lookup of the run and kept; a list that arrives later is used from the next
-// start on. Without a list (version -1) every word shows its key.
+// "LOCALIZATION_JSON_VERSION".
+//
+// Words come from that downloaded list when there is one (a stored version of
+// 0 or more and a file that reads as a list with "words"); otherwise from the
+// list that ships in the package (Text/sw_localizations.json, the same
+// document the content server serves), so that a first start without a
+// connection still shows each language's names. Without either, a word shows
+// its key. Each list is read once, at its first lookup, and kept (a failed read
+// too: it is logged once and not retried); the cache is read again after the
+// manager starts anew or the version is reset, so a list that arrives later is
+// used from the next start on.
 //
 // The list: {"version": 3, "words": {"kite": {"en": "kite", "es": "cometa"}, ...}}
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +31,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Result.h"
 #include "engine/core/Routine.h"
 
 namespace sprig {
@@ -29,6 +39,8 @@ namespace sprig {
 class SprigwellsLocalizationManager : public sw::Component {
  public:
   static constexpr std::string_view LOCALIZATION_JSON_NAME = "sw_localizations.json";
+  // The list that ships with the game, inside the package folder.
+  static constexpr std::string_view PACKAGED_LIST_PATH = "Text/sw_localizations.json";
   // The answer that means "your list is current": the JSON string "updated", quotes included.
   static constexpr std::string_view UP_TO_DATE_ANSWER = "\"updated\"";
 
@@ -42,7 +54,8 @@ class SprigwellsLocalizationManager : public sw::Component {
 
   // The word for `key` in the device language, or `key`.
   std::string GetLocalizedWord(std::string_view key);
-  // Forgets the list's version (the tester room, after deleting downloaded content).
+  // Forgets the list's version (the tester room, after deleting downloaded content);
+  // words come from the packaged list again.
   static void ResetJsonVersion();
   // The stored version of the list, -1 for none.
   static int32_t GetLocalJsonVersion();
@@ -62,8 +75,16 @@ class SprigwellsLocalizationManager : public sw::Component {
 
  private:
   using Words = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
-  // The cached "words" object; empty until a lookup read the file.
-  std::optional<Words> localizedWords_;
+  // One list as read: its "words", or nothing when it could not be read (already logged).
+  using List = std::optional<Words>;
+  // Reads and parses a list; failures are logged once here, never at later lookups.
+  static List ReadList(const sw::Result<std::filesystem::path>& path, std::string_view what);
+  // The words of this run: the downloaded list, else the packaged one; null when neither reads.
+  const Words* CurrentWords();
+
+  // The words of this run, chosen and read at the first lookup (a failed read stays
+  // remembered, so it is logged once); read again after a new start or a version reset.
+  std::optional<List> words_;
 };
 
 }  // namespace sprig

@@ -91,6 +91,12 @@ void LoadingScreen::Close() {
 }
 
 void LoadingScreen::LoadScene(std::string sceneName) {
+  // A scene that does not exist would leave the screen up for ever, the back key dead: refused
+  // before anything shows or stops.
+  if (!sw::SceneManager::IsRegistered(sceneName)) {
+    sw::Log::Error("brask error: no scene named '{}' to load", sceneName);
+    return;
+  }
   sw::Tweens::KillAll();
   // The wheel's own tween went with the others; a screen that is already turning keeps turning.
   if (started_) TurnWheel();

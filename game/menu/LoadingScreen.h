@@ -55,7 +55,8 @@ class LoadingScreen : public sw::Component {
   // Clears isLoading and hides the screen.
   void Close();
   // Stops every running tween without completing it, and loads `sceneName` as
-  // the only scene behind the screen; the new scene replaces this one.
+  // the only scene behind the screen; the new scene replaces this one. A scene
+  // that is not registered is refused (logged) before anything shows or stops.
   void LoadScene(std::string sceneName);
 
   sw::Ref<sw::Text> sentence;

@@ -81,16 +81,23 @@ void ProgressionUtils::UpdateProgress(int32_t numberOfPlayedPuzzlesFromAPI) {
   } else {
     ScoresToSend = LocallyFinishedPuzzles() - numberOfPlayedPuzzlesFromAPI;
   }
+  CustomPlayerPrefs::Save();
 }
 
 void ProgressionUtils::UnlockAll(int32_t numberOfCategories) {
   SetUnlockedCategories(numberOfCategories);
+  CustomPlayerPrefs::Save();
 }
 
 void ProgressionUtils::ResetProgress() {
   SetUnlockedCategories(STARTER_PACK);
   SetPuzzlesToUnlock(UNLOCK_NUMBERS[0]);
   SetShouldUnlockCategory(false);
+  CustomPlayerPrefs::Save();
+}
+
+void ProgressionUtils::SaveVictoryRecords() {
+  CustomPlayerPrefs::Save();
 }
 
 }  // namespace sprig

@@ -11,9 +11,11 @@
 //   "SHOULD_UNLOCK_CATEGORY_TAG" a category has just opened and the menu has not shown it (false)
 //
 // Callers: the puzzle session on a won normal puzzle and the race at its end
-// call UpdateProgress(); the start-up flow calls UpdateProgress(gamesPlayedCount)
-// once the account session is confirmed; the menu reads and clears
-// ShouldUnlockCategory; the account flows call ResetProgress(). Main thread only.
+// call UpdateProgress(), then SaveVictoryRecords(); the start-up flow calls
+// UpdateProgress(gamesPlayedCount) once the account session is confirmed; the
+// menu reads and clears ShouldUnlockCategory; the account flows call
+// ResetProgress(). The backend sync, UnlockAll and ResetProgress save the store
+// when they are done. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +54,13 @@ class ProgressionUtils {
   static void UnlockAll(int32_t numberOfCategories);
   // Back to a fresh start: 7 open, 5 to go, no pending opening.
   static void ResetProgress();
+
+  // The one call after the records of a victory are written (a won puzzle's
+  // score, progression and rate-us count; a race's score, progression and key):
+  // saves the preference store now, in one small transaction, so that a crash,
+  // a kill or a power cut right after a win keeps it. The puzzle's Victory()
+  // and the race's end call it last.
+  static void SaveVictoryRecords();
 
   // Finished puzzles the stored counters stand for (what the backend count is compared with).
   static int32_t LocallyFinishedPuzzles();

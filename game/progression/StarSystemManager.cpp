@@ -93,6 +93,7 @@ void StarSystemManager::ResetScores() {
   for (const CatalogueCategory& category : CatalogueView::Categories()) {
     for (const CataloguePuzzle& puzzle : category.puzzles) SetScore(puzzle.appUid, 0);
   }
+  CustomPlayerPrefs::Save();
 }
 
 void StarSystemManager::SetScoresWithJson(std::string_view json) {
@@ -122,6 +123,7 @@ void StarSystemManager::SetScoresWithJson(std::string_view json) {
       }
     }
   }
+  CustomPlayerPrefs::Save();
 }
 
 void StarSystemManager::StartSend(const std::string& appUid, int32_t score) {

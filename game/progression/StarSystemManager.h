@@ -44,8 +44,8 @@ class StarSystemManager : public sw::Component {
   static int32_t GetRacerMaxScore(std::string_view id);
 
   // Writes 0 as the score of every puzzle in the catalogue (after a login, a
-  // registration or a logout). Race maxima, scores in the older key form and
-  // scores of puzzles no longer in the catalogue stay.
+  // registration or a logout) and saves the store. Race maxima, scores in the
+  // older key form and scores of puzzles no longer in the catalogue stay.
   void ResetScores();
 
   // Merges the backend's scores document ({"data": [{"attributes": {"playableId":
@@ -55,7 +55,8 @@ class StarSystemManager : public sw::Component {
   // local score is sent back; a local score the server lacks is sent. Elements
   // whose playableId or value is not an integer (or a value outside 32 bits)
   // are ignored. Text that is not a JSON object with a "data" list changes
-  // nothing. Sends start in the background and are not waited for.
+  // nothing. Sends start in the background and are not waited for. The merged
+  // scores are saved at once.
   void SetScoresWithJson(std::string_view json);
 
   // How a local score reaches the backend: the API client's score request, as

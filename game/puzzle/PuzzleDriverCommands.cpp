@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/MenuObjects.h"
@@ -223,6 +224,20 @@ void RegisterPuzzleDriverCommands() {
         if (shown == (c.Text(1) == "shown")) return Status::Ok();
         return sw::MakeError("the tray item of '" + c.Text(0) + "' is " + (shown ? "shown" : "hidden"));
       });
+
+  Driver::RegisterCommand("expect-tray-label", {ArgSpec{"NAME"}, ArgSpec{"TEXT"}},
+                          "the tray item of the named object is labelled TEXT (shown or found)",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            MenuObject* menuObject = item ? item->GetComponent<MenuObject>() : nullptr;
+                            if (!menuObject) return sw::MakeError("no tray item for '" + c.Text(0) + "'");
+                            sw::Text* label = menuObject->description.get();
+                            if (!label)
+                              return sw::MakeError("the tray item of '" + c.Text(0) + "' has no label");
+                            if (label->text() == c.Text(1)) return Status::Ok();
+                            return sw::MakeError("the tray item of '" + c.Text(0) + "' reads \"" +
+                                                 label->text() + "\", not \"" + c.Text(1) + "\"");
+                          });
 }
 
 }  // namespace sprig

@@ -25,15 +25,11 @@ std::string PuzzleServices::LocalizedString(std::string_view key) {
   return LocalizationHelper::GetLocalizedString(key);
 }
 
-// The word list's manager when the game has started one (it asks the network
-// for a newer list when it starts, so the puzzle does not make one itself);
-// otherwise the key, which is the object's English name.
+// The word list's shared manager: the one the game started, or one made now
+// (it then asks once for a newer list, as at start-up). Offline and before any
+// download it answers from the list that ships in the package.
 std::string PuzzleServices::LocalizedWord(std::string_view key) {
-  if (sw::Object* holder = sw::Object::Find("SprigwellsLocalizationManager")) {
-    if (auto* words = holder->GetComponent<SprigwellsLocalizationManager>())
-      return words->GetLocalizedWord(key);
-  }
-  return std::string(key);
+  return SprigwellsLocalizationManager::GetInstance().GetLocalizedWord(key);
 }
 
 void PuzzleServices::SetScore(const std::string& puzzleId, int stars) {
@@ -63,6 +59,10 @@ void PuzzleServices::IncrementRateUsCount() {
 // Stand-in until the daily challenges exist.
 void PuzzleServices::SetCurrentChallengeAsCompleted(int stars) {
   sw::Log::Info("daily challenge completed with {} stars (no daily challenge keeper yet)", stars);
+}
+
+void PuzzleServices::SaveVictoryRecords() {
+  ProgressionUtils::SaveVictoryRecords();
 }
 
 void PuzzleServices::ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation) {

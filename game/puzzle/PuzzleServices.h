@@ -32,6 +32,8 @@ class PuzzleServices {
   static void IncrementRateUsCount();
   // Marks the current daily challenge completed with these stars.
   static void SetCurrentChallengeAsCompleted(int stars);
+  // Makes the victory's records durable now (a kill right after the win keeps them).
+  static void SaveVictoryRecords();
   // Hands the result to the win screen before it is opened.
   static void ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation);
 

@@ -346,6 +346,8 @@ void SprigwellsManager::Victory() {
   SetPause(true);
   PuzzleServices::IncrementRateUsCount();
   if (puzzleType == PuzzleType::Daily) PuzzleServices::SetCurrentChallengeAsCompleted(stars);
+  // Every record of the win is written: on disk now, before any animation.
+  PuzzleServices::SaveVictoryRecords();
   TrackGameEnd("win", stars);
   const int seconds = static_cast<int>(elapsedTime);
   PuzzleServices::ConfigureWinScreen(puzzleType, stars, seconds, orientation);

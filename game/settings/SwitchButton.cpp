@@ -57,6 +57,11 @@ void SwitchButton::OnDrag(sw::PointerEventData& data) {
   }
 }
 
+void SwitchButton::OnEndDrag(sw::PointerEventData& data) {
+  (void)data;
+  isDragged = false;
+}
+
 void SwitchButton::MoveSwitch() {
   sw::Object* knob = switchImage.get();
   if (isLocked || (knob && sw::Tweens::IsTweening(sw::TweenTarget(knob)))) return;

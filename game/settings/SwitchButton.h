@@ -20,7 +20,10 @@ class Object;
 
 namespace sprig {
 
-class SwitchButton : public sw::Component, public sw::IBeginDragHandler, public sw::IDragHandler {
+class SwitchButton : public sw::Component,
+                     public sw::IBeginDragHandler,
+                     public sw::IDragHandler,
+                     public sw::IEndDragHandler {
  public:
   static constexpr float animationDuration = 0.5f;
   static constexpr sw::Color ON_COLOR = sw::Color::Hex(0x85D200);   // "#85D200"
@@ -38,6 +41,9 @@ class SwitchButton : public sw::Component, public sw::IBeginDragHandler, public 
 
   void OnBeginDrag(sw::PointerEventData& data) override;
   void OnDrag(sw::PointerEventData& data) override;
+  // Every release of a drag, over the switch or off it (after the click, when there is one):
+  // the drag is over, so the next tap toggles again.
+  void OnEndDrag(sw::PointerEventData& data) override;
 
   bool isOn = false;
   sw::Ref<sw::Object> switchImage;        // the knob

@@ -48,7 +48,6 @@ Status OpenWinScreen(sw::Driver& d, const sw::ScriptCommand& c) {
     WinScreenManager::ConfigureForRacer(stars);
   } else {
     // As the puzzle's victory does: whole seconds, the fraction dropped.
-    WinScreenManager::landscapeMode = false;
     WinScreenManager::ConfigureForSprigwells(type, stars, static_cast<int>(std::floor(seconds)), orientation);
   }
   if (sw::SceneManager::IsLoaded(WinScreenManager::SCENE_NAME)) {

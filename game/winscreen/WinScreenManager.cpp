@@ -26,7 +26,8 @@ void WinScreenManager::ConfigureForSprigwells(PuzzleType puzzleType, int score, 
   totalNumberOfStarsInThisRun = score;
   timeElapsedInSeconds = secondsElapsed;
   isConfigured = true;
-  if (orientation == Orientation::LANDSCAPE) landscapeMode = true;
+  // From every puzzle's own orientation: a portrait win after a landscape one is shown upright.
+  landscapeMode = orientation == Orientation::LANDSCAPE;
 }
 
 void WinScreenManager::ConfigureForRacer(int score) {

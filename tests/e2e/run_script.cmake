@@ -8,7 +8,12 @@ execute_process(
   COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 300)
-if(NOT "${rc}" STREQUAL "${EXPECT}")
+if("${EXPECT}" STREQUAL "killed")
+  # A run that kills itself: cmake reports the signal as text ("Subprocess killed").
+  if(NOT "${rc}" MATCHES "killed")
+    message(FATAL_ERROR "exit status ${rc}, expected the process to be killed\n--- stderr\n${err}")
+  endif()
+elseif(NOT "${rc}" STREQUAL "${EXPECT}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT}\n--- stderr\n${err}")
 endif()
 if(DEFINED EXPECT_TEXT)

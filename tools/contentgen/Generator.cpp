@@ -236,6 +236,8 @@ int RunBuild(const Options& options) {
   WriteText(package / "Text" / "localization_en.json", LocalizationJson("en"));
   WriteText(package / "Text" / "localization_es.json", LocalizationJson("es"));
   WriteText(server / "documents" / "sw_localizations.json", WordListJson());
+  // The same list ships in the package, for the names before (or without) a first download.
+  WriteText(package / "Text" / "sw_localizations.json", WordListJson());
 
   // What the reference backend serves: the daily challenges and monthly puzzles on the server.
   ordered_json index;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "tests/engine/net/LoopbackServer.h"
 
 namespace sw {
@@ -338,6 +339,48 @@ TEST_F(HttpClientTest, FileAddressesWorkThroughTheSameInterface) {
   EXPECT_FALSE(missing->Succeeded());
   EXPECT_EQ(missing->Error(), "Couldn't read a file:// file");
   EXPECT_TRUE(missing->Body().empty());
+}
+
+TEST_F(HttpClientTest, AWebOnlyRequestRefusesEveryAddressButHttpAndHttps) {
+  Log::ClearHistory();
+  struct Case {
+    const char* what;
+    std::string url;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a local file", "file://" + secretFile_.string(), true},
+      {"a local file, scheme in capitals", "FILE://" + secretFile_.string(), true},
+      {"a bare path", secretFile_.string(), true},
+      {"another scheme", "ftp://127.0.0.1/file", true},
+      {"a web address", Url("/binary"), false},
+  };
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  int completions = 0;
+  for (const Case& c : cases) {
+    requests.push_back(
+        client_->Send({.url = c.url, .webOnly = true, .onComplete = [&](HttpRequest&) { ++completions; }}));
+  }
+  ASSERT_TRUE(PollUntil(*client_, [&] { return client_->PendingCount() == 0; }));
+  EXPECT_EQ(completions, static_cast<int>(std::size(cases))) << "a refusal ends like any failure";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    if (cases[i].refused) {
+      EXPECT_FALSE(requests[i]->Succeeded());
+      EXPECT_EQ(requests[i]->Error(), kNotAWebAddressError);
+      EXPECT_TRUE(requests[i]->Body().empty()) << "nothing was read";
+    } else {
+      EXPECT_TRUE(requests[i]->Succeeded()) << requests[i]->Error();
+      EXPECT_EQ(requests[i]->Body(), AllByteValues(4));
+    }
+  }
+  EXPECT_TRUE(
+      Log::HistoryContains("brask error: a request to an address that is not http or https was refused"));
+  EXPECT_FALSE(Log::HistoryContains(secretFile_.string())) << "the address is not logged";
+  // Without the flag the same file reads, as the starter pack does.
+  auto plain = client_->Get("file://" + secretFile_.string());
+  ASSERT_TRUE(PollUntil(*client_, [&] { return plain->IsDone(); }));
+  EXPECT_EQ(plain->Text(), "not for servers");
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedButNeverIntoFiles) {

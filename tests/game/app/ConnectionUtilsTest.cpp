@@ -116,6 +116,35 @@ TEST_F(ConnectionUtilsTest, AHangingRequestIsNotConnectedAfterSixSecondsOfFrameT
   EXPECT_FALSE(*connected_);
   EXPECT_GT(reportedAfter_, 6.0);
   EXPECT_LT(reportedAfter_, 6.1);
+  EXPECT_EQ(sw::HttpClient::Shared().PendingCount(), 0u) << "the abandoned request's transfer is cancelled";
+}
+
+TEST_F(ConnectionUtilsTest, ACallerThatGoesBeforeTheAnswerHearsNothingAndItsRequestIsCancelled) {
+  struct Case {
+    const char* name;
+    bool withAlert;
+  };
+  for (const Case& c : {Case{"two callbacks", false}, Case{"the alert form", true}}) {
+    SCOPED_TRACE(c.name);
+    CheckAddress(server_.Url("/hang"));
+    sw::Object* screen = sw::Object::Create("Screen");
+    auto* caller = screen->AddComponent<sw::Component>();
+    int done = 0, failed = 0;
+    if (c.withAlert) {
+      ConnectionUtils::PerformWithConnection(*caller, [&] { ++done; });
+    } else {
+      ConnectionUtils::PerformWithConnection(
+          *caller, [&] { ++done; }, [&] { ++failed; });
+    }
+    test::FramesUntil([] { return false; }, 30);
+    ASSERT_EQ(sw::HttpClient::Shared().PendingCount(), 1u);
+    sw::Object::Destroy(screen);
+    test::FramesUntil([] { return false; }, 1);
+    EXPECT_EQ(sw::HttpClient::Shared().PendingCount(), 0u) << "its request went with it";
+    test::FramesUntil([] { return false; }, 420);  // well past the time limit
+    EXPECT_EQ(done + failed, 0);
+    EXPECT_FALSE(AlertDialog::IsOpen());
+  }
 }
 
 TEST_F(ConnectionUtilsTest, TheLimitCountsRealFrameTimeWhileTheGameIsPaused) {
@@ -124,6 +153,16 @@ TEST_F(ConnectionUtilsTest, TheLimitCountsRealFrameTimeWhileTheGameIsPaused) {
   StartCheck();
   ASSERT_TRUE(test::FramesUntil([&] { return connected_.has_value(); }, 400));
   EXPECT_FALSE(*connected_);
+}
+
+TEST_F(ConnectionUtilsTest, ACheckAddressThatIsNotOnTheWebIsNotAConnection) {
+  const std::filesystem::path local = root() / "content.json";
+  std::ofstream(local) << "{}";
+  CheckAddress("file://" + local.string());
+  StartCheck();
+  ASSERT_TRUE(test::FramesUntil([&] { return connected_.has_value(); }));
+  EXPECT_FALSE(*connected_);
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: a request to an address that is not http or https"));
 }
 
 TEST_F(ConnectionUtilsTest, SeveralChecksRunSideBySide) {

@@ -1,6 +1,7 @@
 // The word list download against a loopback backend: the version query, a new
 // list kept in the documents folder, the "updated" answer that leaves the file
-// alone, failures that keep what the player has, and word lookups.
+// alone, failures that keep what the player has, and word lookups: from the
+// downloaded list, else from the one in the package, each read once.
 
 #include "game/localization/SprigwellsLocalizationManager.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr const char* kListV3 =
     R"({"version": 3, "words": {"kite": {"en": "kite", "es": "cometa"}, "sun": {"en": "sun", "fr": "soleil"}}})";
 constexpr const char* kTestListV9 = R"({"version": 9, "words": {"kite": {"en": "test kite"}}})";
+// The list in the package: an older wording of the kite than the server's list v3.
+constexpr const char* kPackagedList =
+    R"({"version": 1, "words": {"kite": {"en": "kite", "es": "papalote"}, "sun": {"en": "sun", "es": "sol"}}})";
 
 class LocalizationManagerTest : public testing::GameTest {
  protected:
@@ -72,6 +77,15 @@ class LocalizationManagerTest : public testing::GameTest {
   void Keep(const std::string& text, int32_t version) {
     std::ofstream(listFile()) << text;
     sw::KeyValueStore::Shared().SetInt("LOCALIZATION_JSON_VERSION", version);
+  }
+  void ShipInPackage(const std::string& text) {
+    std::filesystem::create_directories(root() / "package" / "Text");
+    std::ofstream(root() / "package" / "Text" / "sw_localizations.json") << text;
+  }
+  static size_t LoggedLines(std::string_view text) {
+    size_t n = 0;
+    for (const std::string& line : sw::Log::History()) n += line.find(text) != std::string::npos;
+    return n;
   }
   static int32_t StoredVersion() {
     return sw::KeyValueStore::Shared().GetInt("LOCALIZATION_JSON_VERSION", -1);
@@ -154,6 +168,18 @@ TEST_F(LocalizationManagerTest, AFailedOrDamagedAnswerKeepsTheListThePlayerHas) 
   }
 }
 
+TEST_F(LocalizationManagerTest, AWordListAddressThatIsNotOnTheWebIsRefused) {
+  const std::filesystem::path local = root() / "words.json";
+  std::ofstream(local) << kListV3;  // what the request would store if it read local files
+  AppConfig config = AppConfig::Get();
+  config.prodSwLocalizationJson = "file://" + local.string() + "?versionId=";
+  AppConfig::Set(config);
+  StartGame();
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: a request to an address that is not http or https"));
+  EXPECT_FALSE(std::filesystem::exists(listFile())) << "nothing was kept as a download";
+  EXPECT_EQ(StoredVersion(), -1);
+}
+
 TEST_F(LocalizationManagerTest, TheTestContentSwitchAsksTheDevelopmentAddress) {
   sw::KeyValueStore::Shared().SetString("DEBUG_set_use_test_bundles", "true");
   StartGame();
@@ -197,6 +223,92 @@ TEST_F(LocalizationManagerTest, ResettingTheVersionOrLosingTheFileShowsKeys) {
   std::filesystem::remove(listFile());
   EXPECT_EQ(Word("kite"), "kite");
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: Localization file"));
+}
+
+TEST_F(LocalizationManagerTest, WithoutADownloadedListTheWordsComeFromThePackage) {
+  ShipInPackage(kPackagedList);
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+  };
+  const Case cases[] = {
+      {"first start", [] {}},
+      {"a file without a stored version", [this] { std::ofstream(listFile()) << kListV3; }},
+      {"the downloaded file gone",
+       [this] {
+         Keep(kListV3, 3);
+         std::filesystem::remove(listFile());
+       }},
+      {"the downloaded file damaged", [this] { Keep("{\"version\": 3, \"wor", 3); }},
+      {"the downloaded file without words", [this] { Keep(R"({"version": 3})", 3); }},
+      {"the version reset",
+       [this] {
+         Keep(kListV3, 3);
+         SprigwellsLocalizationManager::ResetJsonVersion();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sw::Engine::Reset();
+    std::filesystem::remove(listFile());
+    sw::KeyValueStore::Shared().DeleteAll();
+    c.setUp();
+    for (const char* language : {"es", "en"}) {
+      ASSERT_TRUE(AppServices::Device().SetLanguage(language).ok());
+      EXPECT_EQ(Word("sun"), language == std::string("es") ? "sol" : "sun") << language;
+      EXPECT_EQ(Word("boat"), "boat") << "a word neither list has shows its key";
+    }
+  }
+  // Once a list is downloaded it wins, whole: its words, and its gaps show keys.
+  sw::Engine::Reset();
+  Keep(kListV3, 3);
+  ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+  EXPECT_EQ(Word("kite"), "cometa");
+  EXPECT_EQ(Word("sun"), "sun");
+}
+
+TEST_F(LocalizationManagerTest, ADownloadedListWithAChangedWordReplacesThePackagedOneAtTheNextStart) {
+  ShipInPackage(kPackagedList);
+  ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+  // First start: the tray asks before the download has ended.
+  sw::SceneManager::LoadSceneImmediate("Start");
+  sw::Object::Find("Managers")->AddComponent<SprigwellsLocalizationManager>();
+  test::FramesUntil([] { return false; }, 1);  // the manager starts and asks for a newer list
+  EXPECT_EQ(Word("kite"), "papalote");
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::Log::HistoryContains("Localization file - new version is 3"); }));
+  EXPECT_EQ(Word("kite"), "papalote") << "this run keeps the words it started with";
+  ASSERT_TRUE(sw::KeyValueStore::Shared().Save().ok());
+
+  sw::Engine::Reset();
+  RestartStore();
+  StartGame();  // the backend answers "updated" for version 3
+  EXPECT_EQ(server_.Targets().back(), "/words.json?versionId=3");
+  EXPECT_EQ(Word("kite"), "cometa");
+}
+
+TEST_F(LocalizationManagerTest, AnUnreadableListIsReadOnceAndLoggedOnce) {
+  for (bool packaged : {false, true}) {
+    SCOPED_TRACE(packaged ? "with a packaged list" : "without one");
+    if (packaged) ShipInPackage(kPackagedList);
+    sw::Engine::Reset();
+    sw::Log::ClearHistory();
+    std::filesystem::remove_all(listFile());
+    std::filesystem::create_directories(listFile());  // a folder where the file should be
+    sw::KeyValueStore::Shared().SetInt("LOCALIZATION_JSON_VERSION", 3);
+    ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Word("sun"), packaged ? "sol" : "sun");  // a tray's worth
+    EXPECT_EQ(LoggedLines("brask error: Localization file - the downloaded word list cannot be read"), 1u);
+    EXPECT_EQ(LoggedLines("brask error: Localization file - the packaged word list"), packaged ? 0u : 1u);
+
+    // A good list in its place is read at the next start, not at every lookup before it.
+    std::filesystem::remove_all(listFile());
+    Keep(kListV3, 3);
+    EXPECT_EQ(Word("kite"), packaged ? "papalote" : "kite");
+    sw::Engine::Reset();
+    EXPECT_EQ(Word("kite"), "cometa");
+    std::filesystem::remove(listFile());
+  }
 }
 
 }  // namespace

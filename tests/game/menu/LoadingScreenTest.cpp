@@ -136,6 +136,22 @@ TEST_F(LoadingScreenTest, AScreenThatGoesBeforeTheEndOfItsFrameGivesTheEffectsBa
   EXPECT_TRUE(Audio::SoundManager::AllowSounds());
 }
 
+TEST_F(LoadingScreenTest, AnUnknownSceneIsRefusedBeforeTheScreenShows) {
+  sw::Object* box = sw::Object::Create("Box");
+  sw::Tweens::Move(box, {100, 0, 0}, 1.0);
+  LoadingScreen* loading = LoadingScreen::Create();
+  Frames(1);
+  loading->LoadScene("_Scenes/NoSuchScene");
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error: no scene named '_Scenes/NoSuchScene'"));
+  EXPECT_FALSE(LoadingScreen::isLoading) << "the back key stays alive";
+  EXPECT_EQ(Scale(loading), 0) << "nothing showed";
+  EXPECT_TRUE(Audio::SoundManager::AllowSounds());
+  EXPECT_TRUE(sw::Tweens::IsTweening(sw::TweenTarget(box))) << "nothing stopped";
+  Frames(30);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded("Base"));
+  EXPECT_FALSE(LoadingScreen::isLoading);
+}
+
 TEST_F(LoadingScreenTest, WithoutTheTemplateThereIsNoScreen) {
   sw::Prefabs::Register("LoadingScreen",
                         [](sw::Object* parent) { return sw::Object::Create("Other", parent); });

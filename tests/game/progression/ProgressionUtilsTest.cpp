@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/CustomGlobals.h"
 #include "game/progression/CustomPlayerPrefs.h"
+#include "game/progression/StarSystemManager.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {
@@ -87,6 +91,36 @@ TEST_F(ProgressionUtilsTest, ResetAndDeleteAllGoBackToAFreshStart) {
   EXPECT_EQ(ProgressionUtils::UnlockedCategories(), 7);
   EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), 5);
   EXPECT_FALSE(ProgressionUtils::ShouldUnlockCategory());
+}
+
+TEST_F(ProgressionUtilsTest, VictoriesProgressionAndAccountChangesAreSavedAtOnce) {
+  StarSystemManager* stars = sw::Object::Create("StarSystemManager")->AddComponent<StarSystemManager>();
+  struct Case {
+    const char* name;
+    std::function<void()> event;
+  };
+  const Case cases[] = {
+      {"a victory's records",
+       [] {
+         ProgressionUtils::UpdateProgress();
+         ProgressionUtils::SaveVictoryRecords();
+       }},
+      {"the backend sync", [] { ProgressionUtils::UpdateProgress(30); }},
+      {"every category opened", [] { ProgressionUtils::UnlockAll(12); }},
+      {"an account change",
+       [stars] {
+         stars->ResetScores();
+         ProgressionUtils::ResetProgress();
+       }},
+      {"the backend's scores", [stars] { stars->SetScoresWithJson(R"({"data": []})"); }},
+  };
+  int32_t probe = 0;
+  for (const Case& c : cases) {
+    CustomPlayerPrefs::SetInt("probe", ++probe);
+    ASSERT_TRUE(sw::KeyValueStore::Shared().HasUnsavedChanges());
+    c.event();
+    EXPECT_FALSE(sw::KeyValueStore::Shared().HasUnsavedChanges()) << c.name;
+  }
 }
 
 TEST_F(ProgressionUtilsTest, UnlockAllSetsTheOpenCountAndTheNextCountdownFollowsIt) {

@@ -78,11 +78,16 @@ TEST_F(HintTest, PressDuringCooldownOrWithEverythingFoundDoesNothing) {
   EXPECT_EQ(SoundCount("Back Button"), 0);
   EXPECT_EQ(HintButton::hintsUsed, 0);
   EXPECT_EQ(m.objectsLock, 0);
+  // The cooldown runs down once the button is enabled again, as the end of a hint circle does.
+  m.animationsManager->KillHintCircle();
   Seconds(10.1);
+  ASSERT_FLOAT_EQ(m.hintButton->GetCountdownValue(), 0) << "only the everything-found guard is left";
   m.menuObjects->foundObjects = {0, 1, 2, 3};
   m.layer->HintButtonCallback();
   EXPECT_EQ(SoundCount("Back Button"), 0);
   EXPECT_EQ(HintButton::hintsUsed, 0);
+  EXPECT_EQ(m.objectsLock, 0);
+  EXPECT_FALSE(m.menuObjects->isObjectHighlighted);
 }
 
 TEST_F(HintTest, PauseDuringTheApproachStopsTheCircleAndTheCooldown) {

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroups.h"
 #include "game/progression/ProgressionUtils.h"
@@ -315,6 +316,7 @@ TEST_P(VictoryTest, RecordsWhatTheKindOfPuzzleAsks) {
   EXPECT_EQ(StarSystemManager::GetScore("00042"), c.recordsScore ? 3 : 0);
   EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), c.recordsScore ? unlockBefore - 1 : unlockBefore);
   EXPECT_EQ(LarkmoorSDK::LarkmoorRateUs::EventCount(), rateUsBefore + 1);
+  EXPECT_FALSE(sw::KeyValueStore::Shared().HasUnsavedChanges()) << "the win's records are on disk at once";
   EXPECT_TRUE(WinScreenManager::isConfigured);
   EXPECT_EQ(WinScreenManager::type, c.type);
   EXPECT_EQ(WinScreenManager::totalNumberOfStarsInThisRun, 3);

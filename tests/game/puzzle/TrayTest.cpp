@@ -28,13 +28,14 @@ TEST_F(TrayTest, FindingTheSelectedItemMovesTheSelection) {
     std::vector<int> foundBefore;
     int selected;
     int find;
-    int selectedAfter;  // as the next hint would ask for it
+    int selectedAfter;  // as the next hint would ask for it; with nothing left, the stored index
+    bool wins;
   };
   const Case cases[] = {
-      {{}, 0, 0, 1},            // the first item, with 5 items: on to 1
-      {{}, 3, 3, 2},            // a later item: back to the one before
-      {{2}, 3, 3, 4},           // that one found already: the next unfound after it
-      {{0, 1, 2, 4}, 3, 3, 3},  // nothing else
+      {{}, 0, 0, 1, false},           // the first item, with 5 items: on to 1
+      {{}, 3, 3, 2, false},           // a later item: back to the one before
+      {{2}, 3, 3, 4, false},          // that one found already: the next unfound after it
+      {{0, 1, 2, 4}, 3, 3, 2, true},  // the last find: back to the one before, and the puzzle is won
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.find);
@@ -43,7 +44,11 @@ TEST_F(TrayTest, FindingTheSelectedItemMovesTheSelection) {
     tray.foundObjects.assign(c.foundBefore.begin(), c.foundBefore.end());
     tray.selectedIndexObject = c.selected;
     tray.ObjectFound(c.find + 1);
-    if (static_cast<int>(tray.foundObjects.size()) < tray.GetHiddenObjectsCount()) {
+    EXPECT_EQ(Manager().victoryStarted(), c.wins);
+    if (c.wins) {
+      // Every item is found: there is no unfound item for a hint to ask for.
+      EXPECT_EQ(tray.selectedIndexObject, c.selectedAfter);
+    } else {
       EXPECT_EQ(tray.GetSelectedIndexObject(), c.selectedAfter);
     }
     TearDown();

@@ -1,14 +1,19 @@
-// The sliding switch: quiet state changes, taps and drags that toggle once,
-// the half-second movement that ignores further taps, and a frozen switch.
+// The sliding switch: quiet state changes, taps and drags that toggle once
+// (with real fingers through the event system, released over the switch or
+// off it), the half-second movement that ignores further taps, and a frozen
+// switch.
 
 #include "game/settings/SwitchButton.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/render/Graphic.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "game/settings/AppSettingsManager.h"
 #include "tests/game/audio/AudioTestSupport.h"
@@ -25,7 +30,16 @@ class SwitchButtonTest : public testing::AudioGameTest {
     AudioGameTest::SetUp();
     SceneWithMusic("Settings", "");
     sw::SceneManager::LoadSceneImmediate("Settings");
-    sw::Object* track = sw::Object::CreateRect("SoundSwitch");
+    // A canvas in screen pixels with the event system, so that fingers reach the switch.
+    sw::Input::Reset();
+    sw::Engine::Get().SetScreen(1080, 1920, 160);
+    sw::EventSystem::Install();
+    sw::Object::Create("Main Camera")->AddComponent<sw::Camera>();
+    sw::Object* canvas = sw::Object::CreateRect("Canvas");
+    canvas->AddComponent<sw::CanvasScaler>();
+    canvas->AddComponent<sw::Canvas>();
+    sw::Object* track = sw::Object::CreateRect("SoundSwitch", canvas);
+    track->transform().SetSizeDelta({220, 110});
     track->AddComponent<sw::Image>();
     button_ = track->AddComponent<sw::Button>();
     knob_ = sw::Object::CreateRect("Knob", track);
@@ -44,6 +58,29 @@ class SwitchButtonTest : public testing::AudioGameTest {
   float knobX() const { return knob_->transform().localPosition().x; }
   sw::Color trackColor() const { return switch_->switchBackground->color(); }
   static bool soundOn() { return AppSettingsManager::GetInstance().IsSoundOn(); }
+  void TearDown() override {
+    sw::Input::Reset();
+    AudioGameTest::TearDown();
+  }
+  // The switch's centre on the screen.
+  sw::Vec2 centre() const { return sw::RectUtility::ScreenBounds(switch_->transform()).center(); }
+  // A finger put down at `from`, moved in even steps to `to` and lifted there, a frame each.
+  static void FingerDrag(sw::Vec2 from, sw::Vec2 to) {
+    sw::Input::QueueTouchDown(0, from);
+    Frames(1);
+    for (int i = 1; i <= 10; ++i) {
+      sw::Input::QueueTouchMove(0, from + (to - from) * (static_cast<float>(i) / 10));
+      Frames(1);
+    }
+    sw::Input::QueueTouchUp(0);
+    Frames(1);
+  }
+  static void FingerTap(sw::Vec2 at) {
+    sw::Input::QueueTouchDown(0, at);
+    Frames(1);
+    sw::Input::QueueTouchUp(0);
+    Frames(1);
+  }
   void DragTo(float x) {
     sw::PointerEventData data;
     data.position = {x, 300};
@@ -112,6 +149,28 @@ TEST_F(SwitchButtonTest, ADragTowardsTheOtherSideTogglesOnceAndItsReleaseDoesNot
   EXPECT_FALSE(switch_->isDragged);
   button_->Press();
   EXPECT_FALSE(soundOn()) << "the next tap toggles as usual";
+}
+
+TEST_F(SwitchButtonTest, AFingerDragTogglesOnceWhereverItIsLiftedAndTheNextTapToggles) {
+  struct Case {
+    const char* name;
+    float endX;  // from the centre; the switch is 220 wide
+  };
+  for (const Case& c : {Case{"lifted over the switch", 80}, Case{"lifted off the switch", 400}}) {
+    SCOPED_TRACE(c.name);
+    switch_->SetEnabled(false);
+    AppSettingsManager::GetInstance().SetSoundOn(false);
+    const sw::Vec2 from = centre() - sw::Vec2{80, 0};
+    FingerDrag(from, centre() + sw::Vec2{c.endX, 0});
+    EXPECT_TRUE(switch_->isOn);
+    EXPECT_TRUE(soundOn()) << "toggled once by the drag, not again by its release";
+    EXPECT_FALSE(switch_->isDragged);
+    Seconds(0.6);
+    FingerTap(centre());
+    EXPECT_FALSE(soundOn()) << "the next tap is not swallowed";
+    EXPECT_FALSE(switch_->isOn);
+    Seconds(0.6);
+  }
 }
 
 TEST_F(SwitchButtonTest, AFrozenSwitchIgnoresTapsAndDrags) {

@@ -261,13 +261,30 @@ TEST_F(WinScreenNavigationTest, LandscapeTurnsTheCardAndTheEmitters) {
   EXPECT_NEAR(screen->confetti->gravity.y, 0, 1e-3);
 }
 
-TEST_F(WinScreenNavigationTest, ARaceClearsTheLandscapeTurn) {
-  WinScreenManager::ConfigureForSprigwells(PuzzleType::Normal, 3, 20, Orientation::LANDSCAPE);
-  WinScreenManager::ConfigureForRacer(5);
-  EXPECT_FALSE(WinScreenManager::landscapeMode);
-  WinScreenManager* screen = Open();
-  ASSERT_NE(screen, nullptr);
-  EXPECT_FLOAT_EQ(screen->popup->transform().localRotation(), 0);
+TEST_F(WinScreenNavigationTest, AfterALandscapeWinAPortraitPuzzleOrARaceIsShownUpright) {
+  struct Case {
+    const char* name;
+    PuzzleType type;
+    Orientation orientation;
+  };
+  for (const Case& c : {Case{"portrait puzzle", PuzzleType::Normal, Orientation::PORTRAIT},
+                        Case{"portrait daily", PuzzleType::Daily, Orientation::PORTRAIT},
+                        Case{"race", PuzzleType::Racer, Orientation::LANDSCAPE}}) {
+    SCOPED_TRACE(c.name);
+    WinScreenManager* sideways = Won(PuzzleType::Normal, "00001", 1, Orientation::LANDSCAPE);
+    ASSERT_NE(sideways, nullptr);
+    ASSERT_FLOAT_EQ(sideways->popup->transform().localRotation(), -90);
+    sw::SceneManager::UnloadSceneAsync(WinScreenManager::SCENE_NAME);
+    Frames(2);
+    ASSERT_FALSE(sw::SceneManager::IsLoaded(WinScreenManager::SCENE_NAME));
+
+    WinScreenManager* next = Won(c.type, "00002", 1, c.orientation);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(WinScreenManager::landscapeMode);
+    EXPECT_FLOAT_EQ(next->popup->transform().localRotation(), 0);
+    sw::SceneManager::UnloadSceneAsync(WinScreenManager::SCENE_NAME);
+    Frames(2);
+  }
 }
 
 TEST_F(WinScreenNavigationTest, RateUsIsAskedWhenTheButtonBarShows) {

@@ -258,6 +258,12 @@ TEST(WordList, NamesEveryObjectLabelInBothLanguages) {
   }
 }
 
+TEST(WordList, ShipsInThePackageAsTheServerServesIt) {
+  const auto packaged = ReadBytes(PackageDir() / "Text" / "sw_localizations.json");
+  ASSERT_FALSE(packaged.empty());
+  EXPECT_EQ(packaged, ReadBytes(ServerDir() / "documents" / "sw_localizations.json"));
+}
+
 // A RIFF/WAVE file with a PCM format chunk and a data chunk of at least `minSeconds`.
 void ExpectWave(const fs::path& path, double minSeconds) {
   const auto b = ReadBytes(path);
