@@ -6,6 +6,7 @@
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
+#include "game/settings/GrownupsScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
 
@@ -19,6 +20,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterDevMenuScene();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterWinScreenScenes();
+  sprig::RegisterGrownupsScenes();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
 }

@@ -204,4 +204,18 @@ sw::HttpRequestOptions ApiManager::PrepareSendResetLinkRequest(std::string_view 
                  GenerateBody("UserPassword", attributes));
 }
 
+sw::HttpRequestOptions ApiManager::PrepareEmailCaptureRequest(std::string_view email,
+                                                              std::string_view source) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)))
+      .Add("source", JsonValue::Text(std::string(source)));
+  return Request(sw::HttpMethod::Post, ApiConfig::EndPoints::EmailCapture(), AuthenticatedHeaders(),
+                 GenerateBody("email", attributes));
+}
+
+sw::HttpRequestOptions ApiManager::PrepareGetScoresRequest() {
+  return Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()),
+                 AuthenticatedHeaders());
+}
+
 }  // namespace sprig

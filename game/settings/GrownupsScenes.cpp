@@ -1,0 +1,189 @@
+#include "game/settings/GrownupsScenes.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/api/AccountScenes.h"
+#include "game/audio/AudioContainer.h"
+#include "game/settings/GrownupsUi.h"
+#include "game/settings/ParentGateManager.h"
+#include "game/settings/SettingsController.h"
+#include "game/settings/SwitchButton.h"
+#include "game/settings/TermsOfService.h"
+
+namespace sprig {
+namespace {
+
+using ui::Label;
+using ui::Rect;
+using ui::Stretched;
+
+template <typename T, typename F>
+void Bind(sw::Button* button, T* owner, F call) {
+  sw::Ref<T> self(owner);
+  button->onClick.Add(owner, [self, call] {
+    if (T* t = self.get()) (t->*call)();
+  });
+}
+
+sw::Object* BuildParentGate(sw::Object* parent) {
+  sw::Object* root =
+      ui::CanvasRoot(std::string(ParentGateManager::TEMPLATE_NAME), parent, ui::kGateSortingOrder);
+  sw::Object* shown = Stretched("ParentGatePanel", root);
+  ui::DarkLayer(shown);
+  sw::Object* card = ui::Panel("GateCard", shown, {0, 0}, {960, 1500});
+  Label(Rect("GateTitle", card, {0.5f, 1}, {0, -150}, {760, 110}), "parentGateTitle", 76, ui::kTitleInk,
+        true);
+  Label(Rect("GateMessage", card, {0.5f, 1}, {0, -270}, {820, 100}), "parentGateMessage", 50, ui::kInk,
+        false);
+  auto* gate = root->AddComponent<ParentGateManager>();
+  gate->panel = shown;
+  for (int i = 0; i < 4; ++i) {
+    sw::Object* box =
+        Rect("GateDigit" + std::to_string(i), card, {0.5f, 1}, {-255.0f + 170.0f * i, -430}, {150, 170});
+    box->AddComponent<sw::Image>()->SetColor(sw::Color::Hex(0xE7F5FF));
+    sw::Object* digit = Stretched("GateDigit" + std::to_string(i) + "Text", box);
+    gate->placeholders[i] = sw::Ref<sw::Text>(Label(digit, "_", 96, ui::kInk, true, false));
+  }
+  sw::Object* banner = Rect("GateErrorBanner", card, {0.5f, 1}, {0, -580}, {860, 100});
+  banner->AddComponent<sw::Image>()->SetColor(sw::Color::Hex(0xFFE3E3));
+  Label(Stretched("GateErrorText", banner), "parentGateError", 42, ui::kErrorInk, true);
+  gate->errorBanner = banner;
+  sw::Ref<ParentGateManager> self(gate);
+  // Keypad: 1-9 in three rows, then delete, 0.
+  for (int n = 0; n <= 9; ++n) {
+    const int slot = n == 0 ? 10 : n - 1;
+    const float x = -270.0f + 270.0f * (slot % 3);
+    const float y = -740.0f - 175.0f * (slot / 3);
+    sw::Button* key = ui::PillButton("GateKey" + std::to_string(n), card, "", "button_blue", {0.5f, 1},
+                                     {x, y}, {240, 150}, 80);
+    if (sw::Object* label = key->object()->child(0))
+      if (auto* t = label->GetComponent<sw::Text>()) t->SetText(std::to_string(n));
+    key->onClick.Add(gate, [self, n] {
+      if (ParentGateManager* g = self.get()) g->SetNumber(n);
+    });
+  }
+  sw::Button* del = ui::PillButton("GateDelete", card, "parentGateDelete", "button_orange", {0.5f, 1},
+                                   {-270, -740.0f - 175.0f * 3}, {240, 150}, 46);
+  Bind(del, gate, &ParentGateManager::Cancel);
+  sw::Button* close = ui::RoundButton("GateCloseButton", card, "button_close", {1, 1}, {-60, -60}, 140);
+  Bind(close, gate, &ParentGateManager::Close);
+  return root;
+}
+
+sw::Object* GateIn(sw::Object* parent) {
+  return sw::Prefabs::Instantiate(ParentGateManager::TEMPLATE_NAME, parent);
+}
+
+SwitchButton* Switch(const std::string& name, sw::Object* parent, sw::Vec2 position) {
+  sw::Object* o = Rect(name, parent, {1, 1}, position, {220, 110});
+  auto* track = o->AddComponent<sw::Image>();
+  track->SetColor(SwitchButton::ON_COLOR);
+  o->AddComponent<sw::Button>();
+  sw::Object* knob = Rect("Knob", o, {0.5f, 0.5f}, {55, 0}, {96, 96});
+  knob->AddComponent<sw::Image>()->SetColor(sw::Color::White());
+  knob->GetComponent<sw::Image>()->raycastTarget = false;
+  auto* s = o->AddComponent<SwitchButton>();
+  s->switchImage = knob;
+  s->switchBackground = sw::Ref<sw::Graphic>(track);
+  s->positionOn = {55, 0, 0};
+  s->positionOff = {-55, 0, 0};
+  return s;
+}
+
+void BuildSettings(sw::Scene&) {
+  Audio::AudioContainer::Create(nullptr, "");
+  sw::Object* root = ui::CanvasRoot("Settings", nullptr, ui::kSettingsSortingOrder);
+  ui::DarkLayer(root);
+  sw::Object* card = ui::Panel("SettingsPanel", root, {0, 0}, {1000, 1780});
+  auto* settings = root->AddComponent<SettingsController>();
+  Label(Rect("SettingsTitle", card, {0.5f, 1}, {0, -130}, {700, 120}), "settingsTitle", 84, ui::kTitleInk,
+        true);
+  Bind(ui::RoundButton("CloseButton", card, "button_close", {1, 1}, {-70, -70}, 150), settings,
+       &SettingsController::CloseButtonCallback);
+
+  // Music and sound.
+  auto row = [&](const std::string& name, const std::string& key, float y) {
+    sw::Object* label = Rect(name + "Label", card, {0, 1}, {320, y}, {480, 110});
+    Label(label, key, 58, ui::kInk, true)->SetAlignment(sw::TextAnchor::MiddleLeft);
+  };
+  row("Music", "settingsMusic", -290);
+  row("Sound", "settingsSound", -420);
+  settings->musicSwitch = Switch("MusicSwitch", card, {-200, -290});
+  settings->soundSwitch = Switch("SoundSwitch", card, {-200, -420});
+
+  // The account.
+  Label(Rect("AccountTitle", card, {0.5f, 1}, {0, -560}, {800, 90}), "settingsAccount", 56, ui::kTitleInk,
+        true);
+  sw::Object* status = Rect("StatusSection", card, {0.5f, 1}, {0, -660}, {880, 90});
+  settings->statusSection = status;
+  settings->statusText =
+      sw::Ref<sw::Text>(Label(Stretched("StatusText", status), "", 42, ui::kInk, false, false));
+  auto pill = [&](const std::string& name, const std::string& key, const std::string& sprite, sw::Vec2 at,
+                  sw::Vec2 size, void (SettingsController::*call)()) {
+    sw::Button* b = ui::PillButton(name, card, key, sprite, {0.5f, 1}, at, size, 44);
+    Bind(b, settings, call);
+    return b->object();
+  };
+  settings->loginButton = pill("LoginButton", "settingsLogin", "button_green", {-225, -770}, {430, 140},
+                               &SettingsController::LoginButtonCallback);
+  settings->registerButton = pill("RegisterButton", "settingsRegister", "button_orange", {225, -770},
+                                  {430, 140}, &SettingsController::RegisterButtonCallback);
+  settings->logoutButton = pill("LogoutButton", "settingsLogout", "button_pink", {0, -770}, {560, 140},
+                                &SettingsController::LogoutButtonCallback);
+
+  // Links, each behind the parental gate.
+  pill("SupportButton", "settingsSupport", "button_blue", {0, -950}, {760, 130},
+       &SettingsController::SupportButtonCallback);
+  pill("InfoAndTipsButton", "settingsInfoAndTips", "button_blue", {0, -1100}, {760, 130},
+       &SettingsController::InfoAndTipsButtonCallback);
+  pill("RateUsButton", "settingsRateUs", "button_blue", {0, -1250}, {760, 130},
+       &SettingsController::RateUsButtonCallback);
+  pill("PrivacyPolicyButton", "settingsPrivacy", "button_blue", {0, -1400}, {760, 130},
+       &SettingsController::PrivacyPolicyButtonCallback);
+
+  sw::Object* version = Rect("VersionText", card, {0.5f, 0}, {0, 130}, {800, 80});
+  settings->versionText = sw::Ref<sw::Text>(Label(version, "settingsVersion", 38, ui::kInk, false, false));
+  GateIn(nullptr);
+}
+
+void BuildParentPage(sw::Scene&) {
+  Audio::AudioContainer::Create(nullptr, "");
+  sw::Object* root = ui::CanvasRoot("ParentPage", nullptr, 10);
+  ui::Backdrop(root, sw::Color::Hex(0xC5F6FA), sw::Color::Hex(0xFFF9DB));
+  auto* page = root->AddComponent<ParentPageController>();
+  Bind(ui::RoundButton("BackButton", root, "button_back", {0, 1}, {130, -150}, 170), page,
+       &ParentPageController::BackButtonCallback);
+  Label(Rect("ParentPageTitle", root, {0.5f, 1}, {0, -330}, {900, 140}), "parentPageTitle", 84, ui::kTitleInk,
+        true);
+  sw::Object* card = ui::Panel("ParentPagePanel", root, {0, -120}, {960, 1100});
+  sw::Object* body = Rect("ParentPageBody", card, {0.5f, 1}, {0, -330}, {800, 460});
+  sw::Text* text = Label(body, "parentPageBody", 46, ui::kInk, false);
+  text->SetWrap(true);
+  text->SetAlignment(sw::TextAnchor::UpperCenter);
+  Bind(
+      ui::PillButton("SettingsButton", card, "menuSettings", "button_green", {0.5f, 0}, {0, 380}, {560, 150}),
+      page, &ParentPageController::SettingsButtonCallback);
+  sw::Object* terms =
+      ui::PillButton("TermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 180}, {560, 150})
+          ->object();
+  auto* link = terms->AddComponent<TermsOfService>();
+  Bind(terms->GetComponent<sw::Button>(), link, &TermsOfService::TermsOfServiceCallback);
+  GateIn(nullptr);
+}
+
+}  // namespace
+
+void RegisterGrownupsScenes() {
+  sw::Prefabs::Register(std::string(ParentGateManager::TEMPLATE_NAME), BuildParentGate);
+  sw::SceneManager::RegisterScene(std::string(SettingsController::SCENE_NAME), BuildSettings);
+  sw::SceneManager::RegisterScene(std::string(ParentPageController::SCENE_NAME), BuildParentPage);
+  RegisterAccountScenes();
+}
+
+}  // namespace sprig
