@@ -292,7 +292,8 @@ class FakeBackend {
     return a.is_object() ? a : json::object();
   }
   json SessionData(const Account& a, const std::string& email) {
-    return json{{"data", {{"attributes", {{"uid", a.uid}, {"email", email}, {"refreshToken", a.refreshToken}}}}}};
+    return json{
+        {"data", {{"attributes", {{"uid", a.uid}, {"email", email}, {"refreshToken", a.refreshToken}}}}}};
   }
   void AccountRoutes() {
     Route("POST", "/api/v1/user/session", [this](const httplib::Request& req, httplib::Response& res) {
@@ -326,7 +327,8 @@ class FakeBackend {
           if (pointer == "password_confirmation") pointer = "passwordConfirmation";
           if (pointer == "first_name") pointer = "firstName";
           if (pointer == "last_name") pointer = "lastName";
-          errors.push_back({{"source", {{"pointer", "/data/attributes/" + pointer}}}, {"code", "CANT_BE_BLANK"}});
+          errors.push_back(
+              {{"source", {{"pointer", "/data/attributes/" + pointer}}}, {"code", "CANT_BE_BLANK"}});
         }
       }
       std::lock_guard lock(mutex_);
@@ -364,6 +366,14 @@ class FakeBackend {
   }
 
  public:
+  // A registered account that can log in (as one made on another device).
+  Account AddLogin(const std::string& email, const std::string& password,
+                   std::map<int64_t, int64_t> scores = {}) {
+    Account a = AddAccount(std::move(scores));
+    std::lock_guard lock(mutex_);
+    logins_[email] = {a.uid, password};
+    return a;
+  }
   std::vector<std::string> CapturedEmails() {
     std::lock_guard lock(mutex_);
     return capturedEmails;

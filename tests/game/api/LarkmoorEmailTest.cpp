@@ -33,19 +33,19 @@ TEST(LarkmoorEmailRule, Table) {
       {"7@example.com", false},  // one digit
       {"77@example.com", true},
       {"an_na-b@example.com", true},
-      {"josé@example.com", true},      // a letter beyond ASCII
+      {"josé@example.com", true},  // a letter beyond ASCII
       {"niño.ñu@example.es", true},
       {"e\xCC\x81t\xC3\xA9@example.com", true},  // e + combining acute: a non-spacing mark
       {"用户@example.com", true},
-      {"anna@exämple.com", true},      // a label starts with an ASCII letter, then any W
+      {"anna@exämple.com", true},  // a label starts with an ASCII letter, then any W
       {"anna@äxample.com", false},
-      {"anna@e.com", false},           // a label of one character
+      {"anna@e.com", false},  // a label of one character
       {"anna@1example.com", false},
       {"", false},
       {"anna", false},
       {"anna@", false},
       {"@example.com", false},
-      {"anna@example.com\n", false},   // the whole text, no trailing newline
+      {"anna@example.com\n", false},  // the whole text, no trailing newline
       {" anna@example.com", false},
       {"anna@@example.com", false},
       {"an na@example.com", false},

@@ -66,9 +66,9 @@ TEST_F(ParentGateTest, TheAgeDecidesBetweenPassCloseAndError) {
     const char* year;
     Outcome outcome;
   };
-  for (const Case& c : {Case{"1990", Pass}, Case{"2011", Pass}, Case{"2012", Close}, Case{"1904", Pass},
-                        Case{"1903", Error}, Case{"2023", Error}, Case{"2030", Error}, Case{"2022", Close},
-                        Case{"0000", Error}}) {
+  for (const Case& c :
+       {Case{"1990", Pass}, Case{"2011", Pass}, Case{"2012", Close}, Case{"1904", Pass}, Case{"1903", Error},
+        Case{"2023", Error}, Case{"2030", Error}, Case{"2022", Close}, Case{"0000", Error}}) {
     ParentGateManager* gate = NewGate();
     asking_->successes = 0;
     gate->Open(*asking_);
