@@ -129,7 +129,15 @@ Status App::Init() {
   SDL_StopTextInput();
   EventSystem::Install();
   // Network transfers advance once per frame, before the game's updates.
-  engine.AddHook(FramePhase::Input, [] { sw::HttpClient::Shared().Poll(); });
+  // On the fixed step (headless and scripted runs) frames take no real time, so a
+  // request's answer would come only after many seconds of game time: while one is
+  // pending, each frame first waits up to 5 ms for network activity, as a device's
+  // frame would. Windowed runs on the real clock never wait.
+  engine.AddHook(FramePhase::Input, [this] {
+    sw::HttpClient& http = sw::HttpClient::Shared();
+    if (fixedDt_ > 0 && http.PendingCount() > 0) http.WaitForActivity(std::chrono::milliseconds(5));
+    http.Poll();
+  });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
 
   // Fonts and the named materials the scenes use.

@@ -21,6 +21,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterPuzzleScenes();
   sprig::RegisterWinScreenScenes();
   sprig::RegisterGrownupsScenes();
+  sprig::RegisterGrownupsDriverCommands();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
 }

@@ -100,18 +100,19 @@ void BuildLogin(sw::Scene&) {
   sw::Object* card = ui::Panel("LoginPanel", root, {0, 0}, {1000, 1400});
   auto* login = root->AddComponent<LoginController>();
   Label(Rect("LoginTitle", card, {0.5f, 1}, {0, -140}, {700, 120}), "loginTitle", 80, ui::kTitleInk, true);
-  Bind(ui::RoundButton("CloseButton", card, "button_close", {1, 1}, {-70, -70}, 150), login,
+  Bind(ui::RoundButton("LoginCloseButton", card, "button_close", {1, 1}, {-70, -70}, 150), login,
        &LoginController::CloseButtonCallback);
   login->emailField =
-      sw::Ref<sw::InputField>(ui::Field("EmailField", card, "loginEmail", {0, -300}, 840, false));
+      sw::Ref<sw::InputField>(ui::Field("LoginEmailField", card, "loginEmail", {0, -300}, 840, false));
   login->passwordField =
-      sw::Ref<sw::InputField>(ui::Field("PasswordField", card, "loginPassword", {0, -460}, 840, true));
-  sw::Toggle* show = ui::CheckBox("ShowPasswordToggle", card, "loginShowPassword", {0, -590}, 840, false);
+      sw::Ref<sw::InputField>(ui::Field("LoginPasswordField", card, "loginPassword", {0, -460}, 840, true));
+  sw::Toggle* show =
+      ui::CheckBox("LoginShowPasswordToggle", card, "loginShowPassword", {0, -590}, 840, false);
   login->showPasswordToggle = sw::Ref<sw::Toggle>(show);
   BindToggle(show, login, &LoginController::ShowPasswordValueChanged);
-  login->errorMessage = sw::Ref<sw::Text>(ErrorText("ErrorMessage", card, {0, -730}, {840, 150}));
-  sw::Button* button =
-      ui::PillButton("LoginButton", card, "loginButton", "button_green", {0.5f, 0}, {0, 360}, {560, 160}, 60);
+  login->errorMessage = sw::Ref<sw::Text>(ErrorText("LoginErrorMessage", card, {0, -730}, {840, 150}));
+  sw::Button* button = ui::PillButton("SubmitLoginButton", card, "loginButton", "button_green", {0.5f, 0},
+                                      {0, 360}, {560, 160}, 60);
   login->loginButton = sw::Ref<sw::Button>(button);
   Bind(button, login, &LoginController::LoginButtonCallback);
   Bind(ui::PillButton("ForgotPasswordButton", card, "loginForgotPassword", "button_blue", {0.5f, 0}, {0, 170},
@@ -128,29 +129,31 @@ void BuildRegister(sw::Scene&) {
   auto* reg = root->AddComponent<RegisterController>();
   Label(Rect("RegisterTitle", card, {0.5f, 1}, {0, -130}, {700, 110}), "registerTitle", 72, ui::kTitleInk,
         true);
-  Bind(ui::RoundButton("CloseButton", card, "button_close", {1, 1}, {-70, -70}, 150), reg,
+  Bind(ui::RoundButton("RegisterCloseButton", card, "button_close", {1, 1}, {-70, -70}, 150), reg,
        &RegisterController::CloseButtonCallback);
   reg->emailField =
-      sw::Ref<sw::InputField>(MarkedField("EmailField", card, "registerField_email", -260, false));
-  reg->passwordField =
-      sw::Ref<sw::InputField>(MarkedField("PasswordField", card, "registerField_password", -410, true));
-  reg->passwordConfirmationField = sw::Ref<sw::InputField>(
-      MarkedField("PasswordConfirmationField", card, "registerField_passwordConfirmation", -560, true));
-  reg->firstNameField =
-      sw::Ref<sw::InputField>(MarkedField("FirstNameField", card, "registerField_firstName", -710, false));
-  reg->lastNameField =
-      sw::Ref<sw::InputField>(MarkedField("LastNameField", card, "registerField_lastName", -860, false));
-  sw::Toggle* show = ui::CheckBox("ShowPasswordToggle", card, "loginShowPassword", {0, -985}, 840, false);
+      sw::Ref<sw::InputField>(MarkedField("RegisterEmailField", card, "registerField_email", -260, false));
+  reg->passwordField = sw::Ref<sw::InputField>(
+      MarkedField("RegisterPasswordField", card, "registerField_password", -410, true));
+  reg->passwordConfirmationField = sw::Ref<sw::InputField>(MarkedField(
+      "RegisterPasswordConfirmationField", card, "registerField_passwordConfirmation", -560, true));
+  reg->firstNameField = sw::Ref<sw::InputField>(
+      MarkedField("RegisterFirstNameField", card, "registerField_firstName", -710, false));
+  reg->lastNameField = sw::Ref<sw::InputField>(
+      MarkedField("RegisterLastNameField", card, "registerField_lastName", -860, false));
+  sw::Toggle* show =
+      ui::CheckBox("RegisterShowPasswordToggle", card, "loginShowPassword", {0, -985}, 840, false);
   reg->showPasswordToggle = sw::Ref<sw::Toggle>(show);
   BindToggle(show, reg, &RegisterController::ShowPasswordValueChanged);
   sw::Toggle* optIn = ui::CheckBox("EmailOptInToggle", card, "registerMarketing", {0, -1100}, 840, true);
   BindToggle(optIn, reg, &RegisterController::EmailOptInValueChanged);
-  reg->errorMessage = sw::Ref<sw::Text>(ErrorText("ErrorMessage", card, {0, -1260}, {860, 190}));
-  sw::Button* button = ui::PillButton("RegisterButton", card, "registerButton", "button_green", {0.5f, 0},
-                                      {0, 300}, {600, 160}, 58);
+  reg->errorMessage = sw::Ref<sw::Text>(ErrorText("RegisterErrorMessage", card, {0, -1260}, {860, 190}));
+  sw::Button* button = ui::PillButton("SubmitRegistrationButton", card, "registerButton", "button_green",
+                                      {0.5f, 0}, {0, 300}, {600, 160}, 58);
   reg->registerButton = sw::Ref<sw::Button>(button);
   Bind(button, reg, &RegisterController::RegisterButtonCallback);
-  Bind(ui::PillButton("TermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 130}, {600, 120}, 44),
+  Bind(ui::PillButton("RegisterTermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 130},
+                      {600, 120}, 44),
        reg, &RegisterController::TermsButtonCallback);
   sw::Prefabs::Instantiate(ParentGateManager::TEMPLATE_NAME);
 }

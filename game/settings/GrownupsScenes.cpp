@@ -54,6 +54,8 @@ sw::Object* BuildParentGate(sw::Object* parent) {
   banner->AddComponent<sw::Image>()->SetColor(sw::Color::Hex(0xFFE3E3));
   Label(Stretched("GateErrorText", banner), "parentGateError", 42, ui::kErrorInk, true);
   gate->errorBanner = banner;
+  banner->SetActive(false);
+  shown->SetActive(false);
   sw::Ref<ParentGateManager> self(gate);
   // Keypad: 1-9 in three rows, then delete, 0.
   for (int n = 0; n <= 9; ++n) {
@@ -82,12 +84,11 @@ sw::Object* GateIn(sw::Object* parent) {
 
 SwitchButton* Switch(const std::string& name, sw::Object* parent, sw::Vec2 position) {
   sw::Object* o = Rect(name, parent, {1, 1}, position, {220, 110});
-  auto* track = o->AddComponent<sw::Image>();
+  sw::Image* track = ui::Picture(o, "switch_background");
   track->SetColor(SwitchButton::ON_COLOR);
   o->AddComponent<sw::Button>();
   sw::Object* knob = Rect("Knob", o, {0.5f, 0.5f}, {55, 0}, {96, 96});
-  knob->AddComponent<sw::Image>()->SetColor(sw::Color::White());
-  knob->GetComponent<sw::Image>()->raycastTarget = false;
+  ui::Picture(knob, "switch_knob")->raycastTarget = false;
   auto* s = o->AddComponent<SwitchButton>();
   s->switchImage = knob;
   s->switchBackground = sw::Ref<sw::Graphic>(track);
@@ -130,21 +131,22 @@ void BuildSettings(sw::Scene&) {
     Bind(b, settings, call);
     return b->object();
   };
-  settings->loginButton = pill("LoginButton", "settingsLogin", "button_green", {-225, -770}, {430, 140},
+  settings->loginButton = pill("LoginButton", "settingsLogin", "button_green", {0, -750}, {760, 130},
                                &SettingsController::LoginButtonCallback);
-  settings->registerButton = pill("RegisterButton", "settingsRegister", "button_orange", {225, -770},
-                                  {430, 140}, &SettingsController::RegisterButtonCallback);
-  settings->logoutButton = pill("LogoutButton", "settingsLogout", "button_pink", {0, -770}, {560, 140},
+  settings->registerButton = pill("RegisterButton", "settingsRegister", "button_orange", {0, -900},
+                                  {760, 130}, &SettingsController::RegisterButtonCallback);
+  settings->logoutButton = pill("LogoutButton", "settingsLogout", "button_pink", {0, -780}, {760, 130},
                                 &SettingsController::LogoutButtonCallback);
 
   // Links, each behind the parental gate.
-  pill("SupportButton", "settingsSupport", "button_blue", {0, -950}, {760, 130},
+  Label(Rect("LinksTitle", card, {0.5f, 1}, {0, -1040}, {800, 80}), "menuParents", 50, ui::kTitleInk, true);
+  pill("SupportButton", "settingsSupport", "button_blue", {-200, -1160}, {380, 120},
        &SettingsController::SupportButtonCallback);
-  pill("InfoAndTipsButton", "settingsInfoAndTips", "button_blue", {0, -1100}, {760, 130},
-       &SettingsController::InfoAndTipsButtonCallback);
-  pill("RateUsButton", "settingsRateUs", "button_blue", {0, -1250}, {760, 130},
+  pill("RateUsButton", "settingsRateUs", "button_blue", {200, -1160}, {380, 120},
        &SettingsController::RateUsButtonCallback);
-  pill("PrivacyPolicyButton", "settingsPrivacy", "button_blue", {0, -1400}, {760, 130},
+  pill("InfoAndTipsButton", "settingsInfoAndTips", "button_blue", {0, -1300}, {760, 120},
+       &SettingsController::InfoAndTipsButtonCallback);
+  pill("PrivacyPolicyButton", "settingsPrivacy", "button_blue", {0, -1440}, {760, 120},
        &SettingsController::PrivacyPolicyButtonCallback);
 
   sw::Object* version = Rect("VersionText", card, {0.5f, 0}, {0, 130}, {800, 80});
@@ -159,18 +161,18 @@ void BuildParentPage(sw::Scene&) {
   auto* page = root->AddComponent<ParentPageController>();
   Bind(ui::RoundButton("BackButton", root, "button_back", {0, 1}, {130, -150}, 170), page,
        &ParentPageController::BackButtonCallback);
-  Label(Rect("ParentPageTitle", root, {0.5f, 1}, {0, -330}, {900, 140}), "parentPageTitle", 84, ui::kTitleInk,
+  sw::Object* card = ui::Panel("ParentPagePanel", root, {0, -40}, {960, 1360});
+  Label(Rect("ParentPageTitle", card, {0.5f, 1}, {0, -150}, {800, 130}), "parentPageTitle", 84, ui::kTitleInk,
         true);
-  sw::Object* card = ui::Panel("ParentPagePanel", root, {0, -120}, {960, 1100});
-  sw::Object* body = Rect("ParentPageBody", card, {0.5f, 1}, {0, -330}, {800, 460});
-  sw::Text* text = Label(body, "parentPageBody", 46, ui::kInk, false);
+  sw::Object* body = Rect("ParentPageBody", card, {0.5f, 1}, {0, -480}, {780, 480});
+  sw::Text* text = Label(body, "parentPageBody", 48, ui::kInk, false);
   text->SetWrap(true);
-  text->SetAlignment(sw::TextAnchor::UpperCenter);
+  text->SetAlignment(sw::TextAnchor::MiddleCenter);
   Bind(
-      ui::PillButton("SettingsButton", card, "menuSettings", "button_green", {0.5f, 0}, {0, 380}, {560, 150}),
+      ui::PillButton("SettingsButton", card, "menuSettings", "button_green", {0.5f, 0}, {0, 360}, {680, 160}),
       page, &ParentPageController::SettingsButtonCallback);
   sw::Object* terms =
-      ui::PillButton("TermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 180}, {560, 150})
+      ui::PillButton("TermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 160}, {680, 160}, 50)
           ->object();
   auto* link = terms->AddComponent<TermsOfService>();
   Bind(terms->GetComponent<sw::Button>(), link, &TermsOfService::TermsOfServiceCallback);

@@ -9,5 +9,7 @@
 namespace sprig {
 
 void RegisterGrownupsScenes();
+// Driver: expect-no-opened-url PREFIX (docs/grownups.md).
+void RegisterGrownupsDriverCommands();
 
 }  // namespace sprig

@@ -8,6 +8,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Graphic.h"
@@ -49,14 +50,39 @@ std::shared_ptr<sw::Sprite> UiSprite(const std::string& name, sw::SpriteBorder b
   return sprite;
 }
 
-sw::Image* Picture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border = {}) {
+sw::Image* SlicedPicture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border) {
   auto* image = o->AddComponent<sw::Image>();
   image->SetSprite(UiSprite(sprite, border));
   if (!border.empty()) image->SetType(sw::Image::Type::Sliced);
   return image;
 }
 
+// Keeps a grown-ups' canvas whole on every screen: the 1080 x 1920 reference
+// fits inside, matched by the width on tall phones and by the height on wider
+// screens (tablets), so no panel is cut off.
+class FitInside : public sw::Component {
+ public:
+  const char* kind() const override { return "FitInside"; }
+
+ protected:
+  void Awake() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* scaler = object()->GetComponent<sw::CanvasScaler>();
+    const sw::Engine& engine = sw::Engine::Get();
+    if (!scaler || engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return;
+    const float aspect = static_cast<float>(engine.screenWidth()) / static_cast<float>(engine.screenHeight());
+    scaler->matchWidthOrHeight = aspect > 1080.0f / 1920.0f ? 1.0f : 0.0f;
+  }
+};
+
 }  // namespace
+
+sw::Image* Picture(sw::Object* o, const std::string& sprite) {
+  return SlicedPicture(o, sprite, {});
+}
 
 sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
   sw::Object* root = sw::Object::CreateRect(name, parent);
@@ -64,6 +90,7 @@ sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingO
   auto* canvas = root->AddComponent<sw::Canvas>();
   canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = sortingOrder;
+  root->AddComponent<FitInside>();
   return root;
 }
 
@@ -104,7 +131,7 @@ sw::Object* Backdrop(sw::Object* parent, sw::Color top, sw::Color bottom) {
 
 sw::Object* Panel(const std::string& name, sw::Object* parent, sw::Vec2 position, sw::Vec2 size) {
   sw::Object* panel = Rect(name, parent, {0.5f, 0.5f}, position, size);
-  Picture(panel, "panel", kPanelBorder);
+  SlicedPicture(panel, "panel", kPanelBorder);
   return panel;
 }
 
@@ -124,7 +151,7 @@ sw::Button* PillButton(const std::string& name, sw::Object* parent, const std::s
                        const std::string& sprite, sw::Vec2 anchor, sw::Vec2 position, sw::Vec2 size,
                        int fontSize) {
   sw::Object* button = Rect(name, parent, anchor, position, size);
-  Picture(button, sprite, kPillBorder);
+  SlicedPicture(button, sprite, kPillBorder);
   sw::Object* label = Stretched(name + "Text", button);
   label->transform().SetOffsetMin({24, 8});
   label->transform().SetOffsetMax({-24, -8});

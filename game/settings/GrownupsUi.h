@@ -13,6 +13,7 @@
 
 namespace sw {
 class Button;
+class Image;
 class InputField;
 class Object;
 class Text;
@@ -42,6 +43,8 @@ sw::Object* DarkLayer(sw::Object* parent);
 sw::Object* Backdrop(sw::Object* parent, sw::Color top, sw::Color bottom);
 // The white card with the yellow rim ("panel"), sliced.
 sw::Object* Panel(const std::string& name, sw::Object* parent, sw::Vec2 position, sw::Vec2 size);
+// A picture of the package's UI folder on `o` ("switch_knob" ...).
+sw::Image* Picture(sw::Object* o, const std::string& sprite);
 // A text; `key` is localized when `localize` (a LocalizableLabel), shown as it is otherwise.
 sw::Text* Label(sw::Object* o, const std::string& key, int size, sw::Color color, bool bold,
                 bool localize = true);

@@ -166,11 +166,16 @@ sw::Routine SettingsController::ReplaceScoresWithAccountsRoutine() {
     LoadMenu();
     co_return;
   }
-  ProgressionUtils::ResetProgress();
-  if (StarSystemManager* stars = StarSystemManager::Instance()) {
-    stars->ResetScores();
-    stars->SetScoresWithJson(request->Text());
+  StarSystemManager* stars = StarSystemManager::Instance();
+  if (!stars) {
+    sw::Log::Warning(
+        "brask error: the account's scores arrived but no score keeper runs; local progress kept");
+    LoadMenu();
+    co_return;
   }
+  ProgressionUtils::ResetProgress();
+  stars->ResetScores();
+  stars->SetScoresWithJson(request->Text());
   CustomPlayerPrefs::Save();
   sw::Log::Info("session: the account's scores replace the device's");
   LoadMenu();
