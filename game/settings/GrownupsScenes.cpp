@@ -12,6 +12,8 @@
 #include "game/audio/AudioContainer.h"
 #include "game/settings/GrownupsUi.h"
 #include "game/settings/ParentGateManager.h"
+#include "game/settings/PushNotificationsPermissionsPopup.h"
+#include "game/settings/RateUsPrompt.h"
 #include "game/settings/SettingsController.h"
 #include "game/settings/SwitchButton.h"
 #include "game/settings/TermsOfService.h"
@@ -179,9 +181,58 @@ void BuildParentPage(sw::Scene&) {
   GateIn(nullptr);
 }
 
+sw::Object* BuildRateUsPopup(sw::Object* parent) {
+  sw::Object* root = ui::CanvasRoot(std::string(RateUsPrompt::TEMPLATE_NAME), parent, 55);
+  ui::DarkLayer(root);
+  sw::Object* card = ui::Panel("RateUsCard", root, {0, 0}, {940, 900});
+  auto* prompt = root->AddComponent<RateUsPrompt>();
+  Label(Rect("RateUsTitle", card, {0.5f, 1}, {0, -160}, {760, 120}), "rateUsTitle", 70, ui::kTitleInk, true);
+  sw::Text* message = Label(Rect("RateUsMessage", card, {0.5f, 1}, {0, -340}, {760, 200}), "rateUsMessage",
+                            50, ui::kInk, false);
+  message->SetWrap(true);
+  Bind(ui::PillButton("RateUsNowButton", card, "settingsRateUs", "button_green", {0.5f, 0}, {0, 330},
+                      {600, 150}),
+       prompt, &RateUsPrompt::RateButtonCallback);
+  Bind(ui::PillButton("RateUsLaterButton", card, "preprompt1button1", "button_blue", {0.5f, 0}, {0, 150},
+                      {600, 130}, 48),
+       prompt, &RateUsPrompt::LaterButtonCallback);
+  return root;
+}
+
+sw::Object* BuildNotificationsPopup(sw::Object* parent) {
+  sw::Object* root =
+      ui::CanvasRoot(std::string(PushNotificationsPermissionsPopup::TEMPLATE_NAME), parent, 55);
+  sw::Object* dark = ui::DarkLayer(root);
+  sw::Object* pattern = ui::Backdrop(root, sw::Color::Hex(0xC5F6FA), sw::Color::Hex(0xFFF9DB));
+  pattern->SetName("BackgroundPattern");
+  sw::Object* card = ui::Panel("NotificationsCard", root, {0, 0}, {940, 1000});
+  auto* popup = root->AddComponent<PushNotificationsPermissionsPopup>();
+  popup->panel = card;
+  popup->darkOverlay = dark;
+  popup->backgroundPattern = pattern;
+  popup->title = sw::Ref<sw::Text>(Label(Rect("NotificationsTitle", card, {0.5f, 1}, {0, -160}, {780, 120}),
+                                         "preprompt1header", 66, ui::kTitleInk, true));
+  sw::Text* message = Label(Rect("NotificationsMessage", card, {0.5f, 1}, {0, -360}, {780, 240}),
+                            "prepromptmessage1", 48, ui::kInk, false);
+  message->SetWrap(true);
+  popup->message = sw::Ref<sw::Text>(message);
+  Bind(ui::PillButton("NotificationsAcceptButton", card, "prepromptAccept", "button_green", {0.5f, 0},
+                      {0, 330}, {600, 150}),
+       popup, &PushNotificationsPermissionsPopup::Accept);
+  sw::Button* discard = ui::PillButton("NotificationsDiscardButton", card, "preprompt1button1", "button_blue",
+                                       {0.5f, 0}, {0, 150}, {600, 130}, 48);
+  popup->discardLabel = sw::Ref<sw::Text>(discard->object()->child(0)->GetComponent<sw::Text>());
+  Bind(discard, popup, &PushNotificationsPermissionsPopup::Discard);
+  return root;
+}
+
 }  // namespace
 
 void RegisterGrownupsScenes() {
+  sw::Prefabs::Register(std::string(RateUsPrompt::TEMPLATE_NAME), BuildRateUsPopup);
+  sw::Prefabs::Register(std::string(PushNotificationsPermissionsPopup::TEMPLATE_NAME),
+                        BuildNotificationsPopup);
+  RateUsPrompt::Install();
   sw::Prefabs::Register(std::string(ParentGateManager::TEMPLATE_NAME), BuildParentGate);
   sw::SceneManager::RegisterScene(std::string(SettingsController::SCENE_NAME), BuildSettings);
   sw::SceneManager::RegisterScene(std::string(ParentPageController::SCENE_NAME), BuildParentPage);

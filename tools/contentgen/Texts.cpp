@@ -142,6 +142,9 @@ const std::vector<TextEntry> kFixed = {
      "account in the settings to keep them on every device.",
      "Sprigwells es un juego tranquilo de mirar y encontrar. Las estrellas de tu peque se guardan en este "
      "dispositivo; crea una cuenta en los ajustes para tenerlas en todos tus dispositivos."},
+    {"rateUsTitle", "Enjoying Sprigwells?", "¿Te gusta Sprigwells?"},
+    {"rateUsMessage", "Ask a grown-up to rate us in the store. It helps us make more puzzles!",
+     "Pide a un adulto que nos valore en la tienda. ¡Así podremos hacer más puzles!"},
     {"emailCaptureError", "We couldn't save your address. Please try again.",
      "No hemos podido guardar tu dirección. Inténtalo de nuevo."},
     // Login, registration, password reset and e-mail popup.
