@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+bool Contains(const fs::path& file, const std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content.find(text) != std::string::npos;
 }
 
 int Run(const std::string& program, const fs::path& workdir, const fs::path& data, const std::string& scene,
@@ -108,6 +115,22 @@ int main(int argc, char** argv) {
     ++failures;
   }
   failures += Run(program, work, work / "grownups-b", settings, scripts / "login_b.script", config, "") != 0;
+  // The passwords went into the requests only: not into the dumps, the logs or the stores.
+  for (const fs::path& folder : {work / "grownups-a", work / "grownups-b"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file() && Contains(entry.path(), "garden-path7")) {
+        std::cerr << "grownups e2e: a password was written to " << entry.path() << "\n";
+        ++failures;
+      }
+    }
+  }
+  for (const char* name : {"grownups_register_typed.json", "grownups_register_a.json",
+                           "grownups_login_b.json", "register_a.stderr", "login_b.stderr"}) {
+    if (Contains(work / name, "garden-path7") || Contains(work / name, "wrong-path1")) {
+      std::cerr << "grownups e2e: a password shows in " << name << "\n";
+      ++failures;
+    }
+  }
   for (const std::string size : {"1080x1920", "1536x2048", "1080x2400"}) {
     failures += Run(program, work / size, work / "grownups-c", settings, scripts / "errors_c.script", config,
                     size) != 0;
