@@ -22,6 +22,7 @@
 #include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
+#include "game/puzzle/SprigwellsManager.h"
 #include "game/settings/AppSettingsManager.h"
 #include "game/settings/OutwardAddress.h"
 #include "game/settings/ParentGateManager.h"
@@ -183,6 +184,7 @@ sw::Routine SettingsController::ReplaceScoresWithAccountsRoutine() {
 
 void SettingsController::OnLoginSuccess() {
   ShowAccount();
+  SprigwellsManager::currentWeekIndex = 0;
   if (LoadingScreen* loading = loadingScreen.get();
       loading && sw::SceneManager::IsRegistered(MENU_SCENE_NAME))
     loading->Open();

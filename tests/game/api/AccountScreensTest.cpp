@@ -295,6 +295,19 @@ TEST_F(AccountScreensTest, OpenTwiceMakesOneScreenAndClosingTellsOnlyTheRegistra
   EXPECT_EQ(listener_->cancelled, 1);
 }
 
+TEST_F(AccountScreensTest, AComplexPlaceholderShowsExactlyWhileTheFieldIsEmpty) {
+  sw::Object* field = sw::Object::CreateRect("Field");
+  auto* input = field->AddComponent<sw::InputField>();
+  sw::Object* placeholder = sw::Object::CreateRect("Styled", field);
+  field->AddComponent<InputFieldWithComplexPlaceholder>()->placeholder = placeholder;
+  Frames(1);
+  EXPECT_TRUE(placeholder->activeSelf());
+  input->AppendText("a");
+  EXPECT_FALSE(placeholder->activeSelf());
+  input->Backspace();
+  EXPECT_TRUE(placeholder->activeSelf());
+}
+
 TEST_F(AccountScreensTest, PasswordResetPopup) {
   LoginController* l = OpenLogin();
   ASSERT_NE(l, nullptr);

@@ -12,6 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -211,6 +212,48 @@ TEST_F(SettingsScreenTest, ALoginReplacesTheDevicesScoresOnlyOnceTheAccountsHave
     sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
     Frames(3);
   }
+}
+
+TEST_F(SettingsScreenTest, StarsWonOnOneDeviceReachAnotherThroughTheAccount) {
+  // Device A: a guest wins a puzzle offline-first, then registers through the gate.
+  ASSERT_TRUE(Run(ApiManager::GetInstance().CreateGuestUser()));
+  StarSystemManager::SetScore("00002", 3);
+  ASSERT_NE(OpenSettings(), nullptr);
+  Press("RegisterButton");
+  Enter("1988");
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("RegisterPanel") != nullptr; }));
+  Frames(1);
+  auto* r = sw::Object::Find("Register")->GetComponent<RegisterController>();
+  r->emailField->SetText("jo@example.com");
+  r->passwordField->AppendText("pass-word-9");
+  r->passwordConfirmationField->AppendText("pass-word-9");
+  r->firstNameField->SetText("Jo");
+  r->lastNameField->SetText("Ray");
+  r->RegisterButtonCallback();
+  ASSERT_TRUE(test::FramesUntil([&] {
+    auto accounts = backend_.Accounts();
+    return !accounts.empty() && accounts[0].scores.count(2) && accounts[0].scores.at(2) == 3;
+  }));
+
+  // Device B: nothing stored, then a login with the same account.
+  sw::HttpClient::Shared().AbortAll();
+  sw::KeyValueStore::Shared().DeleteAll();
+  LoginManager::Uid("");
+  LoginManager::AccessToken("");
+  LoginManager::RefreshToken("");
+  ASSERT_EQ(StarSystemManager::GetScore("00002"), 0);
+  sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
+  Frames(3);
+  ASSERT_NE(OpenSettings(), nullptr);
+  Press("LoginButton");
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("LoginPanel") != nullptr; }));
+  Frames(1);
+  auto* l = sw::Object::Find("Login")->GetComponent<LoginController>();
+  l->emailField->SetText("jo@example.com");
+  l->passwordField->AppendText("pass-word-9");
+  l->LoginButtonCallback();
+  ASSERT_TRUE(test::FramesUntil([] { return StarSystemManager::GetScore("00002") == 3; }));
+  EXPECT_TRUE(LoginManager::IsUserLogged());
 }
 
 TEST_F(SettingsScreenTest, TheLogoutSitsBehindTheGate) {
