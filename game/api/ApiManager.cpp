@@ -209,13 +209,17 @@ sw::HttpRequestOptions ApiManager::PrepareEmailCaptureRequest(std::string_view e
   JsonAttributes attributes;
   attributes.Add("email", JsonValue::Text(std::string(email)))
       .Add("source", JsonValue::Text(std::string(source)));
-  return Request(sw::HttpMethod::Post, ApiConfig::EndPoints::EmailCapture(), AuthenticatedHeaders(),
-                 GenerateBody("email", attributes));
+  sw::HttpRequestOptions options = Request(sw::HttpMethod::Post, ApiConfig::EndPoints::EmailCapture(),
+                                           AuthenticatedHeaders(), GenerateBody("email", attributes));
+  options.webOnly = true;
+  return options;
 }
 
 sw::HttpRequestOptions ApiManager::PrepareGetScoresRequest() {
-  return Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()),
-                 AuthenticatedHeaders());
+  sw::HttpRequestOptions options =
+      Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders());
+  options.webOnly = true;
+  return options;
 }
 
 }  // namespace sprig

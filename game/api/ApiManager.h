@@ -85,7 +85,7 @@ class ApiManager : public sw::Component {
   // account when the token is good); the backend answers 201 once it has the address.
   static sw::HttpRequestOptions PrepareEmailCaptureRequest(std::string_view email, std::string_view source);
   // GET the stored uid's scores, for a caller that decides itself what to do with them
-  // (a login replaces the local scores only once they have arrived).
+  // (a login replaces the local scores only once they have arrived). Both are web-only requests.
   static sw::HttpRequestOptions PrepareGetScoresRequest();
 
   // Waits for `request` to end, or aborts it once `timeLimit` seconds of real frame
