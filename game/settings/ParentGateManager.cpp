@@ -98,9 +98,9 @@ void ParentGateManager::ClearDigits() {
 }
 
 void ParentGateManager::Open(sw::Component& theDelegate) {
-  delegate_ = dynamic_cast<ParentGateDelegate*>(&theDelegate);
+  parentGateDelegate_ = dynamic_cast<ParentGateDelegate*>(&theDelegate);
   delegateOwner_ = sw::Ref<sw::Component>(&theDelegate);
-  if (!delegate_)
+  if (!parentGateDelegate_)
     sw::Log::Error("brask error: {} asked for the parental gate but cannot hear it", theDelegate.kind());
   isOpen = true;
   ClearDigits();
@@ -151,8 +151,8 @@ void ParentGateManager::Evaluate() {
     IsParentGateCompleted = true;
     isOpen = false;
     Show(false);
-    ParentGateDelegate* asking = delegateOwner_ ? delegate_ : nullptr;
-    delegate_ = nullptr;
+    ParentGateDelegate* asking = delegateOwner_ ? parentGateDelegate_ : nullptr;
+    parentGateDelegate_ = nullptr;
     delegateOwner_ = {};
     if (!asking) return;
     CurrentPass() = Pass{asking->GetReadableName(), sw::Time::unscaledTime()};

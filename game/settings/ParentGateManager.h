@@ -67,6 +67,9 @@ class ParentGateManager : public sw::Component {
   int currentTry = 0;
   bool isOpen = false;
 
+  // Who asked, while the panel is open for them and they exist.
+  ParentGateDelegate* parentGateDelegate() const { return delegateOwner_ ? parentGateDelegate_ : nullptr; }
+
   static inline bool IsParentGateCompleted = false;
   static ParentGateManager* sharedInstance() { return shared_.get(); }
 
@@ -105,7 +108,7 @@ class ParentGateManager : public sw::Component {
   void Show(bool shown);
 
   sw::Ref<sw::Component> delegateOwner_;
-  ParentGateDelegate* delegate_ = nullptr;
+  ParentGateDelegate* parentGateDelegate_ = nullptr;
 
   static inline sw::Ref<ParentGateManager> shared_;
 };
