@@ -16,7 +16,6 @@
 #include "game/api/InputFieldError.h"
 #include "game/audio/AudioContainer.h"
 #include "game/settings/GrownupsUi.h"
-#include "game/settings/ParentGateManager.h"
 
 namespace sprig {
 namespace {
@@ -155,7 +154,6 @@ void BuildRegister(sw::Scene&) {
   Bind(ui::PillButton("RegisterTermsButton", card, "termsLink", "button_blue", {0.5f, 0}, {0, 130},
                       {600, 120}, 44),
        reg, &RegisterController::TermsButtonCallback);
-  sw::Prefabs::Instantiate(ParentGateManager::TEMPLATE_NAME);
 }
 
 sw::Object* BuildEmailPopup(sw::Object* parent) {

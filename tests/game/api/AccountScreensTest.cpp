@@ -13,11 +13,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/api/EmailPopups.h"
+#include "game/api/EndPoints.h"
 #include "game/api/InputFieldError.h"
 #include "game/api/LarkmoorEmail.h"
 #include "game/api/LoginManager.h"
@@ -25,6 +27,7 @@
 #include "game/menu/AlertDialog.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/settings/GrownupsScenes.h"
+#include "game/settings/ParentGateManager.h"
 #include "tests/game/api/ApiTestSupport.h"
 
 namespace sprig {
@@ -70,6 +73,7 @@ class AccountScreensTest : public testing::BackendTest {
     listener_ = sw::Object::Create("Listener")->AddComponent<Listener>();
   }
   void TearDown() override {
+    ParentGateManager::currentYear = nullptr;
     LoginController::isActive = false;
     RegisterController::isActive = false;
     BackendTest::TearDown();
@@ -306,6 +310,39 @@ TEST_F(AccountScreensTest, AComplexPlaceholderShowsExactlyWhileTheFieldIsEmpty) 
   EXPECT_FALSE(placeholder->activeSelf());
   input->Backspace();
   EXPECT_TRUE(placeholder->activeSelf());
+}
+
+TEST_F(AccountScreensTest, TheTermsButtonsOfTheRegistrationAndTheEmailPopupAskTheGate) {
+  ParentGateManager::currentYear = [] { return 2024; };
+  RegisterController* r = OpenRegister();
+  ASSERT_NE(r, nullptr);
+  EmailPopup* popup = EmailPopup::Create(EmailPopup::TEMPLATE_NAME, listener_);
+  ASSERT_NE(popup, nullptr);
+  Frames(1);
+  const auto& opened = AppServices::Device().OpenedUrls();
+  for (sw::Component* asker : {static_cast<sw::Component*>(r), static_cast<sw::Component*>(popup)}) {
+    const size_t before = opened.size();
+    if (asker == r) {
+      r->TermsButtonCallback();
+    } else {
+      popup->TermsOfServiceButtonCallback();
+    }
+    ASSERT_TRUE(test::FramesUntil(
+        [] { return ParentGateManager::sharedInstance() && ParentGateManager::sharedInstance()->isOpen; }));
+    ParentGateManager& gate = *ParentGateManager::sharedInstance();
+    for (char c : std::string("2017")) gate.SetNumber(c - '0');  // a child's year
+    Frames(5);
+    EXPECT_EQ(opened.size(), before);
+    if (asker == r) {
+      r->TermsButtonCallback();
+    } else {
+      popup->TermsOfServiceButtonCallback();
+    }
+    ASSERT_TRUE(test::FramesUntil([&] { return gate.isOpen; }));
+    for (char c : std::string("1979")) gate.SetNumber(c - '0');
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back(), EndPoints::GetTermsOfServiceUrl());
+  }
 }
 
 TEST_F(AccountScreensTest, PasswordResetPopup) {
