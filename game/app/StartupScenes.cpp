@@ -107,10 +107,16 @@ void BuildForceUpdate(sw::Scene&) {
   Backdrop(canvas, kSky);
   Picture(Centered("Logo", canvas, {0, 560}, {760, 420}), "logo");
   sw::Object* panel = Centered("Panel", canvas, {0, -160}, {820, 900});
-  panel->AddComponent<sw::Image>()->SetColor(sw::Color::White());
-  sw::Object* title = Centered("Title", panel, {0, 300}, {760, 160});
+  // The game's rounded card, as the pause and win cards are (a plain white box before).
+  auto* card = panel->AddComponent<sw::Image>();
+  card->SetColor(sw::Color::White());
+  if (auto art = PuzzleArt::UiSprite("panel")) {
+    card->SetSprite(art);
+    if (!art->border().empty()) card->SetType(sw::Image::Type::Sliced);
+  }
+  sw::Object* title = Centered("Title", panel, {0, 300}, {680, 160});
   Label(title, "forceUpdateTitle", 84, kInk, true);
-  sw::Object* message = Centered("Message", panel, {0, 40}, {740, 320});
+  sw::Object* message = Centered("Message", panel, {0, 40}, {660, 320});
   Label(message, "forceUpdateMessage", 56, kInk, false);
   sw::Object* button = Centered("UpdateButton", panel, {0, -290}, {560, 200});
   Picture(button, "button_green")->SetPreserveAspect(false);

@@ -146,13 +146,45 @@ void MenuObjects::RemoveObjectFromMenu(int32_t index) {
   KeepContentInView();
 }
 
+float MenuObjects::VisibleWidth() const {
+  return transform().size().x;
+}
+
+void MenuObjects::FitWholeItems() {
+  sw::Object* content = contentMenuObjects.get();
+  auto* grid = content ? content->GetComponent<sw::GridLayoutGroup>() : nullptr;
+  if (!grid) return;
+  const float view = VisibleWidth();
+  const float cell = grid->cellSize.x;
+  const float pad = static_cast<float>(grid->padding.left);
+  // A landscape item is turned a quarter: it shows the cell's height across.
+  const bool turned = SprigwellsManager::orientation == Orientation::LANDSCAPE;
+  const float shown = turned ? grid->cellSize.y : cell;
+  const float spacing = grid->spacing.x;
+  const float stride = cell + spacing;
+  const int32_t count = itemCount();
+  if (view <= 0 || stride <= 0 || count < 2) return;
+  // Centre of item i from the strip's left edge, and the visible margin kept on both sides.
+  const float firstCentre = pad + cell / 2;
+  const float margin = firstCentre - shown / 2;
+  int32_t whole = static_cast<int32_t>(std::floor((view - margin - shown / 2 - firstCentre) / stride)) + 1;
+  if (whole >= count) return;
+  for (whole = std::max(whole, 2); whole >= 2; --whole) {
+    const float s = (view - 2 * firstCentre) / static_cast<float>(whole - 1);
+    // The next item must lie wholly beyond the right edge.
+    if (firstCentre + whole * s - shown / 2 >= view - 0.5f) {
+      grid->spacing.x = s - cell;
+      break;
+    }
+  }
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+}
+
 void MenuObjects::KeepContentInView() {
   sw::Object* content = contentMenuObjects.get();
-  SprigwellsManager* puzzle = manager.get();
-  sw::Object* fitted = puzzle ? puzzle->fittedRect.get() : nullptr;
-  if (!content || !fitted) return;
+  if (!content) return;
   sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-  const float visible = fitted->transform().size().x;
+  const float visible = VisibleWidth();
   const float contentWidth = content->transform().size().x;
   const float cx = content->transform().localPosition().x;
   const float lowest = startingMenuX + std::min(0.0f, visible - contentWidth);
@@ -224,8 +256,7 @@ void MenuObjects::ObjectFound(int32_t index) {
     const float ix = item->transform().localPosition().x;
     const float cx = content->transform().localPosition().x;
     const float half = menubarCellSize.x / 2;
-    float width = 0;
-    if (sw::Object* fitted = puzzle->fittedRect.get()) width = fitted->transform().size().x;
+    const float width = VisibleWidth();
     const float p = ix + cx - startingMenuX;
     if (p < 0) {
       newX = cx - (p - half);

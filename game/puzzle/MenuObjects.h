@@ -93,6 +93,13 @@ class MenuObjects : public sw::Component {
   // past its end (the remaining items would otherwise stay out of sight).
   void RemoveObjectFromMenu(int32_t index);
   void KeepContentInView();
+  // Width of the strip that shows items (the tray's own rectangle, inside its frame).
+  float VisibleWidth() const;
+  // Spreads the items so that the strip shows only whole ones at rest: as many
+  // as fit, the first and the last at the padding, the next one wholly beyond
+  // the edge (a label is never cut mid-word). Called once the orientation has
+  // set the grid's spacing and padding; fewer items than fit keep that spacing.
+  void FitWholeItems();
   void OrientationButtonCallback();
 
   // index is the hidden object's position among the picture's children.
