@@ -10,6 +10,7 @@
 #include "game/content/ContentScenes.h"
 #include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuBanners.h"
 #include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/menu/MenuScene.h"
@@ -33,6 +34,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterSecretRoomScene();
   sprig::RegisterDevCarouselScene();
   sprig::RegisterMenuScene();
+  sprig::RegisterMenuBanners();
   sprig::RegisterMenuDriverCommands();
   sprig::RegisterContentScenes();
   // Replay, next and the catalogue go through the bundle loader.
