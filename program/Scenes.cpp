@@ -8,6 +8,7 @@
 #include "game/app/StartupScenes.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/ContentScenes.h"
+#include "game/menu/BannerDriverCommands.h"
 #include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
 #include "game/menu/MenuBanners.h"
@@ -35,6 +36,7 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterDevCarouselScene();
   sprig::RegisterMenuScene();
   sprig::RegisterMenuBanners();
+  sprig::RegisterBannerDriverCommands();
   sprig::RegisterMenuDriverCommands();
   sprig::RegisterContentScenes();
   // Replay, next and the catalogue go through the bundle loader.
