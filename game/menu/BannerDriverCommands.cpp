@@ -10,6 +10,7 @@
 #include "game/content/SeasonalContent.h"
 #include "game/menu/MenuBanners.h"
 #include "game/menu/NavigationBar.h"
+#include "game/progression/CustomPlayerPrefs.h"
 
 namespace sprig {
 namespace {
@@ -104,6 +105,14 @@ void RegisterBannerDriverCommands() {
         }
         return ExpectSettled(d, "the monthly puzzle's " + key, actual, c.Text(1));
       });
+
+  Driver::RegisterCommand("set-int-pref", {ArgSpec{"KEY"}, ArgSpec{"N", ArgKind::Integer}},
+                          "store the whole number N under KEY and save (older star records, a stored page)",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            CustomPlayerPrefs::SetInt(c.Text(0), static_cast<int32_t>(c.Int(1)));
+                            CustomPlayerPrefs::Save();
+                            return Status::Ok();
+                          });
 
   Driver::RegisterCommand(
       "expect-season", {ArgSpec{"NAME"}}, "the stored season is NAME (Summer, Fall, Winter, Spring)",

@@ -27,7 +27,7 @@ using namespace MenuArt;
 
 constexpr float kBannerRowHeight = 540;
 constexpr sw::Vec2 kTile{500, 500};
-constexpr sw::Vec2 kPicture{464, 261};  // the 960 x 540 "thumbnail_big", scaled
+constexpr sw::Vec2 kPicture{440, 248};  // the 960 x 540 "thumbnail_big", scaled
 const sw::Color kDailyColor = sw::Color::Hex(0xFAA61A);
 const sw::Color kMonthlyColor = sw::Color::Hex(0x00AEEF);
 const sw::Color kSeasonColor = sw::Color::Hex(0x72BF44);
@@ -58,18 +58,18 @@ sw::Object* Tile(const std::string& name, sw::Object* row, sw::Color color) {
 }
 
 sw::Object* TitleStrip(const std::string& name, sw::Object* parent, const std::string& key, sw::Color color) {
-  sw::Object* strip = Rect(name, parent, {0.5f, 1}, {0, -56}, {kTile.x - 60, 76});
-  Picture(strip, "title_bar", {40, 40, 40, 40})->SetColor(color);
+  sw::Object* strip = Rect(name, parent, {0.5f, 1}, {0, -58}, {kTile.x - 60, 96});
+  Picture(strip, "title_bar")->SetColor(color);
   sw::Object* text = Stretched(name + "Label", strip);
-  text->transform().SetOffsetMin({20, 6});
-  text->transform().SetOffsetMax({-20, -6});
+  text->transform().SetOffsetMin({30, 10});
+  text->transform().SetOffsetMax({-30, -12});
   KeyLabel(text, key, 40, sw::Color::White(), true);
   return strip;
 }
 
 // The picture frame, with the placeholder stretched inside it.
 sw::Image* PictureFrame(const std::string& name, sw::Object* parent, sw::Color color) {
-  sw::Object* frame = Rect(name + "Frame", parent, {0.5f, 0.5f}, {0, 8}, kPicture + sw::Vec2{12, 12});
+  sw::Object* frame = Rect(name + "Frame", parent, {0.5f, 0.5f}, {0, 10}, kPicture + sw::Vec2{12, 12});
   frame->AddComponent<sw::Image>()->SetColor(color);
   sw::Object* picture = Stretched(name, frame);
   picture->transform().SetOffsetMin({6, 6});
@@ -82,8 +82,8 @@ sw::Image* PictureFrame(const std::string& name, sw::Object* parent, sw::Color c
 sw::Text* BigButton(const std::string& name, sw::Object* parent, const std::string& sprite,
                     const std::string& key, sw::Vec2 position, sw::Component* owner,
                     std::function<void()> action) {
-  sw::Object* o = Rect(name, parent, {0.5f, 0}, position, {340, 124});
-  sw::Image* image = Picture(o, sprite, {60, 60, 60, 60});
+  sw::Object* o = Rect(name, parent, {0.5f, 0}, position, {340, 134});
+  sw::Image* image = Picture(o, sprite);
   ButtonOn(o, image, owner, std::move(action));
   sw::Object* text = Stretched(name + "Label", o);
   text->transform().SetOffsetMin({24, 14});
@@ -130,7 +130,7 @@ void BuildDaily(sw::Object* row) {
 
   // The countdown takes the title strip's place: "Next challenge in" and HH:MM.
   sw::Object* countdown = Rect("DailyCountdownPanel", tile, {0.5f, 1}, {0, -70}, {kTile.x - 36, 108});
-  Picture(countdown, "title_bar", {40, 40, 40, 40})->SetColor(sw::Color::Hex(0x3D4F73));
+  Picture(countdown, "title_bar")->SetColor(sw::Color::Hex(0x3D4F73));
   sw::Object* nextIn = Rect("DailyCountdownLabel", countdown, {0.5f, 1}, {0, -20}, {kTile.x - 60, 34});
   KeyLabel(nextIn, "dailyChallengeNextIn", 30, sw::Color::White(), false);
   banner->countdownHoursTens = Digit("CountdownHoursTens", countdown, -96);
@@ -173,7 +173,7 @@ void BuildSeasonal(sw::Object* row) {
   auto go = [self] {
     if (auto* b = self.get()) b->ScrollToCategory();
   };
-  sw::Object* art = Rect("SeasonalArt", tile, {0.5f, 0.5f}, {0, 22}, kPicture);
+  sw::Object* art = Rect("SeasonalArt", tile, {0.5f, 0.5f}, {0, 10}, kPicture);
   sw::Image* artImage = Picture(art, "panel_blue", {80, 80, 80, 80});
   artImage->SetColor(kSeasonColor);
   ButtonOn(art, artImage, banner, go);
@@ -193,7 +193,7 @@ void BuildCrossPromo(sw::Object* row) {
   auto open = [self] {
     if (auto* b = self.get()) b->OpenUrl();
   };
-  sw::Object* art = Rect("CrossPromoArt", tile, {0.5f, 0.5f}, {0, 22}, kPicture);
+  sw::Object* art = Rect("CrossPromoArt", tile, {0.5f, 0.5f}, {0, 10}, kPicture);
   Picture(art, "panel_blue", {80, 80, 80, 80})->SetColor(kPromoColor);
   Picture(Rect("CrossPromoIcon", art, {0.5f, 0.5f}, {0, 0}, {190, 190}), "button_parents")->raycastTarget =
       false;

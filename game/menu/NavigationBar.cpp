@@ -133,7 +133,10 @@ sw::Routine NavigationBarController::Build() {
   if (!buttons.empty()) {
     const size_t k = ClampedPosition(previousPageIndex);
     previousPageIndex = buttons[k] ? buttons[k]->categoryIndex : 0;
-    if (NavigationBarButton* b = buttons[k].get()) b->SetHighlightState(true);
+    // Every button takes its state now, so the crowns of completed categories show from the start.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      if (NavigationBarButton* b = buttons[i].get()) b->SetHighlightState(i == k);
+    }
   }
   co_await sw::EndOfFrame{};
   if (NavigationBarButton* b = ButtonFor(previousPageIndex)) ScrollTo(b, false);
