@@ -10,12 +10,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Bundle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "game/app/AppConfig.h"
+#include "game/app/AppServices.h"
 #include "game/app/GameClock.h"
+#include "game/content/BundleFetch.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
 #include "game/menu/DailyCountdown.h"
@@ -23,6 +26,7 @@
 #include "game/progression/CustomPlayerPrefs.h"
 #include "game/progression/StarSystemManager.h"
 #include "server/Server.h"
+#include "tests/game/content/ContentTestSupport.h"
 #include "tests/game/localization/LoopbackHttpServer.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
@@ -206,6 +210,57 @@ TEST_F(DailyTest, OlderStarRecordsAreCarriedOverOnceAndNeverLost) {
   migrated.clear();
   EXPECT_EQ(NavigationBarController::MigrateLegacyScores(PuzzleType::Normal, entries, migrated), 3u);
   EXPECT_TRUE(migrated.empty());
+}
+
+// The banners keep a download only once it opens as a bundle, atomically, and give up on a
+// server that stops sending.
+TEST_F(DailyTest, BannerDownloadsFollowTheLoadersRules) {
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  const std::vector<uint8_t> bundle = contenttest::TinyBundle("monthly202501");
+  test::LoopbackHttpServer server([&](const std::string& target) {
+    if (target == "/good") return test::HttpAnswer{200, contenttest::AsText(bundle)};
+    if (target == "/garbage") return test::HttpAnswer{200, "<html>captive portal</html>"};
+    return test::HttpAnswer{200, "", true};  // hangs
+  });
+  ASSERT_TRUE(server.Start());
+  sw::SceneManager::RegisterScene("FetchScene", [](sw::Scene&) { sw::Object::Create("Runner"); });
+  sw::SceneManager::LoadSceneImmediate("FetchScene");
+  sw::Object* runner = sw::Object::Find("Runner");
+  auto* holder = runner->AddComponent<DailyChallengesManager>();
+  const std::filesystem::path kept = AppServices::Folders().documentsFolder() / "monthly202501";
+  const auto run = [&](const std::string& address, int frames = 3000) {
+    auto fetch = std::make_shared<BundleFetch>();
+    sw::RoutineHandle h = holder->StartRoutine(fetch->Run(kept.string(), address));
+    EXPECT_TRUE(test::FramesUntil([&] { return h->finished(); }, frames, std::chrono::seconds(30)));
+    return fetch;
+  };
+  // Not a bundle: nothing kept. A local address: refused.
+  EXPECT_FALSE(run(server.Url("/garbage"))->bundle);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_FALSE(run("file:///etc/hostname")->bundle);
+  EXPECT_TRUE(LogHas("brask error: monthly202501 cannot be downloaded"));
+  // A stalled server is given up after the loader's 20 s without a byte.
+  auto stalled = run(server.Url("/hang"), 60 * 25);
+  EXPECT_FALSE(stalled->bundle);
+  EXPECT_TRUE(LogHas("no data for 20 s"));
+  // A good one is kept, with no temporary file beside it, and read from there next time.
+  auto good = run(server.Url("/good"));
+  ASSERT_TRUE(good->bundle);
+  EXPECT_EQ(good->source, BundleFetch::Source::Server);
+  good->bundle->Release(false);
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(kept.parent_path()))
+    if (e.path().filename().string().rfind("monthly", 0) == 0) ++files;
+  EXPECT_EQ(files, 1u);
+  auto again = run(server.Url("/garbage"));
+  ASSERT_TRUE(again->bundle);
+  EXPECT_EQ(again->source, BundleFetch::Source::Documents);
+  again->bundle->Release(false);
+  // A kept copy that no longer opens is deleted.
+  contenttest::WriteText(kept, "truncated");
+  EXPECT_FALSE(run(server.Url("/garbage"))->bundle);
+  EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 // The game's request against the reference server: the date goes in as it is,

@@ -16,8 +16,10 @@
 #include "game/content/BundleLoader.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/ContentScenes.h"
+#include "game/content/SeasonalContent.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/menu/GenericPopupController.h"
+#include "game/menu/MenuBanners.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/menu/MenuPage.h"
@@ -221,6 +223,46 @@ TEST_F(MenuTest, FeaturedAndSeasonalOrders) {
   EXPECT_FALSE(MenuCategoryPage::ApplySeasonalOrder(misspelt, "Fall"));
   EXPECT_EQ(misspelt[0].app_uid, "S");
   EXPECT_EQ(misspelt[1].app_uid, "A");
+}
+
+TEST_F(MenuTest, FeaturedShuffleKeepsEveryEntryOnceAndSeasonsFollowTheStore) {
+  std::vector<std::string> before;
+  CategoriesManager::GetOrCreate();
+  ASSERT_TRUE(CategoriesManager::Catalogue());
+  for (const auto& e : (*CategoriesManager::Catalogue())[0].puzzles) before.push_back(e.app_uid);
+  RegisterMenuBanners();
+  SeasonalContentManager::CurrentSeason(SeasonalContentManager::Season::Winter);
+  OpenMenu();
+  // The shuffle is a permutation: every entry once, none lost or doubled; the page shows
+  // ten different ones of them.
+  std::vector<std::string> after;
+  for (const auto& e : (*CategoriesManager::Catalogue())[0].puzzles) after.push_back(e.app_uid);
+  std::vector<std::string> shown = Shown();
+  ASSERT_EQ(after.size(), before.size());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(std::unique(shown.begin(), shown.end()), shown.end());
+  EXPECT_EQ(shown.size(), 10u);
+  EXPECT_TRUE(std::includes(after.begin(), after.end(), shown.begin(), shown.end()));
+  // The seasonal category puts the stored season's puzzles first.
+  EXPECT_EQ(MenuCategoryPage::CurrentSeason(), "Winter");
+  const auto& catalogue = *CategoriesManager::Catalogue();
+  for (size_t i = 0; i < catalogue.size(); ++i) {
+    if (catalogue[i].name != "Seasonal") continue;
+    Show(static_cast<int32_t>(i));
+    const auto& puzzles = (*CategoriesManager::Catalogue())[i].puzzles;
+    ASSERT_FALSE(puzzles.empty());
+    bool other = false;
+    for (const auto& e : puzzles) {
+      if (e.season != "Winter") other = true;
+      EXPECT_FALSE(other && e.season == "Winter") << e.app_uid << " comes after another season";
+    }
+  }
+  // The banner row is in the menu, above the category buttons.
+  EXPECT_TRUE(sw::Object::Find("DailyChallengeBanner"));
+  EXPECT_TRUE(sw::Object::Find("SeasonalCategoryBanner"));
 }
 
 TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
