@@ -13,9 +13,11 @@
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppConfig.h"
+#include "game/app/AppServices.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/ContentScenes.h"
+#include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/menu/GenericPopupController.h"
@@ -263,6 +265,47 @@ TEST_F(MenuTest, FeaturedShuffleKeepsEveryEntryOnceAndSeasonsFollowTheStore) {
   // The banner row is in the menu, above the category buttons.
   EXPECT_TRUE(sw::Object::Find("DailyChallengeBanner"));
   EXPECT_TRUE(sw::Object::Find("SeasonalCategoryBanner"));
+}
+
+// A daily challenge whose bundle cannot be fetched when it is tapped: the child is back on
+// the menu with the popup, and the banner's play button works again.
+TEST_F(MenuTest, ADailyChallengeThatFailsToDownloadLeavesTheBannerUsable) {
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  int bundleRequests = 0;
+  test::LoopbackHttpServer server([&](const std::string& target) {
+    if (target == "/content.json") return test::HttpAnswer{200, "{}"};
+    ++bundleRequests;
+    return test::HttpAnswer{404, "missing"};
+  });
+  ASSERT_TRUE(server.Start());
+  AppConfig config = AppConfig::Defaults();
+  config.connectionCheckUrl = server.Url("/content.json");
+  AppConfig::Set(config);
+  RegisterMenuBanners();
+  // The puzzle scene is never reached; the loader only asks that it exists.
+  if (!sw::SceneManager::IsRegistered("_Scenes/Sprigwells"))
+    sw::SceneManager::RegisterScene("_Scenes/Sprigwells", [](sw::Scene&) {});
+  OpenMenu();
+  auto* banner = sw::Object::Find("DailyChallengeBanner")->GetComponent<DailyChallengeBannerController>();
+  ASSERT_TRUE(banner);
+  DailyChallengesManager::CurrentChallenge =
+      DailyChallengePuzzleDefinition(77, std::string("classic"), server.Url("/daily77"), 0,
+                                     *PuzzleDefinitionFactory::ParseDateTime("2027-03-01"));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    banner->OpenPuzzle();
+    ASSERT_TRUE(
+        test::FramesUntil([] { return sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }, 3000,
+                          std::chrono::seconds(20)))
+        << "attempt " << attempt;
+    EXPECT_FALSE(BundleLoader::instance);
+    EXPECT_TRUE(sw::SceneManager::IsLoaded(MenuController::SCENE_NAME));
+    EXPECT_EQ(bundleRequests, attempt);
+    sw::SceneManager::UnloadSceneAsync(std::string(GenericPopupController::SCENE_NAME));
+    ASSERT_TRUE(
+        test::FramesUntil([] { return !sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }));
+  }
+  EXPECT_FALSE(std::filesystem::exists(AppServices::Folders().documentsFolder() / "daily77"));
+  DailyChallengesManager::ResetForTests();
 }
 
 TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
