@@ -262,9 +262,13 @@ TEST_F(MenuTest, FeaturedShuffleKeepsEveryEntryOnceAndSeasonsFollowTheStore) {
       EXPECT_FALSE(other && e.season == "Winter") << e.app_uid << " comes after another season";
     }
   }
-  // The banner row is in the menu, above the category buttons.
+  // The banner row is in the menu, above the category buttons. Offline (the connection check
+  // is refused here) the daily banner says so and offers a retry; without a monthly id the
+  // monthly banner hides.
   EXPECT_TRUE(sw::Object::Find("DailyChallengeBanner"));
   EXPECT_TRUE(sw::Object::Find("SeasonalCategoryBanner"));
+  EXPECT_TRUE(test::FramesUntil([] { return sw::Object::Find("DailyNoInternetRetryButton") != nullptr; }));
+  EXPECT_FALSE(sw::Object::Find("MonthlyPuzzleBanner"));
 }
 
 // A daily challenge whose bundle cannot be fetched when it is tapped: the child is back on
