@@ -190,13 +190,6 @@ void App::StepFrame() {
     if (dt > 0.1) dt = 0.1;
   }
   lastCounter_ = now;
-  // A headless run on the fixed step runs frames far faster than real time; while
-  // a transfer is pending it must not outrun the network (a 6 s connection check
-  // would give up after a few real milliseconds), so each frame then waits up to
-  // one step of real time for the network.
-  if (options_.headless && fixedDt_ > 0 && sw::HttpClient::Shared().PendingCount() > 0) {
-    sw::HttpClient::Shared().WaitForActivity(std::chrono::milliseconds(static_cast<int>(fixedDt_ * 1000)));
-  }
   Engine::Get().Step(dt);
   if (!options_.headless) device_->Present();
 }

@@ -6,11 +6,13 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Object.h"
+#include "game/app/GameClock.h"
 #include "game/app/SecretGesture.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
 #include "game/race/RacerThumbnail.h"
+#include "game/settings/ParentGateManager.h"
 
 namespace sw {
 
@@ -30,6 +32,10 @@ void WireGameParts() {
     if (card) card->scoreSection = sprig::AddRaceResultBadge(card->object(), card->id);
     return card;
   };
+
+  // The parental gate asks for a birth year against the game clock's year (so
+  // --now decides it in tests, like every other date of the game).
+  sprig::ParentGateManager::currentYear = [] { return sprig::GameClock::Now().year; };
 
   // The secret swipe sequence on the menu opens the tester room.
   sprig::AddMenuSceneExtension(

@@ -19,6 +19,7 @@
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/race/RaceDriverCommands.h"
 #include "game/race/RaceScenes.h"
+#include "game/settings/GrownupsScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
 #include "program/GameWiring.h"
@@ -44,6 +45,8 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
+  sprig::RegisterGrownupsScenes();
+  sprig::RegisterGrownupsDriverCommands();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
   sprig::RegisterRaceDriverCommands();

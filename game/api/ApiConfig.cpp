@@ -32,6 +32,9 @@ std::string EndPoints::RefreshToken() {
 std::string EndPoints::ResetPassword() {
   return On("/user/passwords");
 }
+std::string EndPoints::EmailCapture() {
+  return On("/users/email");
+}
 std::string EndPoints::Scores(std::string_view uid) {
   return On("/users/" + std::string(uid) + "/scores.json");
 }

@@ -24,6 +24,7 @@ class EndPoints {
   static std::string Session();          // "/user/session"
   static std::string RefreshToken();     // "/user/session/refresh"
   static std::string ResetPassword();    // "/user/passwords"
+  static std::string EmailCapture();     // "/users/email": the grown-ups' mailing-list address
   // "/users/" + uid + "/scores.json", the uid inserted as it is.
   static std::string Scores(std::string_view uid);
   // "/daily_challenges/current.json?date={0}"; the caller replaces {0}.

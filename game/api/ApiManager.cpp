@@ -213,4 +213,22 @@ sw::HttpRequestOptions ApiManager::PrepareSendResetLinkRequest(std::string_view 
                  GenerateBody("UserPassword", attributes));
 }
 
+sw::HttpRequestOptions ApiManager::PrepareEmailCaptureRequest(std::string_view email,
+                                                              std::string_view source) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)))
+      .Add("source", JsonValue::Text(std::string(source)));
+  sw::HttpRequestOptions options = Request(sw::HttpMethod::Post, ApiConfig::EndPoints::EmailCapture(),
+                                           AuthenticatedHeaders(), GenerateBody("email", attributes));
+  options.webOnly = true;
+  return options;
+}
+
+sw::HttpRequestOptions ApiManager::PrepareGetScoresRequest() {
+  sw::HttpRequestOptions options =
+      Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders());
+  options.webOnly = true;
+  return options;
+}
+
 }  // namespace sprig

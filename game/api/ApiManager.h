@@ -80,6 +80,13 @@ class ApiManager : public sw::Component {
                                                        std::string_view name, std::string_view surname,
                                                        bool marketingConsent);
   static sw::HttpRequestOptions PrepareSendResetLinkRequest(std::string_view email);
+  // POST {"data":{"type":"email","attributes":{"email":...,"source":...}}} to the e-mail
+  // capture path, with the stored access token (the backend keeps the address with the
+  // account when the token is good); the backend answers 201 once it has the address.
+  static sw::HttpRequestOptions PrepareEmailCaptureRequest(std::string_view email, std::string_view source);
+  // GET the stored uid's scores, for a caller that decides itself what to do with them
+  // (a login replaces the local scores only once they have arrived). Both are web-only requests.
+  static sw::HttpRequestOptions PrepareGetScoresRequest();
 
   // Waits for `request` (held by the caller meanwhile) to end, or aborts it once `timeLimit` seconds of real
   // frame time have passed (0: waits as long as it takes); `timedOut` tells which.

@@ -2,23 +2,28 @@
 // The forced-update scene's controller ("_Scenes/ForceUpdate"): the scene
 // offers one way on, the update button, which opens this application's store
 // page (EndPoints::GetStoreUrl(): the Android entry on Android, the iOS one
-// elsewhere) through OpenOutwardAddress, where the parental gate stands.
+// elsewhere). A store page is meant for parents: the button opens the parental
+// gate, and only a passed gate opens the page, through OpenOutwardAddress.
 // Nothing leads back to the menu.
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/settings/ParentGateDelegate.h"
 
 namespace sprig {
 
-class ForceUpdateController : public sw::Component {
+class ForceUpdateController : public sw::Component, public ParentGateDelegate {
  public:
   const char* kind() const override { return "ForceUpdateController"; }
 
-  // Bound to the scene's update button.
+  // Bound to the scene's update button: asks the parental gate.
   void UpdateButton();
-  // The name by which the parental gate knows this caller.
-  std::string GetReadableName() const { return "force_update"; }
+
+  void OnParentGateSuccess() override;
+  void OnParentGateClosed() override {}
+  // The name by which the parental gate and the outward-address opener know this caller.
+  std::string GetReadableName() override { return "force_update"; }
 };
 
 }  // namespace sprig

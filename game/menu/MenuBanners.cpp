@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/api/EndPoints.h"
+#include "game/api/LarkmoorEmail.h"
 #include "game/app/ConnectionUtils.h"
 #include "game/app/GameClock.h"
 #include "game/audio/SoundManager.h"
@@ -23,6 +24,7 @@
 #include "game/localization/LocalizationHelper.h"
 #include "game/menu/NavigationBar.h"
 #include "game/settings/OutwardAddress.h"
+#include "game/settings/ParentGateManager.h"
 
 namespace sprig {
 
@@ -157,6 +159,10 @@ void DailyChallengeBannerController::RetryButtonCallback() {
 
 void DailyChallengeBannerController::UpdateButtonCallback() {
   Audio::SoundManager::Play("Nav Buttons");
+  ParentGateManager::OpenGate(*this);
+}
+
+void DailyChallengeBannerController::OnParentGateSuccess() {
   (void)OpenOutwardAddress(EndPoints::GetStoreUrl(), GetReadableName());
 }
 
@@ -238,9 +244,41 @@ void SeasonalCategoryBannerController::ScrollToCategory() {
 
 void CrossPromoBannerController::OpenUrl() {
   Audio::SoundManager::Play("Nav Buttons");
+  ParentGateManager::OpenGate(*this);
+}
+
+void CrossPromoBannerController::OnParentGateSuccess() {
   const std::string caller = GetReadableName();
   ConnectionUtils::PerformWithConnection(
-      [caller] { (void)OpenOutwardAddress(EndPoints::GetCrossPromoUrl(), caller); });
+      *this, [caller] { (void)OpenOutwardAddress(EndPoints::GetCrossPromoUrl(), caller); });
+}
+
+// --- e-mail capture
+
+void EmailCaptureBannerController::Start() {
+  if (sw::Object* p = successPanel.get()) p->SetActive(false);
+  sw::Ref<EmailCaptureBannerController> self(this);
+  EmailPopup::onEmailCollected.Add(this, [self] {
+    if (auto* b = self.get()) b->OnEmailCollected();
+  });
+  if (LarkmoorSDK::LarkmoorEmail::GetInstance().IsEmailAlreadyCollected()) {
+    if (sw::Object* b = banner.get()) b->SetActive(false);
+  }
+}
+
+void EmailCaptureBannerController::OpenEmailPopup() {
+  Audio::SoundManager::Play("Nav Buttons");
+  ParentGateManager::OpenGate(*this);
+}
+
+void EmailCaptureBannerController::OnParentGateSuccess() {
+  if (!EmailPopup::Create(emailPopupTemplate, this))
+    sw::Log::Error("brask error: the e-mail popup '{}' cannot be made", emailPopupTemplate);
+}
+
+void EmailCaptureBannerController::OnEmailCollected() {
+  if (sw::Object* p = emailCapturePanel.get()) p->SetActive(false);
+  if (sw::Object* p = successPanel.get()) p->SetActive(true);
 }
 
 }  // namespace sprig

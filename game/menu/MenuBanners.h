@@ -8,10 +8,14 @@
 //    configuration names none or its bundle can be neither read nor fetched;
 //  - the seasonal category (SeasonalCategoryBannerController), which shows the
 //    category named "Seasonal";
-//  - cross-promotion (CrossPromoBannerController), a store page for parents.
+//  - e-mail capture (EmailCaptureBannerController): behind the parental gate,
+//    the e-mail popup; hidden once an address was collected;
+//  - cross-promotion (CrossPromoBannerController), a store page for parents,
+//    behind the parental gate.
 // The two puzzle banners fetch and keep their bundle with the bundle loader's
 // rules (BundleFetch) and open the puzzle through BundleLoader::Open. Outward
-// links go through OpenOutwardAddress, where the parental gate stands.
+// links pass the parental gate (the banner is its delegate) and then go through
+// OpenOutwardAddress, which opens them only on that pass.
 // An id from the server becomes a file name or a server path only when it is
 // plain (letters and digits); otherwise the banner hides with a "brask error:".
 
@@ -22,7 +26,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/api/EmailPopups.h"
 #include "game/menu/DailyCountdown.h"
+#include "game/settings/ParentGateDelegate.h"
 
 namespace sw {
 class Bundle;
@@ -38,7 +44,7 @@ namespace sprig {
 // and closes the bundle keeping what it loaded; false when there is no such sprite.
 bool ShowBannerThumbnail(sw::Bundle& bundle, sw::Image* placeholder);
 
-class DailyChallengeBannerController : public sw::Component {
+class DailyChallengeBannerController : public sw::Component, public ParentGateDelegate {
  public:
   static constexpr const char* THUMBNAILS_SPRITESHEET_NAME = "thumbnails";
   static constexpr const char* THUMBNAIL_NAME = "thumbnail_big";
@@ -47,7 +53,10 @@ class DailyChallengeBannerController : public sw::Component {
 
   const char* kind() const override { return "DailyChallengeBannerController"; }
   void Dump(sw::DumpFields& out) const override;
-  std::string GetReadableName() const { return "update_panel"; }
+  std::string GetReadableName() override { return "update_panel"; }
+  // The update button's gate was passed: the app's store page.
+  void OnParentGateSuccess() override;
+  void OnParentGateClosed() override {}
 
   sw::Ref<sw::Object> countdownPanel, normalPanel, errorPanel, noInternetPanel, updatePanel;
   sw::Ref<sw::Object> normalPanelTitleBar;
@@ -116,10 +125,35 @@ class SeasonalCategoryBannerController : public sw::Component {
   void Start() override;
 };
 
-class CrossPromoBannerController : public sw::Component {
+class EmailCaptureBannerController : public sw::Component,
+                                     public EmailPopupDelegate,
+                                     public ParentGateDelegate {
+ public:
+  const char* kind() const override { return "EmailCaptureBannerController"; }
+
+  std::string emailPopupTemplate{EmailPopup::TEMPLATE_NAME};
+  sw::Ref<sw::Object> emailCapturePanel, successPanel;
+  // The tile itself, hidden once an address was collected.
+  sw::Ref<sw::Object> banner;
+
+  void OpenEmailPopup();
+  void OnEmailCollected() override;
+  void OnEmailPopupClosed() override {}
+  std::string GetReadableNameForEmailReceivedSource() override { return "email_capture_banner"; }
+  void OnParentGateSuccess() override;
+  void OnParentGateClosed() override {}
+  std::string GetReadableName() override { return "email_capture_banner"; }
+
+ protected:
+  void Start() override;
+};
+
+class CrossPromoBannerController : public sw::Component, public ParentGateDelegate {
  public:
   const char* kind() const override { return "CrossPromoBannerController"; }
-  std::string GetReadableName() const { return "cross_promo_banner"; }
+  std::string GetReadableName() override { return "cross_promo_banner"; }
+  void OnParentGateSuccess() override;
+  void OnParentGateClosed() override {}
   void OpenUrl();
 };
 

@@ -32,6 +32,7 @@ const sw::Color kDailyColor = sw::Color::Hex(0xFAA61A);
 const sw::Color kMonthlyColor = sw::Color::Hex(0x00AEEF);
 const sw::Color kSeasonColor = sw::Color::Hex(0x72BF44);
 const sw::Color kPromoColor = sw::Color::Hex(0xF64BB0);
+const sw::Color kEmailColor = sw::Color::Hex(0xEB5E2A);
 
 sw::Text* KeyLabel(sw::Object* o, const std::string& key, int size, sw::Color color, bool bold) {
   sw::Text* text = Label(o, key, size, color, bold);
@@ -186,6 +187,26 @@ void BuildSeasonal(sw::Object* row) {
   TitleStrip("SeasonalTitleBar", tile, "seasonalBannerTitle", kSeasonColor);
 }
 
+void BuildEmailCapture(sw::Object* row) {
+  sw::Object* tile = Tile("EmailCaptureBanner", row, kEmailColor);
+  auto* banner = tile->AddComponent<EmailCaptureBannerController>();
+  sw::Ref<EmailCaptureBannerController> self(banner);
+  auto open = [self] {
+    if (auto* b = self.get()) b->OpenEmailPopup();
+  };
+  banner->banner = tile;
+  sw::Object* capture = Stretched("EmailCapturePanel", tile);
+  sw::Object* message = Rect("EmailBannerMessage", capture, {0.5f, 0.5f}, {0, 10}, {kPicture.x, 200});
+  KeyLabel(message, "emailBannerMessage", 48, kInk, true)->SetAlignment(sw::TextAnchor::MiddleCenter);
+  BigButton("EmailBannerButton", capture, "button_orange", "emailPopupSubmit", {0, 72}, banner, open);
+  banner->emailCapturePanel = capture;
+  sw::Object* success = Stretched("EmailSuccessPanel", tile);
+  sw::Object* thanks = Rect("EmailBannerSuccess", success, {0.5f, 0.5f}, {0, -20}, {kPicture.x, 260});
+  KeyLabel(thanks, "emailBannerSuccess", 50, kInk, true)->SetAlignment(sw::TextAnchor::MiddleCenter);
+  banner->successPanel = success;
+  TitleStrip("EmailTitleBar", tile, "emailBannerTitle", kEmailColor);
+}
+
 void BuildCrossPromo(sw::Object* row) {
   sw::Object* tile = Tile("CrossPromoBanner", row, kPromoColor);
   auto* banner = tile->AddComponent<CrossPromoBannerController>();
@@ -242,6 +263,7 @@ void AddBanners(MenuSceneParts& parts) {
   BuildDaily(row);
   BuildMonthly(row);
   BuildSeasonal(row);
+  BuildEmailCapture(row);
   BuildCrossPromo(row);
 }
 

@@ -209,11 +209,17 @@ sw::Routine MenuCategoryPage::CheckDownloadedPuzzles() {
     if (!t || t->IsUnavailable()) continue;
     const PuzzleType type = t->type;
     const PuzzleId id = t->id;
+    // Another page's check (the page being left, in the same frames) may hold
+    // this bundle open: its bytes were read, and it is on the device all the same.
+    const std::string name = DownloadUtils::BundleFileName(type, id);
+    const auto onDevice = [&name](const sw::BundleRequest& request) {
+      return request.Succeeded() || (request.TransferSucceeded() && sw::Bundle::FindOpen(name));
+    };
     bool found = false;
     {
       auto request = sw::BundleRequest::Start(DownloadUtils::GetPuzzlePathInPackage(type, id));
       co_await request->Wait();
-      found = request->Succeeded();
+      found = onDevice(*request);
       // Only a check: the bundle goes at once, so the puzzle can open it.
       if (request->bundle()) request->bundle()->Release(false);
     }
@@ -222,7 +228,7 @@ sw::Routine MenuCategoryPage::CheckDownloadedPuzzles() {
       if (sw::files::FileExists(documents)) {
         auto request = sw::BundleRequest::Start("file://" + documents);
         co_await request->Wait();
-        found = request->Succeeded();
+        found = onDevice(*request);
         if (request->bundle()) request->bundle()->Release(false);
       }
     }

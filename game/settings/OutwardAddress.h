@@ -1,15 +1,19 @@
 #pragma once
-// The one way the game leaves itself for a web or store page: every button
-// meant for parents that opens an address outside the game (the store page
-// of the forced update, and later support, terms, tips, store and promotion
-// pages) calls OpenOutwardAddress. This is where the parental gate goes in
-// front of all of them at once; until then the address is opened directly.
+// The one way the game leaves itself for a web, store or mail address: every
+// button meant for parents that opens an address outside the game (support,
+// information and tips, store, privacy and terms, promotion pages, the store
+// page of the forced update) calls OpenOutwardAddress, and nothing else in the
+// game opens an address.
 //
-// `caller` names who asks ("force_update" ...), the name the gate will know
-// the caller by; it is logged with the address. Only http:, https: and mailto:
+// It opens nothing unless the parental gate has just been passed for that
+// action: `caller` is the asking place's readable name (the one its
+// ParentGateDelegate gives the gate, "settings", "terms_of_service_link" ...),
+// and the gate's pass for that name is taken (one address per pass, within
+// ParentGateManager::PASS_LIFETIME seconds). Without one the address is
+// refused with a logged "brask error:" line. Only http:, https: and mailto:
 // addresses open (the device refuses others); the result says whether it opened.
 //
-//   OpenOutwardAddress(EndPoints::GetStoreUrl(), "force_update");
+//   void OnParentGateSuccess() override { OpenOutwardAddress(url, GetReadableName()); }
 
 #include <string_view>
 

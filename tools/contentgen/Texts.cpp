@@ -137,6 +137,20 @@ const std::vector<TextEntry> kFixed = {
     {"parentGateMessage", "Please enter your year of birth", "Escribe tu año de nacimiento"},
     {"parentGateError", "That doesn't look right. Please try again.",
      "Eso no parece correcto. Inténtalo de nuevo."},
+    {"parentGateDelete", "Delete", "Borrar"},
+    // Parents' page.
+    {"parentPageTitle", "For grown-ups", "Para adultos"},
+    {"parentPageBody",
+     "Sprigwells is a calm game of looking and finding. Your child's stars are kept on this device; create "
+     "an "
+     "account in the settings to keep them on every device.",
+     "Sprigwells es un juego tranquilo de mirar y encontrar. Las estrellas de tu peque se guardan en este "
+     "dispositivo; crea una cuenta en los ajustes para tenerlas en todos tus dispositivos."},
+    {"rateUsTitle", "Enjoying Sprigwells?", "¿Te gusta Sprigwells?"},
+    {"rateUsMessage", "Ask a grown-up to rate us in the store. It helps us make more puzzles!",
+     "Pide a un adulto que nos valore en la tienda. ¡Así podremos hacer más puzles!"},
+    {"emailCaptureError", "We couldn't save your address. Please try again.",
+     "No hemos podido guardar tu dirección. Inténtalo de nuevo."},
     // Login, registration, password reset and e-mail popup.
     {"loginTitle", "Sign in", "Iniciar sesión"},
     {"loginEmail", "E-mail", "Correo electrónico"},

@@ -44,8 +44,18 @@ class FakeBackend {
   std::string configDocument =
       R"({"version_android":"0.0.1","abtest_cohort":"_5_2","monthly_puzzle":null,"season":"Summer","weeks":3})";
   std::string wordList = R"({"version": 5, "words": {"kite": {"en": "kite", "es": "cometa"}}})";
+  // The grown-ups' routes: login, registration (the guest's upgrade), password reset and
+  // e-mail capture. A registration or capture answer can be forced (status and body).
+  Behaviour accounts = Behaviour::Normal;
+  int forcedStatus = 0;
+  std::string forcedBody;
+  std::string lockedEmail = "locked@example.com";
+  std::vector<std::string> capturedEmails;
 
-  FakeBackend() { Routes(); }
+  FakeBackend() {
+    Routes();
+    AccountRoutes();
+  }
   ~FakeBackend() { Stop(); }
   FakeBackend(const FakeBackend&) = delete;
   FakeBackend& operator=(const FakeBackend&) = delete;
@@ -170,6 +180,8 @@ class FakeBackend {
     };
     if (std::string(method) == "GET")
       server_.Get(pattern, recorded);
+    else if (std::string(method) == "PUT")
+      server_.Put(pattern, recorded);
     else
       server_.Post(pattern, recorded);
   }
@@ -263,6 +275,117 @@ class FakeBackend {
           });
   }
 
+  // Login: an account registered here with that e-mail and password, 423 for the locked
+  // address, 401 otherwise. Registration: PUT with a guest's token upgrades that guest;
+  // blank fields are refused with pointers and codes. Reset: 201. E-mail: 201 with a valid body.
+  bool Forced(httplib::Response& res) {
+    if (Misbehave(accounts, res)) return true;
+    if (forcedStatus == 0) return false;
+    res.status = forcedStatus;
+    res.set_content(forcedBody, "application/json");
+    return true;
+  }
+  static json Attributes(const httplib::Request& req) {
+    json body = json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_object()) return json::object();
+    json a = body["data"].value("attributes", json::object());
+    return a.is_object() ? a : json::object();
+  }
+  json SessionData(const Account& a, const std::string& email) {
+    return json{
+        {"data", {{"attributes", {{"uid", a.uid}, {"email", email}, {"refreshToken", a.refreshToken}}}}}};
+  }
+  void AccountRoutes() {
+    Route("POST", "/api/v1/user/session", [this](const httplib::Request& req, httplib::Response& res) {
+      if (Forced(res)) return;
+      const json a = Attributes(req);
+      const std::string email = a.value("email", ""), password = a.value("password", "");
+      std::lock_guard lock(mutex_);
+      if (email == lockedEmail) {
+        res.status = 423;
+        return;
+      }
+      auto found = logins_.find(email);
+      if (found == logins_.end() || found->second.second != password) {
+        res.status = 401;
+        res.set_content(R"({"errors":[{"code":"INVALID_CREDENTIALS"}]})", "application/json");
+        return;
+      }
+      Account& found_account = accounts_.at(found->second.first);
+      found_account.accessToken = "access-" + std::to_string(++serial_);
+      found_account.refreshToken = "refresh-" + std::to_string(++serial_);
+      Jwt(res, found_account.accessToken);
+      res.set_content(SessionData(found_account, email).dump(), "application/json");
+    });
+    Route("PUT", "/api/v1/guest_user/upgrade", [this](const httplib::Request& req, httplib::Response& res) {
+      if (Forced(res)) return;
+      const json a = Attributes(req);
+      json errors = json::array();
+      for (const char* field : {"email", "password", "password_confirmation", "first_name", "last_name"}) {
+        if (a.value(field, "").empty()) {
+          std::string pointer = field;
+          if (pointer == "password_confirmation") pointer = "passwordConfirmation";
+          if (pointer == "first_name") pointer = "firstName";
+          if (pointer == "last_name") pointer = "lastName";
+          errors.push_back(
+              {{"source", {{"pointer", "/data/attributes/" + pointer}}}, {"code", "CANT_BE_BLANK"}});
+        }
+      }
+      std::lock_guard lock(mutex_);
+      Account* guest = ByToken(req);
+      if (!guest) {
+        res.status = 401;
+        return;
+      }
+      if (!errors.empty()) {
+        res.status = 422;
+        res.set_content(json{{"errors", errors}}.dump(), "application/json");
+        return;
+      }
+      const std::string email = a.value("email", "");
+      logins_[email] = {guest->uid, a.value("password", "")};
+      marketing_[email] = a.value("marketing_consent", false);
+      guest->refreshToken = "refresh-" + std::to_string(++serial_);
+      Jwt(res, guest->accessToken);
+      res.status = 200;
+      res.set_content(SessionData(*guest, email).dump(), "application/json");
+    });
+    Route("POST", "/api/v1/user/passwords", [this](const httplib::Request&, httplib::Response& res) {
+      if (Forced(res)) return;
+      res.status = 201;
+      res.set_content("{}", "application/json");
+    });
+    Route("POST", "/api/v1/users/email", [this](const httplib::Request& req, httplib::Response& res) {
+      if (Forced(res)) return;
+      const json a = Attributes(req);
+      std::lock_guard lock(mutex_);
+      capturedEmails.push_back(a.value("email", "") + "|" + a.value("source", ""));
+      res.status = 201;
+      res.set_content(json{{"data", {{"type", "email"}, {"attributes", a}}}}.dump(), "application/json");
+    });
+  }
+
+ public:
+  // A registered account that can log in (as one made on another device).
+  Account AddLogin(const std::string& email, const std::string& password,
+                   std::map<int64_t, int64_t> scores = {}) {
+    Account a = AddAccount(std::move(scores));
+    std::lock_guard lock(mutex_);
+    logins_[email] = {a.uid, password};
+    return a;
+  }
+  std::vector<std::string> CapturedEmails() {
+    std::lock_guard lock(mutex_);
+    return capturedEmails;
+  }
+  bool MarketingConsent(const std::string& email) {
+    std::lock_guard lock(mutex_);
+    return marketing_.count(email) && marketing_[email];
+  }
+
+ private:
+  std::map<std::string, std::pair<std::string, std::string>> logins_;  // e-mail -> uid, password
+  std::map<std::string, bool> marketing_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

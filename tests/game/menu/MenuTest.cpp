@@ -18,6 +18,7 @@
 #include "game/content/CategoriesManager.h"
 #include "game/content/ContentScenes.h"
 #include "game/content/DailyChallengesManager.h"
+#include "game/content/DownloadUtils.h"
 #include "game/content/SeasonalContent.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/menu/GenericPopupController.h"
@@ -203,6 +204,22 @@ TEST_F(MenuTest, ThumbnailsShowStarsDownloadsAndLocks) {
   ASSERT_FALSE(Page()->thumbnails.empty());
   EXPECT_EQ(Page()->thumbnails[0]->type, PuzzleType::Racer);
   EXPECT_EQ(Page()->thumbnails[0]->object()->GetComponent<NormalThumbnail>()->stars.size(), 0u);
+}
+
+// The page being left may still hold a starter puzzle's bundle open for its own
+// check while the new page checks the same puzzle: it is on the device all the same.
+TEST_F(MenuTest, APuzzleWhoseBundleAnotherCheckHoldsOpenShowsNoDownloadBadge) {
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  Show(2);
+  const std::string url = DownloadUtils::GetPuzzlePathInPackage(PuzzleType::Normal, PuzzleId("00001"));
+  ASSERT_TRUE(url.starts_with("file://"));
+  auto held = sw::Bundle::OpenFile(url.substr(7));
+  ASSERT_TRUE(held.ok()) << held.error();
+  Show(1);
+  ASSERT_NE(ThumbnailOf("00001"), nullptr);
+  EXPECT_FALSE(ThumbnailOf("00001")->IsDownloadable());
+  held.value()->Release(false);
 }
 
 TEST_F(MenuTest, FeaturedAndSeasonalOrders) {
