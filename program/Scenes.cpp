@@ -8,8 +8,10 @@
 #include "game/app/StartupScenes.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/ContentScenes.h"
+#include "game/menu/BannerDriverCommands.h"
 #include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuBanners.h"
 #include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/menu/MenuScene.h"
@@ -34,6 +36,8 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterSecretRoomScene();
   sprig::RegisterDevCarouselScene();
   sprig::RegisterMenuScene();
+  sprig::RegisterMenuBanners();
+  sprig::RegisterBannerDriverCommands();
   sprig::RegisterMenuDriverCommands();
   sprig::RegisterContentScenes();
   // Replay, next and the catalogue go through the bundle loader.

@@ -1,6 +1,7 @@
 #include "game/api/ApiManager.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -159,14 +160,19 @@ sw::Routine ApiManager::PostScore(PuzzleId puzzleId, int32_t score) {
 }
 
 sw::Routine ApiManager::PostLegacyScores(std::vector<std::pair<PuzzleId, int32_t>> scores) {
+  // Each post is taken off the backlog before it goes out, so a second menu visit (or a
+  // second call while this one runs) never counts the same play twice.
+  int64_t residual =
+      static_cast<int64_t>(ProgressionUtils::ScoresToSend) - static_cast<int64_t>(scores.size());
+  ProgressionUtils::ScoresToSend =
+      std::max<int32_t>(0, ProgressionUtils::ScoresToSend - static_cast<int32_t>(scores.size()));
   for (const auto& [id, score] : scores) {
     sw::Log::Info("post legacy score: {} {}", id.ToString(), score);
     co_await PostScore(id, score);
   }
-  const int64_t residual =
-      static_cast<int64_t>(ProgressionUtils::ScoresToSend) - static_cast<int64_t>(scores.size());
   const PuzzleId placeholder(0);
-  for (int64_t i = 0; i < residual; ++i) {
+  for (; residual > 0 && ProgressionUtils::ScoresToSend > 0; --residual) {
+    --ProgressionUtils::ScoresToSend;
     sw::Log::Info("post residual score");
     co_await PostScore(placeholder, 0);
   }

@@ -16,6 +16,7 @@
 #include "game/app/CustomGlobals.h"
 #include "game/app/LarkmoorForceUpdate.h"
 #include "game/app/SceneManagementUtils.h"
+#include "game/content/SeasonalContent.h"
 
 namespace sprig {
 namespace {
@@ -207,6 +208,9 @@ sw::Routine RemoteConfigurationManager::Download() {
       sw::Log::Warning("brask error: '{}' is no season; the season stays as it was", name);
     }
   }
+  // The monthly puzzle first, then the season.
+  MonthlyPuzzleManager::GetMonthlyPuzzleFromRemote(document);
+  SeasonalContentManager::GetSeasonFromRemote(document);
   Complete();
 }
 

@@ -1,4 +1,6 @@
 #include "game/app/SplashScreenManager.h"
+#include "game/content/DailyChallengesManager.h"
+#include "game/content/SeasonalContent.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -170,6 +172,9 @@ void PersistentManagers::Awake() {
   make("RemoteConfigurationManager")->AddComponent<RemoteConfigurationManager>();
   make("ABTestingManager")->AddComponent<ABTesting::ABTestingManager>();
   make("LarkmoorForceUpdate")->AddComponent<LarkmoorSDK::LarkmoorForceUpdate>();
+  make("DailyChallengesManager")->AddComponent<DailyChallengesManager>();
+  make("MonthlyPuzzleManager")->AddComponent<MonthlyPuzzleManager>();
+  make("SeasonalContentManager")->AddComponent<SeasonalContentManager>();
   InstallPackageCatalogue();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/storage/Files.h"
 #include "engine/tween/Tweens.h"
 #include "game/app/ConnectionUtils.h"
+#include "game/content/BundleFetch.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadPopupController.h"
 #include "game/content/DownloadUtils.h"
@@ -36,28 +37,6 @@ const char* SourceName(BundleSource s) {
       break;
   }
   return "none";
-}
-
-// A bundle of this name still open (the puzzle played just now, a check that
-// has not let go yet) would keep the new one from opening.
-void ReleaseOpenBundle(const std::string& name) {
-  if (auto previous = PuzzleManager::GetBundle();
-      previous && previous->loaded() && previous->name() == name) {
-    previous->Release(false);
-  }
-  if (auto open = sw::Bundle::FindOpen(name)) open->Release(false);
-}
-
-// The bundle a finished request brought. Another reader (the menu's download
-// check) may have opened the same bundle meanwhile, which kept this one from
-// opening under its name: that one goes, and the bytes read here open.
-std::shared_ptr<sw::Bundle> BundleOf(const sw::BundleRequest& request, const std::string& name) {
-  if (request.Succeeded()) return request.bundle();
-  if (!request.TransferSucceeded()) return nullptr;
-  // (It may have let go already by now.)
-  if (auto open = sw::Bundle::FindOpen(name)) open->Release(false);
-  auto bundle = sw::Bundle::OpenFromMemory(request.bytes());
-  return bundle ? *bundle : nullptr;
 }
 
 }  // namespace

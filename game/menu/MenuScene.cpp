@@ -170,10 +170,11 @@ sw::Object* BuildNavigationButton(sw::Object* parent) {
   label->transform().SetOffsetMax({-26, -12});
   sw::Text* text = Label(label, "", 50, sw::Color::White(), true);
   text->SetBestFit(true, 28, 50);
-  sw::Object* crownOn = Rect("CrownOn", root, {1, 1}, {-24, -10}, {80, 80});
+  // A complete category wears a big gold crown, chosen or not (a grey one was missed at a glance).
+  sw::Object* crownOn = Rect("CrownOn", root, {1, 1}, {-30, -6}, {104, 104});
   Picture(crownOn, "crown_on")->raycastTarget = false;
-  sw::Object* crownOff = Rect("CrownOff", root, {1, 1}, {-24, -10}, {80, 80});
-  Picture(crownOff, "crown_off")->raycastTarget = false;
+  sw::Object* crownOff = Rect("CrownOff", root, {1, 1}, {-30, -6}, {104, 104});
+  Picture(crownOff, "crown_on")->raycastTarget = false;
 
   auto* button = root->AddComponent<NavigationBarButton>();
   button->background = background;

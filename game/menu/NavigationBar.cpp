@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Graphic.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/api/ApiManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/PuzzleType.h"
@@ -113,28 +115,63 @@ sw::Routine NavigationBarController::Build() {
     }
     buttons.emplace_back(button);
     const PuzzleType kindOfPuzzle = ParsePuzzleType(category.type).value_or(PuzzleType::Normal);
-    size_t completed = 0;
-    for (const PuzzleEntry& entry : category.puzzles) {
-      const int32_t legacy = StarSystemManager::GetScoreLegacy(kindOfPuzzle, entry.app_uid);
-      const int32_t current = StarSystemManager::GetScore(entry.app_uid);
-      if (legacy > 0 && current == 0) {
-        StarSystemManager::SetScore(entry.app_uid, legacy);
-        migrated[entry.app_uid] = legacy;
-        ++completed;
-      } else if (current > 0) {
-        ++completed;
-      }
-    }
+    const size_t completed = MigrateLegacyScores(kindOfPuzzle, category.puzzles, migrated);
     button->SetCrownState(!category.puzzles.empty() && completed == category.puzzles.size());
   }
-  if (scoresSender) scoresSender(migrated);
+  // Stored for good before anything is sent: a crash from here on never carries them over twice.
+  if (!migrated.empty()) CustomPlayerPrefs::Save();
+  if (scoresSender) {
+    scoresSender(migrated);
+  } else if (ApiManager* api = ApiManager::Existing()) {
+    std::vector<std::pair<PuzzleId, int32_t>> scores;
+    for (const auto& [id, score] : migrated) scores.emplace_back(PuzzleId(id), score);
+    api->StartRoutine(api->PostLegacyScores(std::move(scores)));
+  } else {
+    sw::Log::Info("{} carried-over scores kept locally; no API client runs", migrated.size());
+  }
   previousPageIndex = MenuController::CurrentPageIndex();
-  if (NavigationBarButton* b = ButtonFor(previousPageIndex)) b->SetHighlightState(true);
+  if (!buttons.empty()) {
+    const size_t k = ClampedPosition(previousPageIndex);
+    previousPageIndex = buttons[k] ? buttons[k]->categoryIndex : 0;
+    // Every button takes its state now, so the crowns of completed categories show from the start.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      if (NavigationBarButton* b = buttons[i].get()) b->SetHighlightState(i == k);
+    }
+  }
   co_await sw::EndOfFrame{};
   if (NavigationBarButton* b = ButtonFor(previousPageIndex)) ScrollTo(b, false);
 }
 
+size_t NavigationBarController::MigrateLegacyScores(PuzzleType kind, const std::vector<PuzzleEntry>& puzzles,
+                                                    std::map<std::string, int32_t>& migrated) {
+  size_t completed = 0;
+  for (const PuzzleEntry& entry : puzzles) {
+    const int32_t legacy = StarSystemManager::GetScoreLegacy(kind, entry.app_uid);
+    const int32_t current = StarSystemManager::GetScore(entry.app_uid);
+    if (legacy > 0 && current <= 0) {
+      StarSystemManager::SetScore(entry.app_uid, legacy);
+      migrated[entry.app_uid] = legacy;
+      ++completed;
+    } else if (current > 0) {
+      ++completed;
+    }
+  }
+  return completed;
+}
+
+size_t NavigationBarController::ClampedPosition(int32_t pageIndex) const {
+  if (buttons.empty()) return 0;
+  for (size_t k = 0; k < buttons.size(); ++k) {
+    if (buttons[k] && buttons[k]->categoryIndex == pageIndex) return k;
+  }
+  // Buttons are made in category order from 0: beyond them is the last one.
+  return pageIndex < 0 ? 0 : buttons.size() - 1;
+}
+
 void NavigationBarController::HighlightButton(int32_t pageIndex) {
+  if (buttons.empty()) return;
+  // An index beyond the row (a stale stored page, a banner's category) lands on the nearest button.
+  if (const size_t k = ClampedPosition(pageIndex); buttons[k]) pageIndex = buttons[k]->categoryIndex;
   for (size_t k = 0; k < buttons.size(); ++k) {
     NavigationBarButton* button = buttons[k].get();
     if (!button) continue;

@@ -8,8 +8,12 @@
 // bar shows the category's name in its colour and "played/shown" with a check
 // mark once every shown puzzle is played.
 //
-// The carry-over of older per-kind star records is done here; sending them to
-// the backend is the API's (scoresSender, none until it is installed).
+// The bar also carries older per-kind star records over to the per-puzzle
+// records and uploads them through the API client (ApiManager::PostLegacyScores).
+// The carried-over records are stored and saved before anything is sent, and
+// the older records are never removed: a crash in the middle re-does only what
+// was not yet stored, never sends a record twice and never loses one (what a
+// crash kept from being sent reaches the backend with the next score merge).
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +26,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/PuzzleType.h"
 
 namespace sw {
 class Image;
@@ -75,8 +81,17 @@ class NavigationBarController : public sw::Component {
 
   const char* kind() const override { return "NavigationBarController"; }
 
-  // Sends carried-over star records to the backend (the API installs it).
+  // Sends carried-over star records to the backend; by default the API client's
+  // PostLegacyScores on its own object (tests may put their own here).
   static inline std::function<void(const std::map<std::string, int32_t>&)> scoresSender;
+
+  // The carry-over for one category: every entry with an older record (> 0) of
+  // `kind` and no current record gets the older one as its current record, and
+  // lands in `migrated`. Returns how many entries have a record afterwards.
+  static size_t MigrateLegacyScores(PuzzleType kind, const std::vector<PuzzleEntry>& puzzles,
+                                    std::map<std::string, int32_t>& migrated);
+  // The list position of `pageIndex`, clamped into the buttons (0 without buttons).
+  size_t ClampedPosition(int32_t pageIndex) const;
 
   std::string navigationBarButtonTemplate = NavigationBarButton::TEMPLATE_NAME;
   sw::Ref<sw::Object> scrollRectContent;

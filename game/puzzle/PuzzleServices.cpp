@@ -1,5 +1,7 @@
 #include "game/puzzle/PuzzleServices.h"
 
+#include "game/content/DailyChallengesManager.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
@@ -65,9 +67,9 @@ void PuzzleServices::IncrementRateUsCount() {
   LarkmoorSDK::LarkmoorRateUs::IncrementEventCount();
 }
 
-// Stand-in until the daily challenges exist.
 void PuzzleServices::SetCurrentChallengeAsCompleted(int stars) {
-  sw::Log::Info("daily challenge completed with {} stars (no daily challenge keeper yet)", stars);
+  sw::Log::Info("daily challenge completed with {} stars", stars);
+  DailyChallengesManager::SetCurrentChallengeAsCompleted(stars);
 }
 
 void PuzzleServices::SaveVictoryRecords() {

@@ -9,8 +9,16 @@ set(config ${DATA}-config.json)
 string(REPLACE "@CONFIG@" "${config}" EXTRA "${EXTRA}")
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
 set(launcher "")
+set(second_launcher "")
 if(DEFINED SERVER)
   set(launcher ${SERVER} ${SERVER_ROOT} ${PACKAGE_CONFIG} ${config} --)
+endif()
+# The reference server (REFSERVER) serves both runs, with the same accounts.
+if(DEFINED REFSERVER)
+  file(REMOVE_RECURSE ${DATA}-server)
+  separate_arguments(refargs UNIX_COMMAND "${REFSERVER_ARGS}")
+  set(launcher ${REFSERVER} ${SERVER_ROOT} ${DATA}-server ${config} ${refargs} --)
+  set(second_launcher ${launcher})
 endif()
 execute_process(
   COMMAND ${launcher} ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
@@ -34,7 +42,7 @@ endif()
 # What the first run stored must still be there for a new process.
 if(DEFINED SECOND)
   execute_process(
-    COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SECOND} ${extra}
+    COMMAND ${second_launcher} ${PROGRAM} --headless --data-dir ${DATA} --script ${SECOND} ${extra}
     WORKING_DIRECTORY ${WORKDIR}
     RESULT_VARIABLE rc2 ERROR_VARIABLE err2 TIMEOUT 300)
   if(NOT "${rc2}" STREQUAL "0")

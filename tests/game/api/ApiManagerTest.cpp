@@ -126,13 +126,16 @@ TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
   ProgressionUtils::ScoresToSend = 3;
   const size_t before = backend_.Requests().size();
   ASSERT_TRUE(Run(Api().PostLegacyScores({{PuzzleId(7), 1}})));
-  ProgressionUtils::ScoresToSend = 0;
   const auto requests = backend_.Requests();
   ASSERT_EQ(requests.size(), before + 3);
   EXPECT_EQ(requests[before].body, R"({"data":{"type":"scores","attributes":{"gameId":7,"value":1}}})");
   EXPECT_EQ(requests[before + 2].body, R"({"data":{"type":"scores","attributes":{"gameId":0,"value":0}}})");
   EXPECT_TRUE(sw::Log::HistoryContains("post legacy score: 7 1"));
   EXPECT_TRUE(sw::Log::HistoryContains("post residual score"));
+  // The backlog is paid: the next menu visit (another call) posts no placeholder again.
+  EXPECT_EQ(ProgressionUtils::ScoresToSend, 0);
+  ASSERT_TRUE(Run(Api().PostLegacyScores({})));
+  EXPECT_EQ(backend_.Requests().size(), before + 3);
 
   // Without a uid the path has an empty segment; the failure is only logged.
   LoginManager::Uid("");

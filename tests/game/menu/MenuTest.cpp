@@ -13,12 +13,16 @@
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppConfig.h"
+#include "game/app/AppServices.h"
 #include "game/content/BundleLoader.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/ContentScenes.h"
+#include "game/content/DailyChallengesManager.h"
 #include "game/content/DownloadUtils.h"
+#include "game/content/SeasonalContent.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/menu/GenericPopupController.h"
+#include "game/menu/MenuBanners.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/MenuFurnitureScenes.h"
 #include "game/menu/MenuPage.h"
@@ -238,6 +242,91 @@ TEST_F(MenuTest, FeaturedAndSeasonalOrders) {
   EXPECT_FALSE(MenuCategoryPage::ApplySeasonalOrder(misspelt, "Fall"));
   EXPECT_EQ(misspelt[0].app_uid, "S");
   EXPECT_EQ(misspelt[1].app_uid, "A");
+}
+
+TEST_F(MenuTest, FeaturedShuffleKeepsEveryEntryOnceAndSeasonsFollowTheStore) {
+  std::vector<std::string> before;
+  CategoriesManager::GetOrCreate();
+  ASSERT_TRUE(CategoriesManager::Catalogue());
+  for (const auto& e : (*CategoriesManager::Catalogue())[0].puzzles) before.push_back(e.app_uid);
+  RegisterMenuBanners();
+  SeasonalContentManager::CurrentSeason(SeasonalContentManager::Season::Winter);
+  OpenMenu();
+  // The shuffle is a permutation: every entry once, none lost or doubled; the page shows
+  // ten different ones of them.
+  std::vector<std::string> after;
+  for (const auto& e : (*CategoriesManager::Catalogue())[0].puzzles) after.push_back(e.app_uid);
+  std::vector<std::string> shown = Shown();
+  ASSERT_EQ(after.size(), before.size());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(std::unique(shown.begin(), shown.end()), shown.end());
+  EXPECT_EQ(shown.size(), 10u);
+  EXPECT_TRUE(std::includes(after.begin(), after.end(), shown.begin(), shown.end()));
+  // The seasonal category puts the stored season's puzzles first.
+  EXPECT_EQ(MenuCategoryPage::CurrentSeason(), "Winter");
+  const auto& catalogue = *CategoriesManager::Catalogue();
+  for (size_t i = 0; i < catalogue.size(); ++i) {
+    if (catalogue[i].name != "Seasonal") continue;
+    Show(static_cast<int32_t>(i));
+    const auto& puzzles = (*CategoriesManager::Catalogue())[i].puzzles;
+    ASSERT_FALSE(puzzles.empty());
+    bool other = false;
+    for (const auto& e : puzzles) {
+      if (e.season != "Winter") other = true;
+      EXPECT_FALSE(other && e.season == "Winter") << e.app_uid << " comes after another season";
+    }
+  }
+  // The banner row is in the menu, above the category buttons. Offline (the connection check
+  // is refused here) the daily banner says so and offers a retry; without a monthly id the
+  // monthly banner hides.
+  EXPECT_TRUE(sw::Object::Find("DailyChallengeBanner"));
+  EXPECT_TRUE(sw::Object::Find("SeasonalCategoryBanner"));
+  EXPECT_TRUE(test::FramesUntil([] { return sw::Object::Find("DailyNoInternetRetryButton") != nullptr; }));
+  EXPECT_FALSE(sw::Object::Find("MonthlyPuzzleBanner"));
+}
+
+// A daily challenge whose bundle cannot be fetched when it is tapped: the child is back on
+// the menu with the popup, and the banner's play button works again.
+TEST_F(MenuTest, ADailyChallengeThatFailsToDownloadLeavesTheBannerUsable) {
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  int bundleRequests = 0;
+  test::LoopbackHttpServer server([&](const std::string& target) {
+    if (target == "/content.json") return test::HttpAnswer{200, "{}"};
+    ++bundleRequests;
+    return test::HttpAnswer{404, "missing"};
+  });
+  ASSERT_TRUE(server.Start());
+  AppConfig config = AppConfig::Defaults();
+  config.connectionCheckUrl = server.Url("/content.json");
+  AppConfig::Set(config);
+  RegisterMenuBanners();
+  // The puzzle scene is never reached; the loader only asks that it exists.
+  if (!sw::SceneManager::IsRegistered("_Scenes/Sprigwells"))
+    sw::SceneManager::RegisterScene("_Scenes/Sprigwells", [](sw::Scene&) {});
+  OpenMenu();
+  auto* banner = sw::Object::Find("DailyChallengeBanner")->GetComponent<DailyChallengeBannerController>();
+  ASSERT_TRUE(banner);
+  DailyChallengesManager::CurrentChallenge =
+      DailyChallengePuzzleDefinition(77, std::string("classic"), server.Url("/daily77"), 0,
+                                     *PuzzleDefinitionFactory::ParseDateTime("2027-03-01"));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    banner->OpenPuzzle();
+    ASSERT_TRUE(
+        test::FramesUntil([] { return sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }, 3000,
+                          std::chrono::seconds(20)))
+        << "attempt " << attempt;
+    EXPECT_FALSE(BundleLoader::instance);
+    EXPECT_TRUE(sw::SceneManager::IsLoaded(MenuController::SCENE_NAME));
+    EXPECT_EQ(bundleRequests, attempt);
+    sw::SceneManager::UnloadSceneAsync(std::string(GenericPopupController::SCENE_NAME));
+    ASSERT_TRUE(
+        test::FramesUntil([] { return !sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }));
+  }
+  EXPECT_FALSE(std::filesystem::exists(AppServices::Folders().documentsFolder() / "daily77"));
+  DailyChallengesManager::ResetForTests();
 }
 
 TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
