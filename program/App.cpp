@@ -121,8 +121,8 @@ Status App::Init() {
   engine.SetScreen(options_.width, options_.height, dpi);
   fixedDt_ = options_.fixedDt > 0 ? options_.fixedDt : ((options_.headless || scripted) ? 1.0 / 60.0 : 0);
   engine.time().fixedStep = fixedDt_;
-  // Headless runs draw only when a screenshot asks for it.
-  engine.drawThisFrame = !options_.headless;
+  // Headless runs draw only when a screenshot asks for it, unless --draw makes them draw as a window does.
+  engine.drawThisFrame = !options_.headless || options_.draw;
   Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
   Input::Install();
   // SDL turns text input on with video; the keyboard is wanted only while a field has focus.
@@ -169,7 +169,7 @@ void App::StepFrame() {
   }
   lastCounter_ = now;
   Engine::Get().Step(dt);
-  if (!options_.headless) device_->Present();
+  if (!options_.headless || options_.draw) device_->Present();
 }
 
 void App::DrawFrame() {

@@ -12,7 +12,8 @@
 // Open bundles are registered by their name (the name in their index): opening
 // a second bundle of the same name while the first is open is an error. A
 // bundle stays open until it is released or its last shared pointer goes away
-// (which releases it without touching the assets taken from it). Main thread only.
+// (which releases it without touching the assets taken from it). Main thread
+// only; pictures decode on worker threads of their own (DecodePicturesAhead).
 //
 //   auto bundle = sw::Bundle::OpenFile(path);
 //   if (!bundle) { sw::Log::Error("brask error: {}", bundle.error()); return; }
@@ -78,6 +79,12 @@ class Bundle {
 
   // Loading the same asset again while the first result is still held gives
   // the same objects (nothing is decoded twice).
+
+  // Starts decoding every picture of the bundle on worker threads, a few at a
+  // time, and returns at once; a later load takes the decoded pixels (waiting
+  // for them if need be). A puzzle calls this as it opens, so its pictures
+  // decode while the loading screen animates. LoadAllSprites does it itself.
+  void DecodePicturesAhead();
 
   // Closes the bundle and frees the archive. With releaseLoadedAssets the
   // assets it handed out are invalidated: their textures lose their pixels

@@ -1,7 +1,12 @@
 #pragma once
-// Textures keep their decoded pixels on the CPU (RGBA8, straight alpha, rows
+// Textures hold their decoded pixels on the CPU (RGBA8, straight alpha, rows
 // top to bottom) and lend them to whichever render backend draws them; the
 // backend caches its own GPU copy, keyed by the texture's version.
+//
+// A decoded picture remembers its encoded bytes: once a backend has its copy
+// it drops the decoded pixels (DropPixels), and pixels() decodes them again
+// for whoever reads them later (a silhouette, a re-upload after the graphics
+// device was lost). Pictures made from pixels keep them.
 
 #include <cstdint>
 #include <memory>
@@ -27,12 +32,26 @@ class Texture {
   static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
   // Decodes PNG (or any format SDL_image reads) from memory.
   static Result<std::shared_ptr<Texture>> Decode(std::string name, std::span<const uint8_t> bytes);
+  // Decodes to RGBA8 pixels without making a texture (any thread); PNG through libspng, other
+  // formats through SDL_image. Transparent pixels get their visible neighbours' colour.
+  static Result<std::vector<uint8_t>> DecodePixels(std::span<const uint8_t> bytes, int* width, int* height);
+  // A texture of pixels decoded from `encoded`, which it keeps to decode them again once dropped.
+  static std::shared_ptr<Texture> FromDecoded(std::string name, int width, int height,
+                                              std::vector<uint8_t> rgba,
+                                              std::shared_ptr<const std::vector<uint8_t>> encoded);
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
 
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Decodes the pixels again when they were dropped (main thread).
+  const std::vector<uint8_t>& pixels() const {
+    if (pixels_.empty() && encoded_) Redecode();
+    return pixels_;
+  }
+  // Frees the decoded pixels when they can be decoded again (backends call it after their upload).
+  void DropPixels() const;
+  bool pixelsResident() const { return !pixels_.empty(); }
   // Replaces the pixels (and size); backends re-upload on the next draw.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
   uint64_t version() const { return version_; }
@@ -41,6 +60,8 @@ class Texture {
     SetPixels(0, 0, {});
     released_ = true;
   }
+  // How many times dropped pixels were decoded again (for tests and diagnostics).
+  static uint64_t redecodeCount();
   bool released() const { return released_; }
   // Unique for the life of the process; backends key their caches by it.
   uint64_t id() const { return id_; }
@@ -51,7 +72,10 @@ class Texture {
  private:
   std::string name_;
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  void Redecode() const;
+
+  mutable std::vector<uint8_t> pixels_;
+  std::shared_ptr<const std::vector<uint8_t>> encoded_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

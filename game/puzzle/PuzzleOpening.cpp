@@ -49,6 +49,8 @@ sw::Status OpenStarterPackPuzzle(PuzzleType type, const PuzzleId& id, int32_t ca
   if (auto previous = PuzzleManager::GetBundle(); previous && previous->loaded()) previous->Release(false);
   auto bundle = sw::Bundle::OpenFile(path->string());
   if (!bundle) return sw::MakeError("bundle '" + file + "': " + bundle.error());
+  // Its pictures decode on worker threads while the loading screen animates.
+  (*bundle)->DecodePicturesAhead();
 
   PuzzleManager::PrepareSceneWithPuzzle(type, id, category, *bundle);
   PuzzleServices::LoadSceneThroughLoadingScreen(scene);

@@ -243,6 +243,31 @@ TEST_F(BundleTest, DroppingTheLastReferenceClosesTheBundleAndKeepsItsAssets) {
   EXPECT_TRUE(OpenPuzzle()) << "the name was freed";
 }
 
+TEST_F(BundleTest, PicturesDecodedAheadAreTheSameAsPicturesDecodedOnLoad) {
+  auto plain = OpenPuzzle("puzzle00050");
+  auto ahead = OpenPuzzle("puzzle00051");
+  ASSERT_TRUE(plain && ahead);
+  ahead->DecodePicturesAhead();
+  ahead->DecodePicturesAhead();  // twice starts nothing more
+  for (const char* name : {"sw_image1", "button"}) {
+    auto a = ahead->LoadSprite(name), p = plain->LoadSprite(name);
+    ASSERT_TRUE(a.ok() && p.ok()) << name;
+    EXPECT_EQ((*a)->texture()->pixels(), (*p)->texture()->pixels()) << name;
+    EXPECT_EQ((*a)->region(), (*p)->region()) << name;
+  }
+  auto sheet = ahead->LoadSheet("sw_res_object");
+  ASSERT_TRUE(sheet.ok()) << sheet.error();
+  EXPECT_EQ(PixelAt((*sheet)[1]->texture()->pixels(), 3 * kCell, 2 * kCell, 0), CellColour(2, 0));
+  EXPECT_EQ(*ahead->LoadSheet("sw_res_object"), *sheet) << "loaded again: the same sprites";
+
+  // Released while its decodes may still run: they finish, and nothing is handed out.
+  auto released = OpenPuzzle("puzzle00052");
+  ASSERT_TRUE(released);
+  released->DecodePicturesAhead();
+  released->Release(false);
+  EXPECT_FALSE(released->LoadSprite("sw_image1").ok());
+}
+
 TEST_F(BundleTest, ReleaseWithoutAssetsKeepsThemUsable) {
   auto bundle = OpenPuzzle();
   ASSERT_TRUE(bundle);
