@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <spng.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,29 +65,26 @@ bool IsPng(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
-// PNG through libspng: straight into RGBA8 (palettes, grey and 16-bit samples
-// expanded, tRNS applied), about twice as fast as libpng through SDL_image.
+// PNG through libpng's simplified reader: straight into RGBA8 (palettes, grey
+// and 16-bit samples expanded, tRNS applied), without SDL_image's surface and
+// its conversion copy. Measured beside libspng and SDL_image (bench/png_bench).
 Result<std::vector<uint8_t>> DecodePng(std::span<const uint8_t> bytes, int* width, int* height) {
-  spng_ctx* ctx = spng_ctx_new(0);
-  if (!ctx) return MakeError("out of memory");
-  struct Free {
-    spng_ctx* c;
-    ~Free() { spng_ctx_free(c); }
-  } guard{ctx};
-  spng_set_image_limits(ctx, kMaxSide, kMaxSide);
-  // Ancillary chunks (text, colour profiles) are skipped: the game never reads them.
-  spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_USE);
-  int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-  spng_ihdr ihdr{};
-  if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
-  size_t size = 0;
-  if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-  if (rc != 0) return MakeError(spng_strerror(rc));
-  std::vector<uint8_t> px(size);
-  rc = spng_decode_image(ctx, px.data(), px.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-  if (rc != 0) return MakeError(spng_strerror(rc));
-  *width = static_cast<int>(ihdr.width);
-  *height = static_cast<int>(ihdr.height);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return MakeError(image.message);
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    png_image_free(&image);
+    return MakeError("its size is out of range");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+    std::string message = image.message;
+    png_image_free(&image);
+    return MakeError(message);
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
   return px;
 }
 
