@@ -47,7 +47,7 @@ struct DecodedPicture {
 // pictures does not take every core from the game's frames.
 std::counting_semaphore<64>& DecodeSlots() {
   static auto* slots = new std::counting_semaphore<64>(
-      static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
+      static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)));
   return *slots;
 }
 
@@ -226,7 +226,8 @@ struct Bundle::Impl {
   Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
   // Reads a picture's bytes and checks its header against the index.
   Result<std::shared_ptr<const std::vector<uint8_t>>> ReadPicture(AssetRecord& asset);
-  Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset);
+  // `deferred`: unless a decode is already under way, the texture decodes when first drawn or read.
+  Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset, bool deferred = false);
   void StartDecode(AssetRecord& asset);
   // Waits for every decode still running (before the assets go).
   void FinishDecodes() {
@@ -443,10 +444,19 @@ void Bundle::Impl::StartDecode(AssetRecord& asset) {
                   }).share();
 }
 
-Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
+Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool deferred) {
   if (auto held = asset.texture.lock()) return held;
   const std::string who = Prefix() + "asset " + Quote(asset.name);
   std::shared_ptr<DecodedPicture> decoded;
+  if (deferred && !asset.pending.valid()) {
+    auto png = ReadPicture(asset);
+    if (!png) return MakeError(png.error());
+    auto texture = Texture::Deferred(asset.name, asset.width, asset.height, std::move(*png));
+    std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+    handedTextures.push_back(texture);
+    asset.texture = texture;
+    return texture;
+  }
   if (asset.pending.valid()) {
     decoded = asset.pending.get();
     asset.pending = {};
@@ -580,10 +590,14 @@ Result<std::string> Bundle::LoadText(std::string_view assetName) {
 }
 
 Result<std::shared_ptr<Sprite>> Bundle::LoadSprite(std::string_view assetName) {
+  return LoadSpriteImpl(assetName, false);
+}
+
+Result<std::shared_ptr<Sprite>> Bundle::LoadSpriteImpl(std::string_view assetName, bool deferred) {
   auto found = impl_->Find(assetName, BundleAssetKind::Sprite);
   if (!found) return MakeError(found.error());
   AssetRecord& asset = **found;
-  auto texture = impl_->Picture(asset);
+  auto texture = impl_->Picture(asset, deferred);
   if (!texture) return MakeError(texture.error());
   if (!asset.loadedSprites.empty()) {
     if (auto held = asset.loadedSprites[0].lock(); held && held->texture() == *texture) return held;
@@ -595,10 +609,15 @@ Result<std::shared_ptr<Sprite>> Bundle::LoadSprite(std::string_view assetName) {
 }
 
 Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheet(std::string_view assetName) {
+  return LoadSheetImpl(assetName, false);
+}
+
+Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheetImpl(std::string_view assetName,
+                                                                   bool deferred) {
   auto found = impl_->Find(assetName, BundleAssetKind::Sheet);
   if (!found) return MakeError(found.error());
   AssetRecord& asset = **found;
-  auto texture = impl_->Picture(asset);
+  auto texture = impl_->Picture(asset, deferred);
   if (!texture) return MakeError(texture.error());
   asset.loadedSprites.resize(asset.sprites.size());
   std::vector<std::shared_ptr<Sprite>> sprites;
@@ -617,15 +636,14 @@ Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheet(std::string_view 
 
 Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadAllSprites() {
   if (!loaded()) return MakeError(impl_->Prefix() + "has been released");
-  DecodePicturesAhead();
   std::vector<std::shared_ptr<Sprite>> all;
   for (const auto& asset : impl_->assets) {
     if (asset.kind == BundleAssetKind::Sprite) {
-      auto sprite = LoadSprite(asset.name);
+      auto sprite = LoadSpriteImpl(asset.name, true);
       if (!sprite) return MakeError(sprite.error());
       all.push_back(std::move(*sprite));
     } else if (asset.kind == BundleAssetKind::Sheet) {
-      auto sheet = LoadSheet(asset.name);
+      auto sheet = LoadSheetImpl(asset.name, true);
       if (!sheet) return MakeError(sheet.error());
       all.insert(all.end(), sheet->begin(), sheet->end());
     }

@@ -74,7 +74,11 @@ class Bundle {
   // A sheet's sprites in the sheet's order; they share one texture.
   Result<std::vector<std::shared_ptr<Sprite>>> LoadSheet(std::string_view assetName);
   // Every sprite of the bundle in the bundle's order: each single sprite, and
-  // each sheet's sprites in their place.
+  // each sheet's sprites in their place. Each picture is read and its header
+  // checked now, but decoded only when first drawn or read (a menu of many
+  // thumbnails decodes those on screen, together, on worker threads), unless
+  // DecodePicturesAhead has started it; a picture that then fails to decode
+  // logs a "brask error" and draws as nothing.
   Result<std::vector<std::shared_ptr<Sprite>>> LoadAllSprites();
 
   // Loading the same asset again while the first result is still held gives
@@ -83,7 +87,7 @@ class Bundle {
   // Starts decoding every picture of the bundle on worker threads, a few at a
   // time, and returns at once; a later load takes the decoded pixels (waiting
   // for them if need be). A puzzle calls this as it opens, so its pictures
-  // decode while the loading screen animates. LoadAllSprites does it itself.
+  // decode while the loading screen animates.
   void DecodePicturesAhead();
 
   // Closes the bundle and frees the archive. With releaseLoadedAssets the
@@ -101,6 +105,9 @@ class Bundle {
   explicit Bundle(std::unique_ptr<Impl> impl);
 
  private:
+  Result<std::shared_ptr<Sprite>> LoadSpriteImpl(std::string_view assetName, bool deferred);
+  Result<std::vector<std::shared_ptr<Sprite>>> LoadSheetImpl(std::string_view assetName, bool deferred);
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -194,13 +195,59 @@ void Texture::DropPixels() const {
 void Texture::Redecode() const {
   int w = 0, h = 0;
   auto px = DecodePixels(*encoded_, &w, &h);
+  TakeDecoded(std::move(px), w, h);
+}
+
+void Texture::TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const {
   ++g_redecodes;
-  if (!px || w != width_ || h != height_) {
-    // The bytes decoded once already; this cannot happen short of memory running out.
-    Log::Error("brask error: picture '{}' cannot be decoded again", name_);
+  if (!px || width != width_ || height != height_) {
+    // Never tried again: the picture stays empty (drawn as nothing) and the error is logged once.
+    Log::Error("brask error: picture '{}' {}", name_,
+               px ? std::string("decodes to a picture of another size") : px.error());
+    encoded_.reset();
     return;
   }
   pixels_ = std::move(*px);
+}
+
+std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded) {
+  auto texture = FromPixels(std::move(name), width, height, {});
+  texture->encoded_ = std::move(encoded);
+  return texture;
+}
+
+void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
+  std::vector<const Texture*> todo;
+  for (const Texture* t : textures) {
+    if (t && t->pixelsPending()) todo.push_back(t);
+  }
+  // Sprites of one sheet share their texture: each decodes once.
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  if (todo.size() == 1) {
+    todo[0]->Redecode();
+    return;
+  }
+  if (todo.empty()) return;
+  struct Job {
+    Result<std::vector<uint8_t>> px = MakeError("not decoded");
+    int w = 0, h = 0;
+  };
+  std::vector<Job> jobs(todo.size());
+  std::atomic<size_t> next{0};
+  const size_t threads =
+      std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+  {
+    std::vector<std::jthread> workers;
+    for (size_t k = 0; k < threads; ++k) {
+      workers.emplace_back([&] {
+        for (size_t i = next++; i < todo.size(); i = next++)
+          jobs[i].px = DecodePixels(*todo[i]->encoded_, &jobs[i].w, &jobs[i].h);
+      });
+    }
+  }
+  for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
 }
 
 uint64_t Texture::redecodeCount() {

@@ -39,6 +39,13 @@ class Texture {
   static std::shared_ptr<Texture> FromDecoded(std::string name, int width, int height,
                                               std::vector<uint8_t> rgba,
                                               std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // A picture of the given size that decodes `encoded` when its pixels are first read (or when a
+  // backend decodes what a frame needs, DecodeForDrawing). A picture that cannot be decoded logs a
+  // "brask error" once and stays empty.
+  static std::shared_ptr<Texture> Deferred(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // Decodes the pixels of every texture given that lacks them, on worker threads (main thread).
+  static void DecodeForDrawing(std::span<const Texture* const> textures);
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
 
   const std::string& name() const { return name_; }
@@ -52,6 +59,8 @@ class Texture {
   // Frees the decoded pixels when they can be decoded again (backends call it after their upload).
   void DropPixels() const;
   bool pixelsResident() const { return !pixels_.empty(); }
+  // Whether reading pixels() would decode them first.
+  bool pixelsPending() const { return pixels_.empty() && encoded_ != nullptr; }
   // Replaces the pixels (and size); backends re-upload on the next draw.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
   uint64_t version() const { return version_; }
@@ -60,7 +69,8 @@ class Texture {
     SetPixels(0, 0, {});
     released_ = true;
   }
-  // How many times dropped pixels were decoded again (for tests and diagnostics).
+  // How many times pixels were decoded after their texture was made: deferred, or dropped and read
+  // again (for tests and diagnostics).
   static uint64_t redecodeCount();
   bool released() const { return released_; }
   // Unique for the life of the process; backends key their caches by it.
@@ -73,9 +83,10 @@ class Texture {
   std::string name_;
   int width_ = 0, height_ = 0;
   void Redecode() const;
+  void TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const;
 
   mutable std::vector<uint8_t> pixels_;
-  std::shared_ptr<const std::vector<uint8_t>> encoded_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> encoded_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

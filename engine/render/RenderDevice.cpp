@@ -70,6 +70,7 @@ struct RenderDevice::Impl {
   std::unordered_map<uint64_t, Cached> textures;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<const Texture*> toDecode;
 
   // Headless OpenGL presents into an offscreen buffer that never waits for a
   // display, so Mesa would queue frame after frame (and their memory) faster
@@ -216,6 +217,16 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   }
   const auto& idx = list.indices();
   d.indices.assign(idx.begin(), idx.end());
+  // Pictures this frame draws for the first time (or again, after their pixels were dropped)
+  // decode together, on worker threads.
+  d.toDecode.clear();
+  for (const DrawCommand& cmd : list.commands()) {
+    if (!cmd.texture || !cmd.texture->pixelsPending()) continue;
+    auto it = d.textures.find(cmd.texture->id());
+    if (it == d.textures.end() || it->second.version != cmd.texture->version())
+      d.toDecode.push_back(cmd.texture.get());
+  }
+  Texture::DecodeForDrawing(d.toDecode);
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.indexCount == 0) continue;
     if (cmd.clip) {

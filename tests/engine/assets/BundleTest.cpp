@@ -268,6 +268,29 @@ TEST_F(BundleTest, PicturesDecodedAheadAreTheSameAsPicturesDecodedOnLoad) {
   EXPECT_FALSE(released->LoadSprite("sw_image1").ok());
 }
 
+TEST_F(BundleTest, AllSpritesDecodeWhenFirstDrawnOrRead) {
+  auto plain = OpenPuzzle("puzzle00053");
+  auto lazy = OpenPuzzle("puzzle00054");
+  ASSERT_TRUE(plain && lazy);
+  auto all = lazy->LoadAllSprites();
+  ASSERT_TRUE(all.ok()) << all.error();
+  std::vector<const Texture*> textures;
+  for (const auto& sprite : *all) {
+    EXPECT_TRUE(sprite->texture()->pixelsPending()) << sprite->name();
+    EXPECT_GT(sprite->texture()->width(), 0) << "the size is known before decoding";
+    textures.push_back(sprite->texture().get());
+  }
+  // What a frame needs decodes together; pictures decoded already are left alone.
+  const auto decodes = Texture::redecodeCount();
+  Texture::DecodeForDrawing(textures);
+  EXPECT_EQ(Texture::redecodeCount(), decodes + 3) << "three pictures: the sprite, the sheet, the button";
+  Texture::DecodeForDrawing(textures);
+  EXPECT_EQ(Texture::redecodeCount(), decodes + 3);
+  EXPECT_EQ((*all)[0]->texture()->pixels(), (*plain->LoadSprite("sw_image1"))->texture()->pixels());
+  EXPECT_EQ(PixelAt((*all)[2]->texture()->pixels(), 3 * kCell, 2 * kCell, 0), CellColour(2, 0)) << "the kite";
+  EXPECT_EQ(PixelAt((*all)[4]->texture()->pixels(), 12, 5, 5), 0x11223344u) << "the button";
+}
+
 TEST_F(BundleTest, ReleaseWithoutAssetsKeepsThemUsable) {
   auto bundle = OpenPuzzle();
   ASSERT_TRUE(bundle);

@@ -56,6 +56,22 @@ TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {
   EXPECT_TRUE((*again)->pixels().empty());
 }
 
+TEST(TextureDecode, DeferredPictureThatCannotBeDecodedStaysEmptyAndIsTriedOnce) {
+  auto png = bundler::EncodePng(2, 1, std::vector<uint8_t>(8, 200));
+  ASSERT_TRUE(png.ok());
+  std::vector<uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+  auto bad = Texture::Deferred("cut", 2, 1, std::make_shared<const std::vector<uint8_t>>(cut));
+  auto good = Texture::Deferred("whole", 2, 1, std::make_shared<const std::vector<uint8_t>>(*png));
+  auto wrongSize = Texture::Deferred("wrong", 4, 4, std::make_shared<const std::vector<uint8_t>>(*png));
+  const Texture* all[] = {bad.get(), good.get(), wrongSize.get()};
+  Texture::DecodeForDrawing(all);
+  EXPECT_EQ(good->pixels(), std::vector<uint8_t>(8, 200));
+  for (const auto& t : {bad, wrongSize}) {
+    EXPECT_TRUE(t->pixels().empty()) << t->name();
+    EXPECT_FALSE(t->pixelsPending()) << t->name() << ": not tried at every frame";
+  }
+}
+
 TEST(TextureDecode, DamagedBytesAreAnErrorNotACrash) {
   const uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
   EXPECT_FALSE(Texture::Decode("junk", junk).ok());
