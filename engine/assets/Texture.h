@@ -63,6 +63,13 @@ class Texture {
   bool pixelsPending() const { return pixels_.empty() && encoded_ != nullptr; }
   // Replaces the pixels (and size); backends re-upload on the next draw.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  // For a texture's owner that changes its pixels in place (a glyph atlas adding glyphs), without
+  // a second copy: edit mutablePixels(), then MarkChanged() has backends upload them again.
+  std::vector<uint8_t>& mutablePixels() {
+    encoded_.reset();
+    return pixels_;
+  }
+  void MarkChanged() { ++version_; }
   uint64_t version() const { return version_; }
   // Drops the pixels for good (a bundle released with its assets does this).
   void Release() {
