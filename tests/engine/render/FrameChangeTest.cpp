@@ -1,5 +1,6 @@
 // The window's idle check: a frame that would draw exactly what is on the
-// screen counts as unchanged; any change of what is drawn counts.
+// screen counts as unchanged; any change of what is drawn counts. And what the
+// draw list leaves out because it would change no pixel.
 
 #include "engine/render/FrameChange.h"
 
@@ -63,6 +64,35 @@ TEST(FrameChange, OnlyAFrameDrawingTheSameAsTheLastIsUnchanged) {
   EXPECT_TRUE(tracker.Changed(more));
   tracker.Remember(more);
   EXPECT_TRUE(tracker.Changed(frame.Build()));
+}
+
+TEST(DrawListTransparency, WhollyTransparentBlendedTrianglesAreLeftOut) {
+  // A faded-out overlay changes no pixel under alpha or additive blending; under
+  // multiply or no blending it still does, and a partly visible mesh is kept whole.
+  const Color clear{1, 1, 1, 0};
+  struct Case {
+    BlendMode blend;
+    Color first, second;
+    size_t triangles;
+  };
+  const Case cases[] = {
+      {BlendMode::Alpha, clear, clear, 0},
+      {BlendMode::Additive, clear, clear, 0},
+      {BlendMode::Multiply, clear, clear, 2},
+      {BlendMode::None, clear, clear, 2},
+      {BlendMode::Alpha, clear, Color{1, 1, 1, 0.01f}, 2},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    const DrawVertex v[4] = {{{0, 0}, c.first, {0, 0}},
+                             {{1080, 0}, c.first, {1, 0}},
+                             {{1080, 1920}, c.second, {1, 1}},
+                             {{0, 1920}, c.first, {0, 1}}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(nullptr, c.blend, v, 4, idx, 6);
+    EXPECT_EQ(list.triangleCount(), c.triangles) << static_cast<int>(c.blend);
+    EXPECT_EQ(list.commands().size(), c.triangles ? 1u : 0u);
+  }
 }
 
 }  // namespace
