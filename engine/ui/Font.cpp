@@ -368,7 +368,10 @@ Result<std::shared_ptr<Font>> Fonts::Get(std::string_view familyName, FontStyle 
   font->ascent_ = static_cast<float>(TTF_FontAscent(ttf));
   font->descent_ = static_cast<float>(TTF_FontDescent(ttf));
   font->lineSkip_ = static_cast<float>(TTF_FontLineSkip(ttf));
-  font->pageSize_ = pixelSize > 160 ? 2048 : (pixelSize > 48 ? 1024 : 512);
+  // A page holds about six rows of six glyphs or more (a tray's or a title's letters); a text
+  // that needs more glyphs opens another page. Larger pages stood mostly empty.
+  font->pageSize_ = 256;
+  while (font->pageSize_ < 2048 && font->pageSize_ < pixelSize * 6) font->pageSize_ *= 2;
   fonts_[key] = font;
   return font;
 }
