@@ -67,7 +67,6 @@ struct Fixture {
   bool Open() {
     auto bundle = sw::Bundle::OpenFile((std::filesystem::path(SW_BINARY_DIR) / "package" / kBundle).string());
     if (!bundle) return false;
-    (*bundle)->DecodePicturesAhead();  // as the game's opening does
     PuzzleManager::PrepareSceneWithPuzzle(PuzzleType::Normal, "00012", 3, *bundle);
     if (!sw::SceneManager::LoadSceneImmediate(kPuzzleScene)) return false;
     sw::Engine::Get().Step();  // the puzzle is built

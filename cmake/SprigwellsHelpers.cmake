@@ -9,6 +9,12 @@ if(SW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(SW_FUZZ)
+  # clang 14 cannot assemble some coroutines with the function-type check on
+  # beside the fuzzer's coverage ("cannot represent a difference across
+  # sections"); that one check is left out of fuzz builds.
+  add_compile_options(-fno-sanitize=function)
+endif()
 
 # Strict warnings, as errors, for our own code only (third-party headers are
 # included as system headers and stay quiet).

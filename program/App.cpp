@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,8 +21,12 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/api/LoginManager.h"
+#include "game/app/ABTestingManager.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
+#include "game/app/GameClock.h"
+#include "game/progression/StatusLogManager.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
@@ -78,6 +83,10 @@ Status App::Init() {
     Log::Warning("credential store: {}", s.error());
   }
 
+  if (!options_.now.empty()) {
+    if (auto s = sprig::GameClock::StartAt(options_.now); !s) return MakeError("--now: " + s.error());
+  }
+
   const bool scripted = !options_.script.empty();
   if (options_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -129,7 +138,15 @@ Status App::Init() {
   SDL_StopTextInput();
   EventSystem::Install();
   // Network transfers advance once per frame, before the game's updates.
-  engine.AddHook(FramePhase::Input, [] { sw::HttpClient::Shared().Poll(); });
+  // On the fixed step (headless and scripted runs) frames take no real time, so a
+  // request's answer would come only after many seconds of game time: while one is
+  // pending, each frame first waits up to 5 ms for network activity, as a device's
+  // frame would. Windowed runs on the real clock never wait.
+  engine.AddHook(FramePhase::Input, [this] {
+    sw::HttpClient& http = sw::HttpClient::Shared();
+    if (fixedDt_ > 0 && http.PendingCount() > 0) http.WaitForActivity(std::chrono::milliseconds(5));
+    http.Poll();
+  });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
   // A window draws only frames that change what is on the screen.
   skipUnchangedFrames_ = !options_.headless && !scripted;
@@ -152,6 +169,11 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run,
+  // with the cohort and the session from their owners.
+  sprig::StatusLogManager::cohortSource = [] { return sprig::ABTesting::ABTestingManager::CurrentCohort(); };
+  sprig::StatusLogManager::isUserLoggedSource = [] { return sprig::LoginManager::IsUserLogged(); };
+  sprig::StatusLogManager::GetInstance();
   Log::Info("sprigwells started: {}x{}, {} dpi, data '{}', package '{}'", options_.width, options_.height,
             dpi, dataDir_, packageDir_);
   lastCounter_ = SDL_GetPerformanceCounter();

@@ -1,6 +1,7 @@
 #include "program/Options.h"
 
 #include "engine/driver/Script.h"
+#include "game/app/GameClock.h"
 
 namespace sw {
 
@@ -19,6 +20,8 @@ std::string UsageText() {
          "  --log FILE          log file (default: logs/sprigwells.log in the data folder)\n"
          "  --config FILE       outside addresses and settings (default: the package's config)\n"
          "  --scene NAME        start in this scene instead of the start scene\n"
+         "  --now TIME          the game clock starts at TIME (ISO 8601 with an offset,\n"
+         "                      e.g. 2027-03-01T09:30:00+01:00) and runs with game time\n"
          "  --help              show this text\n";
 }
 
@@ -62,6 +65,14 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       auto v = value("ios or android");
       if (!v || (*v != "ios" && *v != "android")) return MakeError("--platform wants ios or android");
       o.platform = *v;
+    } else if (a == "--now") {
+      auto v = value("a time such as 2027-03-01T09:30:00+01:00");
+      if (!v) return MakeError(v.error());
+      if (!sprig::GameClock::ParseIso8601(*v))
+        return MakeError(
+            "--now wants an ISO 8601 time with an offset, such as 2027-03-01T09:30:00+01:00, not '" + *v +
+            "'");
+      o.now = *v;
     } else if (a == "--data-dir" || a == "--package-dir" || a == "--lang" || a == "--script" ||
                a == "--log" || a == "--config" || a == "--scene") {
       auto v = value("a value");

@@ -23,6 +23,7 @@ struct Options {
   std::string logFile;
   std::string config;
   std::string startScene;  // empty: the game's start scene
+  std::string now;         // empty: the game clock is the system's local clock
   bool help = false;
 };
 

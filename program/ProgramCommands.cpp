@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
@@ -13,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "game/app/AppServices.h"
+#include "game/app/GameClock.h"
 #include "program/Scenes.h"
 
 namespace sw {
@@ -65,6 +67,28 @@ void RegisterProgramDriverCommands() {
                             if (sprig::AppServices::Audio().WasPlayed(c.Text(0))) return Status::Ok();
                             return MakeError("the sound '" + c.Text(0) + "' was not played");
                           });
+  Driver::RegisterCommand("expect-music", {ArgSpec{"NAME"}}, "the named clip is the music playing now",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string& now = sprig::AppServices::Audio().CurrentMusic();
+                            if (now == c.Text(0)) return Status::Ok();
+                            return MakeError("the music playing is '" + now + "', not '" + c.Text(0) + "'");
+                          });
+  Driver::RegisterCommand("expect-clock", {ArgSpec{"PREFIX"}}, "the game clock's round-trip text starts so",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            const std::string now = sprig::GameClock::RoundTripText();
+                            if (now.starts_with(c.Text(0))) return Status::Ok();
+                            return MakeError("the game clock reads " + now + ", not " + c.Text(0) + "...");
+                          });
+  Driver::RegisterCommand(
+      "expect-voice", {ArgSpec{"KEY"}, ArgSpec{"LANGUAGE"}},
+      "the word KEY was said in LANGUAGE since the start", [](Driver&, const ScriptCommand& c) -> Status {
+        for (const PlayedSound& s : sprig::AppServices::Audio().History()) {
+          if (s.kind == SoundKind::Voice && !s.missing && s.name == c.Text(0) &&
+              std::filesystem::path(s.folder).filename() == c.Text(1))
+            return Status::Ok();
+        }
+        return MakeError("the word '" + c.Text(0) + "' was not said in '" + c.Text(1) + "'");
+      });
   Driver::RegisterCommand("expect-opened-url", {ArgSpec{"PREFIX"}}, "a web address starting so was opened",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (sprig::AppServices::Device().WasUrlOpened(c.Text(0))) return Status::Ok();

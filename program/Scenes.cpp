@@ -2,14 +2,25 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Gallery.h"
+#include "game/app/SceneManagementUtils.h"
+#include "game/app/SecretRoomDriverCommands.h"
+#include "game/app/SecretRoomManager.h"
+#include "game/app/StartupScenes.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/ContentScenes.h"
+#include "game/menu/DevCarouselScene.h"
 #include "game/menu/DevMenu.h"
+#include "game/menu/MenuDriverCommands.h"
 #include "game/menu/MenuFurnitureScenes.h"
+#include "game/menu/MenuScene.h"
 #include "game/puzzle/PuzzleDriverCommands.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/race/RaceDriverCommands.h"
 #include "game/race/RaceScenes.h"
+#include "game/settings/GrownupsScenes.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "program/App.h"
+#include "program/GameWiring.h"
 
 namespace sw {
 
@@ -17,20 +28,31 @@ void RegisterProgramScenes(App& app) {
   (void)app;
   RegisterDemoScene();
   RegisterGalleryScene();
+  sprig::RegisterStartupScenes();
   sprig::RegisterMenuFurnitureScenes();
   sprig::RegisterDevMenuScene();
+  sprig::RegisterSecretRoomScene();
+  sprig::RegisterDevCarouselScene();
+  sprig::RegisterMenuScene();
+  sprig::RegisterMenuDriverCommands();
+  sprig::RegisterContentScenes();
+  // Replay, next and the catalogue go through the bundle loader.
+  sprig::BundleLoader::InstallHooks();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();
+  sprig::RegisterGrownupsScenes();
+  sprig::RegisterGrownupsDriverCommands();
   sprig::RegisterPuzzleDriverCommands();
   sprig::RegisterWinScreenDriverCommands();
   sprig::RegisterRaceDriverCommands();
+  sprig::RegisterSecretRoomDriverCommands();
+  WireGameParts();
 }
 
-// The game starts in its menu; the demo scene stays reachable with --scene Demo.
+// The game starts in its start scene; the demo scene stays reachable with --scene Demo.
 std::string StartSceneName() {
-  static const char* kMenu = "_Scenes/NewMenu";
-  return SceneManager::IsRegistered(kMenu) ? kMenu : kDemoScene;
+  return sprig::SceneManagementUtils::SplashScreen;
 }
 
 }  // namespace sw

@@ -22,6 +22,12 @@ class AudioBackend {
   virtual int PlayingEffectCount() const = 0;
   virtual void SetMusicVolume(float volume) = 0;
   virtual void SetEffectVolume(float volume) = 0;
+
+  // The voice: one clip at a time on a channel of its own; a new one cuts the one
+  // speaking. `now` is the system's clock (the null output counts the clip's length on it).
+  virtual bool PlayVoice(const std::filesystem::path& file, double now, std::string& error) = 0;
+  virtual void StopVoice() = 0;
+  virtual bool IsVoicePlaying(double now) const = 0;
 };
 
 std::unique_ptr<AudioBackend> MakeNullBackend();

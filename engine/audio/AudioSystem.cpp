@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/audio/AudioBackend.h"
@@ -25,8 +26,22 @@ struct AudioSystem::Impl {
 
   double Now() const { return clock ? clock() : 0.0; }
 
-  void Record(SoundKind kind, std::string_view name, bool missing) {
-    history.push_back(PlayedSound{kind, std::string(name), Now(), missing});
+  void Record(SoundKind kind, std::string_view name, bool missing, std::string folder = {}) {
+    history.push_back(PlayedSound{kind, std::string(name), Now(), missing, std::move(folder)});
+  }
+
+  // The voice clips of one folder, listed on first use.
+  audio::ClipLibrary& VoiceFolder(const std::filesystem::path& folder) {
+    auto it = voiceFolders.find(folder);
+    if (it == voiceFolders.end()) it = voiceFolders.emplace(folder, audio::ClipLibrary(folder)).first;
+    return it->second;
+  }
+
+  void ApplyMusicVolume() { backend->SetMusicVolume(ducked ? musicVolume * voiceDuck : musicVolume); }
+  void SetDucked(bool on) {
+    if (ducked == on) return;
+    ducked = on;
+    ApplyMusicVolume();
   }
 
   // The clip's file, or nothing after a warning the first time this name is missed.
@@ -49,6 +64,9 @@ struct AudioSystem::Impl {
   std::string currentMusic;
   float musicVolume = 1.0f;
   float effectVolume = 1.0f;
+  float voiceDuck = 0.6f;
+  bool ducked = false;
+  std::map<std::filesystem::path, audio::ClipLibrary> voiceFolders;
   std::vector<PlayedSound> history;
   std::set<std::string, std::less<>> warned;
 };
@@ -96,7 +114,7 @@ bool AudioSystem::IsMusicPlaying() const {
 
 void AudioSystem::SetMusicVolume(float volume) {
   impl_->musicVolume = std::clamp(volume, 0.0f, 1.0f);
-  impl_->backend->SetMusicVolume(impl_->musicVolume);
+  impl_->ApplyMusicVolume();
 }
 float AudioSystem::MusicVolume() const {
   return impl_->musicVolume;
@@ -124,6 +142,49 @@ float AudioSystem::EffectVolume() const {
 }
 int AudioSystem::PlayingEffectCount() const {
   return impl_->backend->PlayingEffectCount();
+}
+
+bool AudioSystem::PlayVoice(const std::filesystem::path& folder, std::string_view name) {
+  Impl& s = *impl_;
+  auto file = s.VoiceFolder(folder).Find(name);
+  const std::string where = (folder / std::string(name)).string();
+  std::string error;
+  if (!file) {
+    if (s.warned.emplace(where).second)
+      Log::Warning("Audio clip '{}' not found in {}", name, folder.string());
+  } else if (!s.backend->PlayVoice(*file, s.Now(), error)) {
+    s.WarnUndecodable(where, error);
+    file.reset();
+    // The mixer has already cut the voice that was speaking.
+    if (!s.backend->IsVoicePlaying(s.Now())) s.SetDucked(false);
+  }
+  s.Record(SoundKind::Voice, name, !file, folder.string());
+  if (file) s.SetDucked(true);
+  return file.has_value();
+}
+
+void AudioSystem::StopVoice() {
+  impl_->backend->StopVoice();
+  impl_->SetDucked(false);
+}
+
+bool AudioSystem::IsVoicePlaying() const {
+  return impl_->backend->IsVoicePlaying(impl_->Now());
+}
+
+void AudioSystem::SetVoiceDuck(float share) {
+  impl_->voiceDuck = std::clamp(share, 0.0f, 1.0f);
+  impl_->ApplyMusicVolume();
+}
+float AudioSystem::VoiceDuck() const {
+  return impl_->voiceDuck;
+}
+bool AudioSystem::IsMusicDucked() const {
+  return impl_->ducked;
+}
+
+void AudioSystem::Update() {
+  if (impl_->ducked && !IsVoicePlaying()) impl_->SetDucked(false);
 }
 
 const std::vector<PlayedSound>& AudioSystem::History() const {

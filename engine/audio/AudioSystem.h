@@ -7,8 +7,10 @@
 // exactly, letter case included; a clip name never becomes a path, it is only looked
 // up among the files the folder holds.
 //
-// There is one music output, which loops until stopped or replaced, and any number
-// of one-shot effects, which overlap. Two outputs exist: SDL2_mixer on the machine's
+// There is one music output, which loops until stopped or replaced, any number
+// of one-shot effects, which overlap, and one voice: spoken clips from folders of
+// their own (one per language, say), one at a time, the music ducked while one
+// speaks. Two outputs exist: SDL2_mixer on the machine's
 // audio device, and a null output that plays nothing (headless runs, or a machine
 // without audio). Both keep a history of every sound asked for, with the time from
 // the clock the program sets, so tests and the driver can check what was played.
@@ -24,13 +26,14 @@
 
 namespace sw {
 
-enum class SoundKind { Music, Effect };
+enum class SoundKind { Music, Effect, Voice };
 
 struct PlayedSound {
   SoundKind kind = SoundKind::Effect;
   std::string name;
   double time = 0;       // from the clock set with SetClock, 0 without one
   bool missing = false;  // no clip of that name was found, or it could not be decoded
+  std::string folder;    // a voice's clip folder; empty for music and effects
   bool operator==(const PlayedSound&) const = default;
 };
 
@@ -80,6 +83,26 @@ class AudioSystem {
   float EffectVolume() const;
   // Effects still sounding on the device; the null output plays nothing, so 0.
   int PlayingEffectCount() const;
+
+  // Says the named clip of `folder` (a folder of its own, not the effects' one,
+  // listed once on its first use) on the voice channel: a voice speaking is cut
+  // off, and the music is ducked (SetVoiceDuck) until the voice ends. Effect
+  // volume applies. A missing clip is handled as for effects (one warning per
+  // folder and name) and leaves a voice speaking as it was. Returns whether it plays.
+  bool PlayVoice(const std::filesystem::path& folder, std::string_view name);
+  // Cuts the voice off and lifts the duck.
+  void StopVoice();
+  // Whether the voice is speaking. The null output counts the clip's length (WAV
+  // or Ogg Vorbis headers) on the clock; without a clock a voice speaks until
+  // stopped or replaced.
+  bool IsVoicePlaying() const;
+  // The music's volume while a voice speaks, as a share of MusicVolume(); 0.6 at first.
+  void SetVoiceDuck(float share);
+  float VoiceDuck() const;
+  // Whether the music is ducked for a voice now.
+  bool IsMusicDucked() const;
+  // Call once per frame: lifts the duck when the voice has finished.
+  void Update();
 
   // Every sound asked for since the start (or the last ClearHistory), in order.
   const std::vector<PlayedSound>& History() const;

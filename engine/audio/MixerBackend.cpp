@@ -1,6 +1,8 @@
 // The real output: SDL2_mixer on the default audio device. Music streams from its
 // file on the mixer's music channel; effects are decoded once into chunks and played
-// on the first free channel, so they overlap.
+// on the first free channel, so they overlap. The voice has a reserved channel of
+// its own (channel 0, which effects never take); only its current clip is kept
+// decoded, since a run may say hundreds of different words.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 64;
+constexpr int kVoiceChannel = 0;
 
 // SDL_mixer has one device and one music channel per process.
 bool g_mixerInUse = false;
@@ -30,11 +33,13 @@ class MixerBackend final : public AudioBackend {
   MixerBackend() {
     g_mixerInUse = true;
     channels_ = Mix_AllocateChannels(kInitialChannels);
+    Mix_ReserveChannels(1);  // kVoiceChannel
   }
 
   ~MixerBackend() override {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    if (voice_) Mix_FreeChunk(voice_);
     for (auto& [name, music] : music_) Mix_FreeMusic(music);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -73,12 +78,35 @@ class MixerBackend final : public AudioBackend {
     return true;
   }
 
-  int PlayingEffectCount() const override { return Mix_Playing(-1); }
+  int PlayingEffectCount() const override { return Mix_Playing(-1) - Mix_Playing(kVoiceChannel); }
   void SetMusicVolume(float volume) override { Mix_VolumeMusic(MixerVolume(volume)); }
   void SetEffectVolume(float volume) override {
     effectVolume_ = MixerVolume(volume);
     Mix_Volume(-1, effectVolume_);
   }
+
+  bool PlayVoice(const std::filesystem::path& file, double, std::string& error) override {
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    if (!chunk) {
+      error = Mix_GetError();
+      return false;
+    }
+    StopVoice();
+    voice_ = chunk;
+    if (Mix_PlayChannel(kVoiceChannel, voice_, 0) < 0) {
+      error = Mix_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  void StopVoice() override {
+    Mix_HaltChannel(kVoiceChannel);
+    if (voice_) Mix_FreeChunk(voice_);
+    voice_ = nullptr;
+  }
+
+  bool IsVoicePlaying(double) const override { return Mix_Playing(kVoiceChannel) != 0; }
 
  private:
   Mix_Music* LoadMusic(const std::string& name, const std::filesystem::path& file, std::string& error) {
@@ -104,6 +132,7 @@ class MixerBackend final : public AudioBackend {
   }
 
   int channels_ = 0;
+  Mix_Chunk* voice_ = nullptr;  // the clip on kVoiceChannel
   int effectVolume_ = MIX_MAX_VOLUME;
   std::unordered_map<std::string, Mix_Music*> music_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;

@@ -2,6 +2,7 @@
 // what tells what would have sounded.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipLength.h"
 
 namespace sw::audio {
 namespace {
@@ -19,8 +20,20 @@ class NullBackend final : public AudioBackend {
   void SetMusicVolume(float) override {}
   void SetEffectVolume(float) override {}
 
+  // A voice "speaks" for its clip's length on the clock, so ducking and cutting
+  // behave in headless runs as they do on a device.
+  bool PlayVoice(const std::filesystem::path& file, double now, std::string&) override {
+    voiceEnd_ = now + ClipSeconds(file).value_or(0.0);
+    voiceSet_ = true;
+    return true;
+  }
+  void StopVoice() override { voiceSet_ = false; }
+  bool IsVoicePlaying(double now) const override { return voiceSet_ && now < voiceEnd_; }
+
  private:
   bool musicPlaying_ = false;
+  bool voiceSet_ = false;
+  double voiceEnd_ = 0;
 };
 
 }  // namespace

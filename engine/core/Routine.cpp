@@ -97,7 +97,8 @@ void RoutineScheduler::Finish(RoutineState* s) {
     s->handle.destroy();
     s->handle = {};
   }
-  if (s->awaited && !s->awaited->done) Stop(s->awaited);
+  // A copy: stopping the child resets s->awaited, which must not pull the handle from under Stop.
+  if (RoutineHandle awaited = s->awaited; awaited && !awaited->done) Stop(awaited);
   s->awaited.reset();
   RoutineState* waiter = s->waiter;
   s->waiter = nullptr;

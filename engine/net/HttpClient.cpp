@@ -149,7 +149,8 @@ struct HttpClient::Impl {
 
   ~Impl() {
     for (auto& r : active) {
-      curl_multi_remove_handle(multi, r->transfer_->easy);
+      // A request already ended as aborted has no transfer left to take off.
+      if (r->transfer_ && r->transfer_->easy) curl_multi_remove_handle(multi, r->transfer_->easy);
       EndAborted(*r);
     }
     for (auto& r : refused) EndAborted(*r);

@@ -25,6 +25,7 @@ enum class Form {
   VersionQuery,  // ends with "?versionId="
   CheckAddress,  // any http(s) address, or empty for the built-in choice
   WebPage,       // http(s) or mailto:
+  Secret,        // any text without control characters; never logged
 };
 
 struct Entry {
@@ -54,6 +55,7 @@ const std::vector<Entry>& Entries() {
        "info_and_tips/info_android.html"},
       {"CROSS_PROMO_IOS_URL", &AppConfig::crossPromoIosUrl, Form::WebPage},
       {"CROSS_PROMO_ANDROID_URL", &AppConfig::crossPromoAndroidUrl, Form::WebPage},
+      {"SECRET_ROOM_ACCESS_CODE", &AppConfig::secretRoomAccessCode, Form::Secret},
   };
   return entries;
 }
@@ -84,6 +86,12 @@ bool IsHttpAddress(std::string_view url) {
 // Empty when the value fits the entry, else why not.
 std::string Check(const Entry& entry, const std::string& value) {
   if (entry.form == Form::CheckAddress && value.empty()) return {};
+  if (entry.form == Form::Secret) {
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "holds a control character";
+    }
+    return {};
+  }
   const bool mail = entry.form == Form::WebPage && StartsWith(value, "mailto:") && value.size() > 7 &&
                     value.find_first_of(" \t\r\n") == std::string::npos;
   if (!mail && !IsHttpAddress(value)) {

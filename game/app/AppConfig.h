@@ -45,6 +45,10 @@ struct AppConfig {
   std::string infoAndTipsAndroidUrl;  // INFO_AND_TIPS_ANDROID_URL, ends "info_and_tips/info_android.html"
   std::string crossPromoIosUrl;       // CROSS_PROMO_IOS_URL
   std::string crossPromoAndroidUrl;   // CROSS_PROMO_ANDROID_URL
+  // SECRET_ROOM_ACCESS_CODE: the testers' code for the secret room; any text
+  // without control characters. No code is built in: without one in the file
+  // a release build keeps the room closed. Never logged.
+  std::string secretRoomAccessCode;
   bool operator==(const AppConfig&) const = default;
 
   // The address the connection check requests: connectionCheckUrl, or PROD_AWS_S3 +

@@ -54,3 +54,8 @@ std::string_view ToString(Cohort cohort);
 std::optional<Cohort> ParseCohort(std::string_view name);
 
 }  // namespace sprig
+
+// The cohort enumeration where the A/B testing code names it: ABTesting::Configuration::Cohort.
+namespace sprig::ABTesting::Configuration {
+using Cohort = sprig::Cohort;
+}  // namespace sprig::ABTesting::Configuration

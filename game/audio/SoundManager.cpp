@@ -1,8 +1,12 @@
 #include "game/audio/SoundManager.h"
 
+#include <filesystem>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/device/Device.h"
+#include "engine/storage/AppFolders.h"
 #include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
 #include "game/settings/AppSettingsManager.h"
@@ -19,6 +23,10 @@ sw::Ref<SoundManager>& Shared() {
 
 void SoundManager::Awake() {
   if (!Shared()) Shared() = this;
+}
+
+void SoundManager::Update() {
+  AppServices::Audio().Update();
 }
 
 void SoundManager::OnDestroy() {
@@ -41,6 +49,19 @@ SoundManager& SoundManager::GetInstance() {
 
 void SoundManager::Play(std::string_view clipName) {
   GetInstance().PlayEffect(clipName);
+}
+
+void SoundManager::SayWord(std::string_view wordKey) {
+  GetInstance().PlayVoice(wordKey);
+}
+
+std::string SoundManager::VoiceLanguage() {
+  const std::string& language = AppServices::Device().Language();
+  std::error_code ec;
+  if (std::filesystem::is_directory(
+          AppServices::Folders().packageFolder() / std::string(VOICES_FOLDER) / language, ec))
+    return language;
+  return "en";
 }
 
 void SoundManager::SetAllowSounds(bool allow) {
@@ -66,6 +87,14 @@ void SoundManager::PlayEffect(std::string_view clipName) {
   }
   clipLength = clip->length;
   AppServices::Audio().PlayEffect(clip->name);
+}
+
+// The device language is a validated two-letter code, and the word key is only
+// looked up among the files of the voice folder: neither becomes a path of its own.
+void SoundManager::PlayVoice(std::string_view wordKey) {
+  if (!AppSettingsManager::GetInstance().IsSoundOn() || !_allowSounds) return;
+  AppServices::Audio().PlayVoice(
+      AppServices::Folders().packageFolder() / std::string(VOICES_FOLDER) / VoiceLanguage(), wordKey);
 }
 
 }  // namespace sprig::Audio

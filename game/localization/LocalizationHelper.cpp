@@ -42,15 +42,13 @@ void Load(Table& table) {
     sw::Log::Error("brask error: text table {}: {}", table.localizationFile, text.error());
     return;
   }
-  const nlohmann::json doc = nlohmann::json::parse(text.value(), nullptr, false);
-  if (!doc.is_object()) {
+  auto strings = LocalizationHelper::ParseTable(text.value());
+  if (!strings) {
     sw::Log::Error("brask error: text table {} is not a JSON object; texts show their keys",
                    table.localizationFile);
     return;
   }
-  for (const auto& [key, value] : doc.items()) {
-    table.localizedStrings[key] = value.is_string() ? value.get<std::string>() : value.dump();
-  }
+  table.localizedStrings = std::move(*strings);
 }
 
 Table& LoadedTable() {
@@ -67,6 +65,17 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+std::optional<std::unordered_map<std::string, std::string>> LocalizationHelper::ParseTable(
+    std::string_view text) {
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object()) return std::nullopt;
+  std::unordered_map<std::string, std::string> strings;
+  for (const auto& [key, value] : doc.items()) {
+    strings[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  }
+  return strings;
+}
 
 std::string LocalizationHelper::GetLanguage() {
   std::string language = AppServices::Device().Language();

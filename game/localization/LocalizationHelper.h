@@ -14,9 +14,11 @@
 // "Level 3 of 7". Main thread only.
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace sprig {
 
@@ -50,6 +52,9 @@ class LocalizationHelper {
 
   // Name of the loaded table; empty until the first lookup of the run.
   static std::string localizationFile();
+  // A packaged text table: key -> text (values that are not texts as their
+  // JSON text); nothing when the document is not a JSON object.
+  static std::optional<std::unordered_map<std::string, std::string>> ParseTable(std::string_view text);
   // Forgets the loaded table, so the next lookup reads it again (tests).
   static void Reset();
 };

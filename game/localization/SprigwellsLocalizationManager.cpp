@@ -128,12 +128,16 @@ SprigwellsLocalizationManager::List SprigwellsLocalizationManager::ReadList(
     sw::Log::Error("brask error: Localization file - the {} cannot be read: {}", what, text.error());
     return std::nullopt;
   }
-  const nlohmann::json list = nlohmann::json::parse(text.value(), nullptr, false);
+  List list = ParseWordList(text.value());
+  if (!list) sw::Log::Error("brask error: Localization file - the {} is not a word list", what);
+  return list;
+}
+
+std::optional<SprigwellsLocalizationManager::Words> SprigwellsLocalizationManager::ParseWordList(
+    std::string_view text) {
+  const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
   const auto found = list.is_object() ? list.find("words") : list.end();
-  if (!list.is_object() || found == list.end() || !found->is_object()) {
-    sw::Log::Error("brask error: Localization file - the {} is not a word list", what);
-    return std::nullopt;
-  }
+  if (!list.is_object() || found == list.end() || !found->is_object()) return std::nullopt;
   Words words;
   for (const auto& [word, languages] : found->items()) {
     if (!languages.is_object()) continue;

@@ -68,13 +68,19 @@ class SprigwellsLocalizationManager : public sw::Component {
   // Version of the list as this run knows it.
   int64_t jsonVersion = -1;
 
+  // Word key -> language code -> name.
+  using Words = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+  // The "words" of a list document; nothing when the text is not a word list.
+  // Languages whose entry is not an object are left out; a name that is not a
+  // text is kept as its JSON text.
+  static std::optional<Words> ParseWordList(std::string_view text);
+
  protected:
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
-  using Words = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
   // One list as read: its "words", or nothing when it could not be read (already logged).
   using List = std::optional<Words>;
   // Reads and parses a list; failures are logged once here, never at later lookups.

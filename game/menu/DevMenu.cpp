@@ -24,10 +24,12 @@
 #include "engine/ui/Text.h"
 #include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/DownloadUtils.h"
+#include "game/content/ProductionBundlesWarning.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/PuzzleArt.h"
-#include "game/puzzle/PuzzleOpening.h"
 #include "game/puzzle/PuzzleServices.h"
 
 namespace sprig {
@@ -45,7 +47,7 @@ std::string CategoryTitle(const std::string& name) {
 }
 
 bool InStarterPack(const OpenRequest& r) {
-  const std::string file = std::string(PuzzleFilePrefix(r.type)) + r.id.ToString();
+  const std::string file = DownloadUtils::BundleFileName(r.type, r.id);
   if (!sw::files::IsSafeFileName(file)) return false;
   auto path = AppServices::Folders().PackagePath("StarterPack/Puzzles/" + file);
   return path && sw::files::FileExists(*path);
@@ -97,6 +99,19 @@ void BuildDevMenu(sw::Scene&) {
   if (auto sprite = PuzzleArt::UiSprite("logo")) logoImage->SetSprite(sprite);
   logoImage->SetPreserveAspect(true);
   logoImage->raycastTarget = false;
+
+  // "PROD" in a corner while the production content server is in use (developer builds).
+  sw::Object* warning = sw::Object::CreateRect("ProductionBundlesWarning", canvas);
+  warning->transform().SetAnchors({0, 1}, {0, 1});
+  warning->transform().SetAnchoredPosition({120, -50});
+  warning->transform().SetSizeDelta({200, 60});
+  auto* warningText = warning->AddComponent<sw::Text>();
+  warningText->SetText("PROD");
+  warningText->SetFontStyle(sw::FontStyle::Bold);
+  warningText->SetFontSize(40);
+  warningText->SetColor(sw::Color::Hex(0xE03131));
+  warningText->raycastTarget = false;
+  warning->AddComponent<ProductionBundlesWarning>();
 
   sw::Object* view = sw::Object::CreateRect("PuzzleList", canvas);
   view->transform().StretchToParent({30, 30}, {30, 300});
@@ -219,7 +234,7 @@ std::vector<DevMenuEntry> DevMenu::StarterEntries() {
     sw::Log::Error("brask error: the package's data.json is not a catalogue");
     return out;
   }
-  const bool races = sw::SceneManager::IsRegistered(PuzzleSceneFor(PuzzleType::Racer));
+  const bool races = sw::SceneManager::IsRegistered(DownloadUtils::SceneFor(PuzzleType::Racer));
   const auto& categories = doc["categories"];
   for (size_t i = 0; i < categories.size(); ++i) {
     const auto& c = categories[i];
@@ -250,14 +265,11 @@ std::vector<DevMenuEntry> DevMenu::StarterEntries() {
 
 void DevMenu::Open(const DevMenuEntry& entry) {
   PuzzleServices::PlaySound("Puzzle Click");
-  if (sw::Status s = OpenStarterPackPuzzle(entry.request.type, entry.request.id, entry.request.category);
-      !s) {
-    sw::Log::Error("brask error: cannot open puzzle {}: {}", entry.request.id.ToString(), s.error());
-  }
+  BundleLoader::Open(entry.request);
 }
 
-void RegisterDevMenuScene() {
-  sw::SceneManager::RegisterScene(kDevMenuScene, BuildDevMenu);
+void RegisterDevMenuScene(const char* sceneName) {
+  sw::SceneManager::RegisterScene(sceneName, BuildDevMenu);
 }
 
 }  // namespace sprig

@@ -1,9 +1,8 @@
 #pragma once
-// A plain developer screen under the menu's scene name "_Scenes/NewMenu",
-// until the real menu exists: it lists the starter pack's puzzles (and its
-// races when the race scene exists) as thumbnails with their stars, and opens
-// one on a tap, so that the puzzle's home button and the win screen's buttons
-// lead somewhere real.
+// A plain developer screen, "_Scenes/DevMenu" (--scene _Scenes/DevMenu): it
+// lists the starter pack's puzzles (and its races when the race scene exists)
+// as tiles with their stars, and opens one on a tap through the bundle loader.
+// Tests of the puzzle register it under the menu's name as a stand-in.
 
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 
 namespace sprig {
 
-inline constexpr const char* kDevMenuScene = "_Scenes/NewMenu";
+inline constexpr const char* kDevMenuScene = "_Scenes/DevMenu";
 
 struct DevMenuEntry {
   OpenRequest request;
@@ -26,10 +25,10 @@ class DevMenu : public sw::Component {
   const char* kind() const override { return "DevMenu"; }
   // The starter pack's playable entries of the catalogue ("<package>/data.json"), in catalogue order.
   static std::vector<DevMenuEntry> StarterEntries();
-  // Opens the entry's puzzle; logs and stays on the menu when it cannot.
+  // Opens the entry's puzzle through the bundle loader.
   static void Open(const DevMenuEntry& entry);
 };
 
-void RegisterDevMenuScene();
+void RegisterDevMenuScene(const char* sceneName = kDevMenuScene);
 
 }  // namespace sprig

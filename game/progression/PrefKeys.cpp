@@ -61,7 +61,7 @@ const std::array<PrefKeyInfo, 38> kRegistry{{
      .owner = "menu"},
     {.key = P::COHORT_KEY, .kind = K::Int, .defaultValue = "0", .owner = "app"},
     {.key = P::IS_USER_LOGGED_TAG, .kind = K::Bool, .defaultValue = "false", .owner = "api"},
-    {.key = P::UID_TAG, .kind = K::Text, .defaultValue = "", .owner = "api"},
+    {.key = P::UID_TAG, .kind = K::Text, .defaultValue = "", .credential = true, .owner = "api"},
     {.key = P::EMAIL_TAG, .kind = K::Text, .defaultValue = "", .owner = "api"},
     {.key = P::ACCESS_TOKEN_TAG, .kind = K::Text, .defaultValue = "", .credential = true, .owner = "api"},
     {.key = P::REFRESH_TOKEN_TAG, .kind = K::Text, .defaultValue = "", .credential = true, .owner = "api"},

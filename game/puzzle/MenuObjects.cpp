@@ -61,6 +61,7 @@ void MenuObject::Init(const std::string& name, const std::string& localizableTex
     t.SetLocalPosition({0, 50, 0});
     t.SetLocalRotation(rotation);
   }
+  wordKey = localizableText;
   if (sw::Text* label = description.get()) {
     label->transform().SetSize({cellSizeX, LABEL_HEIGHT});
     label->SetText(PuzzleServices::LocalizedWord(localizableText));
@@ -69,6 +70,7 @@ void MenuObject::Init(const std::string& name, const std::string& localizableTex
 
 void MenuObject::OnPointerDown(sw::PointerEventData& data) {
   (void)data;
+  PuzzleServices::SayWord(wordKey);
   if (MenuObjects* tray = object()->GetComponentInParent<MenuObjects>()) {
     tray->SetSelectedIndexObject(object()->siblingIndex());
   }
@@ -144,13 +146,45 @@ void MenuObjects::RemoveObjectFromMenu(int32_t index) {
   KeepContentInView();
 }
 
+float MenuObjects::VisibleWidth() const {
+  return transform().size().x;
+}
+
+void MenuObjects::FitWholeItems() {
+  sw::Object* content = contentMenuObjects.get();
+  auto* grid = content ? content->GetComponent<sw::GridLayoutGroup>() : nullptr;
+  if (!grid) return;
+  const float view = VisibleWidth();
+  const float cell = grid->cellSize.x;
+  const float pad = static_cast<float>(grid->padding.left);
+  // A landscape item is turned a quarter: it shows the cell's height across.
+  const bool turned = SprigwellsManager::orientation == Orientation::LANDSCAPE;
+  const float shown = turned ? grid->cellSize.y : cell;
+  const float spacing = grid->spacing.x;
+  const float stride = cell + spacing;
+  const int32_t count = itemCount();
+  if (view <= 0 || stride <= 0 || count < 2) return;
+  // Centre of item i from the strip's left edge, and the visible margin kept on both sides.
+  const float firstCentre = pad + cell / 2;
+  const float margin = firstCentre - shown / 2;
+  int32_t whole = static_cast<int32_t>(std::floor((view - margin - shown / 2 - firstCentre) / stride)) + 1;
+  if (whole >= count) return;
+  for (whole = std::max(whole, 2); whole >= 2; --whole) {
+    const float s = (view - 2 * firstCentre) / static_cast<float>(whole - 1);
+    // The next item must lie wholly beyond the right edge.
+    if (firstCentre + whole * s - shown / 2 >= view - 0.5f) {
+      grid->spacing.x = s - cell;
+      break;
+    }
+  }
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+}
+
 void MenuObjects::KeepContentInView() {
   sw::Object* content = contentMenuObjects.get();
-  SprigwellsManager* puzzle = manager.get();
-  sw::Object* fitted = puzzle ? puzzle->fittedRect.get() : nullptr;
-  if (!content || !fitted) return;
+  if (!content) return;
   sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-  const float visible = fitted->transform().size().x;
+  const float visible = VisibleWidth();
   const float contentWidth = content->transform().size().x;
   const float cx = content->transform().localPosition().x;
   const float lowest = startingMenuX + std::min(0.0f, visible - contentWidth);
@@ -222,8 +256,7 @@ void MenuObjects::ObjectFound(int32_t index) {
     const float ix = item->transform().localPosition().x;
     const float cx = content->transform().localPosition().x;
     const float half = menubarCellSize.x / 2;
-    float width = 0;
-    if (sw::Object* fitted = puzzle->fittedRect.get()) width = fitted->transform().size().x;
+    const float width = VisibleWidth();
     const float p = ix + cx - startingMenuX;
     if (p < 0) {
       newX = cx - (p - half);
@@ -237,6 +270,8 @@ void MenuObjects::ObjectFound(int32_t index) {
   foundObjects.push_back(idx);
   const bool last = CheckObjectsCount();
   PlayTapSound(last);
+  // The object's name over the success sound.
+  if (auto* found = item->GetComponent<MenuObject>()) PuzzleServices::SayWord(found->wordKey);
   if (last) puzzle->Victory();
 }
 

@@ -41,6 +41,9 @@ class MenuObject : public OrientableButton, public sw::IPointerDownHandler {
 
   sw::Ref<sw::Image> image;
   sw::Ref<sw::Text> description;
+  // The object's word key (the label's key); its spoken name is the clip of this
+  // key, whatever the word list shows for it.
+  std::string wordKey;
 
   // A copy of the template with a transparent background, then Init.
   static MenuObject* Create(const sw::PrefabFactory& menuObjectTemplate, const std::string& name,
@@ -49,7 +52,7 @@ class MenuObject : public OrientableButton, public sw::IPointerDownHandler {
   void Init(const std::string& name, const std::string& localizableText,
             std::shared_ptr<sw::Sprite> objSprite, float cellSizeX, float cellSizeY, float rotation);
 
-  // Pressing an item selects it for the next hint.
+  // Pressing an item says its name and selects it for the next hint.
   void OnPointerDown(sw::PointerEventData& data) override;
   // +90 degrees in LANDSCAPE (inside the tray turned by 180), 0 in PORTRAIT; always at once.
   void Rotate(bool performAnimation) override;
@@ -90,6 +93,13 @@ class MenuObjects : public sw::Component {
   // past its end (the remaining items would otherwise stay out of sight).
   void RemoveObjectFromMenu(int32_t index);
   void KeepContentInView();
+  // Width of the strip that shows items (the tray's own rectangle, inside its frame).
+  float VisibleWidth() const;
+  // Spreads the items so that the strip shows only whole ones at rest: as many
+  // as fit, the first and the last at the padding, the next one wholly beyond
+  // the edge (a label is never cut mid-word). Called once the orientation has
+  // set the grid's spacing and padding; fewer items than fit keep that spacing.
+  void FitWholeItems();
   void OrientationButtonCallback();
 
   // index is the hidden object's position among the picture's children.

@@ -83,6 +83,12 @@ void PinchZoom::SetOriginalPosition() {
   }
 
   pivot->SetAsFirstSibling();
+  // At rest the picture sits in the middle of its area, which the screen's
+  // layout may have moved since the start.
+  if (sw::Object* area = parentRect.get()) {
+    auto c = area->transform().GetWorldCorners();
+    originalPos = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, originalPos.z};
+  }
   ResetImage();
 }
 

@@ -16,11 +16,14 @@
 #include "engine/render/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/DownloadUtils.h"
+#include "game/menu/LoadingScreen.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PinchZoom.h"
-#include "game/puzzle/PuzzleOpening.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
@@ -175,6 +178,13 @@ std::string KnownKeys() {
   return out;
 }
 
+// The server path of a puzzle: the monthly path for a monthly puzzle, else its
+// catalogue entry's url in that category (none: the puzzle must be on the device).
+std::string OpenPuzzleUrl(PuzzleType type, const PuzzleId& id, int32_t category) {
+  if (type == PuzzleType::Monthly) return "monthly_puzzles/monthly" + id.ToString();
+  return CategoriesManager::ServerPathOf(id.ToString(), category);
+}
+
 }  // namespace
 
 void RegisterPuzzleDriverCommands() {
@@ -184,7 +194,7 @@ void RegisterPuzzleDriverCommands() {
 
   Driver::RegisterCommand(
       "open-puzzle", {ArgSpec{"TYPE"}, ArgSpec{"ID"}, ArgSpec{"CATEGORY", ArgKind::Integer, true}},
-      "open a starter-pack puzzle and wait until it is built",
+      "open a puzzle through the bundle loader and wait until it is built",
       [](Driver& d, const ScriptCommand& c) -> Status {
         auto type = ParsePuzzleType(c.Text(0));
         if (!type)
@@ -199,10 +209,18 @@ void RegisterPuzzleDriverCommands() {
           id = static_cast<int32_t>(n);
         }
         const int32_t category = c.Has(2) ? c.Int(2) : 0;
-        if (Status s = OpenStarterPackPuzzle(*type, id, category); !s) return s;
-        const std::string scene = PuzzleSceneFor(*type);
+        OpenRequest request{*type, id, category, OpenPuzzleUrl(*type, id, category), Orientation::PORTRAIT};
+        const uint64_t opened = BundleLoader::openedCount;
+        BundleLoader::Open(request);
+        Status settled = d.WaitUntil([] { return !BundleLoader::instance; }, 60, "the bundle loader");
+        if (!settled) return settled;
+        if (BundleLoader::openedCount == opened) {
+          return sw::MakeError("puzzle " + id.ToString() + " could not be opened (see the log)");
+        }
+        const std::string scene = DownloadUtils::SceneFor(*type);
         Status loaded =
-            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene); }, 5, "scene '" + scene + "'");
+            d.WaitUntil([&] { return sw::SceneManager::IsLoaded(scene) && !LoadingScreen::isLoading; }, 5,
+                        "scene '" + scene + "'");
         if (!loaded) return loaded;
         d.Frames(1);  // the scene's components start: the puzzle is built
         return Status::Ok();
@@ -240,6 +258,16 @@ void RegisterPuzzleDriverCommands() {
         }
         return Status::Ok();
       });
+
+  Driver::RegisterCommand("press-tray-item", {ArgSpec{"NAME"}},
+                          "tap the on-screen centre of the tray item of the named object",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            sw::Object* item = FindTrayItem(c.Text(0));
+                            if (!item || !item->activeInHierarchy())
+                              return sw::MakeError("no tray item shown for '" + c.Text(0) + "'");
+                            d.Tap(Driver::ScreenCentre(item));
+                            return Status::Ok();
+                          });
 
   Driver::RegisterCommand(
       "expect-tray-item", {ArgSpec{"NAME"}, ArgSpec{"STATE"}},

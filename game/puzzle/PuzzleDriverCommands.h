@@ -4,6 +4,7 @@
 //   Monthly) find-object NAME                  taps the on-screen centre of the named hidden object
 //   expect-puzzle KEY VALUE [TOL]     checks a value of the running puzzle (found, lock, time, zoom ...)
 //   expect-tray-item NAME STATE       the tray item of that object is "shown" or "hidden"
+//   press-tray-item NAME              taps the tray item of the named object
 
 namespace sprig {
 

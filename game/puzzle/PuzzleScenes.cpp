@@ -322,16 +322,21 @@ void BuildPuzzleScene(sw::Scene&) {
     orientationButton = IconButton("OrientationButton", bar, "button_orientation", {1, 0.5f}, {-300, 0}, 120);
   }
 
-  // The tray along the bottom edge; its first child holds the items.
-  sw::Object* trayObject =
-      Rect("MenuObjects", canvas, {0, 0}, {1, 0}, {0, L::TRAY_HEIGHT / 2}, {-20, L::TRAY_HEIGHT - 16});
-  ArtImage(trayObject, "panel", sw::Color::White())->SetColor({1, 1, 1, 0.92f});
+  // The tray along the bottom edge: a frame, and inside it the strip, which
+  // clips its items to the frame's inner edge (its first child holds them).
+  sw::Object* trayFrame =
+      Rect("TrayFrame", canvas, {0, 0}, {1, 0}, {0, L::TRAY_HEIGHT / 2}, {-20, L::TRAY_HEIGHT - 16});
+  ArtImage(trayFrame, "panel", sw::Color::White())->SetColor({1, 1, 1, 0.92f});
+  sw::Object* trayObject = sw::Object::CreateRect("MenuObjects", trayFrame);
+  trayObject->transform().StretchToParent({L::TRAY_INSET, 0}, {L::TRAY_INSET, 0});
+  // Transparent, but it takes the touches that land on the tray.
+  trayObject->AddComponent<sw::Image>()->SetColor(sw::Color::Clear());
   sw::Object* content = Rect("Content", trayObject, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, L::CELL_HEIGHT});
   content->transform().SetPivot({0, 0.5f});
   auto* grid = content->AddComponent<sw::GridLayoutGroup>();
   grid->cellSize = {L::CELL_WIDTH, L::CELL_HEIGHT};
-  grid->spacing = {25, 25};
-  grid->padding = {25, 25, 0, 0};
+  grid->spacing = {L::TRAY_SPACING, L::TRAY_SPACING};
+  grid->padding = {L::TRAY_PADDING, L::TRAY_PADDING, 0, 0};
   grid->constraint = sw::GridLayoutGroup::Constraint::FixedRowCount;
   grid->constraintCount = 1;
   grid->childAlignment = sw::TextAnchor::MiddleLeft;

@@ -12,6 +12,7 @@
 #include "game/menu/LoadingScreen.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
+#include "game/progression/StatusLogManager.h"
 #include "game/settings/LarkmoorRateUs.h"
 #include "game/winscreen/WinScreenManager.h"
 
@@ -19,6 +20,10 @@ namespace sprig {
 
 void PuzzleServices::PlaySound(std::string_view name) {
   Audio::SoundManager::Play(name);
+}
+
+void PuzzleServices::SayWord(std::string_view wordKey) {
+  Audio::SoundManager::SayWord(wordKey);
 }
 
 std::string PuzzleServices::LocalizedString(std::string_view key) {
@@ -36,13 +41,17 @@ void PuzzleServices::SetScore(const std::string& puzzleId, int stars) {
   StarSystemManager::SetScore(puzzleId, stars);
 }
 
+void PuzzleServices::UpdateStatusLog() {
+  StatusLogManager::SaveNow();
+}
+
 void PuzzleServices::UpdateProgress() {
   ProgressionUtils::UpdateProgress();
 }
 
-// Stand-in until the API client exists: the score request the program installs
-// for the score merge, run on the score keeper's own object so that leaving
-// the puzzle does not stop it.
+// The API client's score request (installed as scoreSender while an ApiManager
+// exists), run on the score keeper's own object so that leaving the puzzle
+// does not stop it.
 void PuzzleServices::PostScore(const PuzzleId& puzzleId, int stars) {
   StarSystemManager* keeper = StarSystemManager::Instance();
   if (keeper && StarSystemManager::scoreSender) {

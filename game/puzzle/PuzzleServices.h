@@ -17,6 +17,8 @@ class PuzzleServices {
  public:
   // A named sound effect ("Tap Success", "Back Button" ...).
   static void PlaySound(std::string_view name);
+  // Says an object's name: the spoken clip of its word key in the player's language.
+  static void SayWord(std::string_view wordKey);
   // The text of a localization key in the player's language; the key itself when unknown.
   static std::string LocalizedString(std::string_view key);
   // The localized word for an object's label key (the tray's labels).
@@ -34,6 +36,8 @@ class PuzzleServices {
   static void SetCurrentChallengeAsCompleted(int stars);
   // Makes the victory's records durable now (a kill right after the win keeps them).
   static void SaveVictoryRecords();
+  // A fresh diagnostic snapshot after a win (the status log).
+  static void UpdateStatusLog();
   // Hands the result to the win screen before it is opened.
   static void ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation);
 

@@ -17,6 +17,7 @@
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PausePanel.h"
 #include "game/puzzle/PinchZoom.h"
+#include "game/puzzle/PuzzleScenes.h"
 #include "game/puzzle/PuzzleServices.h"
 #include "game/puzzle/SprigwellsLayer.h"
 
@@ -253,15 +254,15 @@ void SprigwellsManager::Rotate() {
     if (picture) picture->transform().SetLocalRotation(-90);
     if (tray) tray->transform().SetLocalRotation(180);
     if (grid) {
-      grid->spacing = {75, 75};
-      grid->padding.left = grid->padding.right = 75;
+      grid->spacing = {PuzzleLayout::TRAY_SPACING_TURNED, PuzzleLayout::TRAY_SPACING_TURNED};
+      grid->padding.left = grid->padding.right = PuzzleLayout::TRAY_PADDING_TURNED;
     }
     if (content) content->transform().SetAnchoredPosition({0, 0});
   } else {
     if (picture) picture->transform().SetLocalRotation(0);
     if (grid) {
-      grid->spacing = {25, 25};
-      grid->padding.left = grid->padding.right = 25;
+      grid->spacing = {PuzzleLayout::TRAY_SPACING, PuzzleLayout::TRAY_SPACING};
+      grid->padding.left = grid->padding.right = PuzzleLayout::TRAY_PADDING;
     }
   }
   if (HintCircle* circle = hintCircle.get()) {
@@ -272,9 +273,51 @@ void SprigwellsManager::Rotate() {
 }
 
 void SprigwellsManager::SetSprigwellBound() {
+  ArrangeForScreen();
   FitImage();
+  if (MenuObjects* tray = menuObjects.get()) tray->FitWholeItems();
   if (sw::Image* picture = mainImage.get()) {
     if (auto* zoom = picture->object()->GetComponent<PinchZoom>()) zoom->SetOriginalPosition();
+  }
+}
+
+void SprigwellsManager::ArrangeForScreen() {
+  using L = PuzzleLayout;
+  sw::Image* picture = mainImage.get();
+  sw::Object* fitter = fittedRect.get();
+  sw::Object* area = fitter ? fitter->parent() : nullptr;
+  sw::Object* canvas = area ? area->parent() : nullptr;
+  if (!picture || !canvas) return;
+  const sw::Vec2 c = canvas->transform().size();
+  const sw::Vec2 size = picture->transform().size();
+  if (c.x <= 0 || c.y <= 0 || size.x <= 0 || size.y <= 0) return;
+  // The picture's width over its height as it is shown (a landscape picture is turned a quarter).
+  const float aspect = orientation == Orientation::LANDSCAPE ? size.y / size.x : size.x / size.y;
+  const float spare = c.y - L::TRAY_HEIGHT - L::TOP_BAR_HEIGHT - c.x / aspect;
+  // Only the top bar's buttons grow: a bigger tray would show fewer whole items.
+  float k = 1, gap = 0;
+  if (spare > 0) {
+    k = std::min(L::MAX_BAR_GROWTH, 1 + spare / L::TOP_BAR_HEIGHT);
+    gap = (spare - (k - 1) * L::TOP_BAR_HEIGHT) / 2;  // left at the screen's top and bottom edges
+  }
+  const float tray = L::TRAY_HEIGHT, top = L::TOP_BAR_HEIGHT * k;
+  area->transform().StretchToParent({0, gap + tray}, {0, gap + top});
+  // The grown bar is scaled; its width is set so that it still spans the screen.
+  if (sw::Object* frame = sw::Object::Find("TrayFrame")) {
+    sw::Transform& t = frame->transform();
+    t.SetAnchoredPosition({0, gap + tray / 2});
+  }
+  if (sw::Object* bar = sw::Object::Find("TopBar")) {
+    sw::Transform& t = bar->transform();
+    t.SetAnchoredPosition({0, -(gap + top / 2)});
+    t.SetSizeDelta({c.x / k - c.x, L::TOP_BAR_HEIGHT});
+    t.SetLocalScale({k, k, 1});
+  }
+  if (sw::Object* pause = pauseButton.get()) {
+    sw::Transform& t = pause->transform();
+    // In LANDSCAPE it has moved to the middle of the right edge and stays there.
+    if (orientation == Orientation::PORTRAIT) t.SetAnchoredPosition({120 * k, -(gap + top / 2)});
+    t.SetLocalScale({k, k, 1});
   }
 }
 
@@ -348,6 +391,7 @@ void SprigwellsManager::Victory() {
   if (puzzleType == PuzzleType::Daily) PuzzleServices::SetCurrentChallengeAsCompleted(stars);
   // Every record of the win is written: on disk now, before any animation.
   PuzzleServices::SaveVictoryRecords();
+  PuzzleServices::UpdateStatusLog();
   TrackGameEnd("win", stars);
   const int seconds = static_cast<int>(elapsedTime);
   PuzzleServices::ConfigureWinScreen(puzzleType, stars, seconds, orientation);

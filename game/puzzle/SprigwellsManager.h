@@ -90,6 +90,13 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   void Rotate();
   void SetSprigwellBound();
   void FitImage();
+  // Lays the bars out for the screen's shape: where the screen is taller than
+  // the picture needs at full width, the top bar grows (up to
+  // PuzzleLayout::MAX_BAR_GROWTH), the bars sit against the picture, which gets
+  // an area of exactly its own height, and what is left is shared by the
+  // screen's top and bottom edges (where notches and home bars are); other
+  // screens keep the reference layout.
+  void ArrangeForScreen();
   void SetPause(bool pause) override;
   void SetObjectsLock(bool locked);
   bool IsObjectsLock() const { return objectsLock > 0; }

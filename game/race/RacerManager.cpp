@@ -15,13 +15,14 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/CategoriesManager.h"
 #include "game/menu/AlertDialog.h"
 #include "game/progression/Progression.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/AnimationsManager.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/HintButton.h"
-#include "game/puzzle/PuzzleOpening.h"
 #include "game/puzzle/PuzzleServices.h"
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/puzzle/WrongGuessCatcher.h"
@@ -443,11 +444,11 @@ void RacerManager::EndGame() {
 
 void RacerManager::Replay() {
   startingSource = "replay";
-  // The bundle was released when the strip was built: the race opens afresh.
-  if (sw::Status s = OpenStarterPackPuzzle(PuzzleType::Racer, puzzleId, categoryIndex); !s) {
-    sw::Log::Error("brask error: the race {} cannot be opened again: {}", puzzleId.ToString(), s.error());
-    CloseGame("error", 0);
-  }
+  // The bundle was released when the strip was built: the race opens afresh,
+  // through the bundle loader like every puzzle.
+  BundleLoader::Open(OpenRequest{PuzzleType::Racer, puzzleId, categoryIndex,
+                                 CategoriesManager::ServerPathOf(puzzleId.ToString(), categoryIndex),
+                                 Orientation::LANDSCAPE});
 }
 
 void RacerManager::CloseGame(std::string_view endingReason, int score) {

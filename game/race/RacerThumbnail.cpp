@@ -68,18 +68,8 @@ void RacerThumbnail::Init(std::shared_ptr<sw::Sprite> sprite, std::optional<std:
   }
 }
 
-sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent) {
-  sw::Object* root = sw::Object::CreateRect("RacerThumbnail", parent);
-  root->transform().SetSizeDelta({1294, 402});
-  auto* picture = root->AddComponent<sw::Image>();
-  picture->SetPreserveAspect(false);
-  auto* button = root->AddComponent<sw::Button>();
-  button->SetTargetGraphic(picture);
-  auto* thumbnail = root->AddComponent<RacerThumbnail>();
-  thumbnail->image = picture;
-  thumbnail->button = button;
-
-  sw::Object* badge = sw::Object::CreateRect("ScoreSection", root);
+sw::Object* MakeRacerScoreBadge(sw::Object* parent) {
+  sw::Object* badge = sw::Object::CreateRect("ScoreSection", parent);
   badge->transform().SetAnchors({1, 0}, {1, 0});
   badge->transform().SetPivot({1, 0});
   badge->transform().SetAnchoredPosition({-24, 24});
@@ -104,7 +94,30 @@ sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent) {
   text->SetColor(kInk);
   text->raycastTarget = false;
   score->scoreText = text;
-  thumbnail->scoreSection = badge;
+  return badge;
+}
+
+sw::Object* AddRaceResultBadge(sw::Object* thumbnail, const PuzzleId& id) {
+  sw::Object* badge = MakeRacerScoreBadge(thumbnail);
+  const std::string key = id.ToString();
+  if (auto* state = badge->GetComponent<RacerThumbnailScore>()) {
+    state->SetState(StarSystemManager::GetScore(key), StarSystemManager::GetRacerMaxScore(key));
+  }
+  return badge;
+}
+
+sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent) {
+  sw::Object* root = sw::Object::CreateRect("RacerThumbnail", parent);
+  root->transform().SetSizeDelta({1294, 402});
+  auto* picture = root->AddComponent<sw::Image>();
+  picture->SetPreserveAspect(false);
+  auto* button = root->AddComponent<sw::Button>();
+  button->SetTargetGraphic(picture);
+  auto* thumbnail = root->AddComponent<RacerThumbnail>();
+  thumbnail->image = picture;
+  thumbnail->button = button;
+
+  thumbnail->scoreSection = MakeRacerScoreBadge(root);
   return root;
 }
 

@@ -82,6 +82,12 @@ class RacerThumbnail : public sw::Component {
             int32_t categoryIndex);
 };
 
+// The result badge "ScoreSection" (bottom right of `parent`) with its text "ScoreText".
+sw::Object* MakeRacerScoreBadge(sw::Object* parent);
+// The badge added to another thumbnail (the menu's race card), showing the
+// stored result of race `id`; returns the badge.
+sw::Object* AddRaceResultBadge(sw::Object* thumbnail, const PuzzleId& id);
+
 // The thumbnail template (a 1294 x 402 card, the race page's cell): the
 // picture, and the badge "ScoreSection" with its text "ScoreText".
 sw::Object* MakeRacerThumbnailTemplate(sw::Object* parent);

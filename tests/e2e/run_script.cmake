@@ -3,9 +3,17 @@
 #   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...]
 #         [-DSECOND=...] -P run_script.cmake
 file(REMOVE_RECURSE ${DATA})
+# With a content server (SERVER), the program's configuration points at it: @CONFIG@
+# in the options names the file it writes. A second run plays without it (offline).
+set(config ${DATA}-config.json)
+string(REPLACE "@CONFIG@" "${config}" EXTRA "${EXTRA}")
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
+set(launcher "")
+if(DEFINED SERVER)
+  set(launcher ${SERVER} ${SERVER_ROOT} ${PACKAGE_CONFIG} ${config} --)
+endif()
 execute_process(
-  COMMAND ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
+  COMMAND ${launcher} ${PROGRAM} --headless --data-dir ${DATA} --script ${SCRIPT} ${extra}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 300)
 if("${EXPECT}" STREQUAL "killed")

@@ -14,6 +14,7 @@
 #include "engine/assets/BundleManifest.h"
 #include "tools/bundler/BundleWriter.h"
 #include "tools/contentgen/Preview.h"
+#include "tools/contentgen/Speech.h"
 #include "tools/contentgen/Texts.h"
 #include "tools/contentgen/UiArt.h"
 
@@ -197,6 +198,9 @@ int RunBuild(const Options& options) {
   for (const fs::path& p :
        {package / "StarterPack", package / "Text", package / "UI", package / "Fonts", server})
     fs::remove_all(p);
+
+  // First, while the generator is small: the speech step forks a child per word.
+  WriteVoices(options.packageDir, options.cacheDir, Jobs(options));
 
   std::vector<PuzzleOutput> outputs(plan.puzzles.size());
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {

@@ -54,6 +54,10 @@ const std::vector<TextEntry> kFixed = {
     {"TOO_SHORT", "$1 is too short: use at least 8 characters.",
      "El campo «$1» es demasiado corto: usa al menos 8 caracteres."},
     {"MUST_CONTAIN_NUMBER", "$1 must contain a number.", "El campo «$1» debe contener un número."},
+    // Further refusal codes of the reference backend (docs/server.md).
+    {"TAKEN", "$1 is already used by another account.", "El campo «$1» ya lo usa otra cuenta."},
+    {"DOESNT_MATCH", "$1 does not match the password.", "El campo «$1» no coincide con la contraseña."},
+    {"TOO_LONG", "$1 is too long.", "El campo «$1» es demasiado largo."},
     // Notification pre-prompt (first showing: the scene's keys; second showing: the code's keys).
     {"preprompt1header", "Stay in the loop!", "¡No te pierdas nada!"},
     {"prepromptmessage1", "Allow notifications to hear about new puzzles and daily challenges.",
@@ -133,6 +137,20 @@ const std::vector<TextEntry> kFixed = {
     {"parentGateMessage", "Please enter your year of birth", "Escribe tu año de nacimiento"},
     {"parentGateError", "That doesn't look right. Please try again.",
      "Eso no parece correcto. Inténtalo de nuevo."},
+    {"parentGateDelete", "Delete", "Borrar"},
+    // Parents' page.
+    {"parentPageTitle", "For grown-ups", "Para adultos"},
+    {"parentPageBody",
+     "Sprigwells is a calm game of looking and finding. Your child's stars are kept on this device; create "
+     "an "
+     "account in the settings to keep them on every device.",
+     "Sprigwells es un juego tranquilo de mirar y encontrar. Las estrellas de tu peque se guardan en este "
+     "dispositivo; crea una cuenta en los ajustes para tenerlas en todos tus dispositivos."},
+    {"rateUsTitle", "Enjoying Sprigwells?", "¿Te gusta Sprigwells?"},
+    {"rateUsMessage", "Ask a grown-up to rate us in the store. It helps us make more puzzles!",
+     "Pide a un adulto que nos valore en la tienda. ¡Así podremos hacer más puzles!"},
+    {"emailCaptureError", "We couldn't save your address. Please try again.",
+     "No hemos podido guardar tu dirección. Inténtalo de nuevo."},
     // Login, registration, password reset and e-mail popup.
     {"loginTitle", "Sign in", "Iniciar sesión"},
     {"loginEmail", "E-mail", "Correo electrónico"},

@@ -357,7 +357,13 @@ Surface LoadingWheel(int size) {
 Surface Logo() {
   const int w = 1100, h = 380;
   return Piece(w, h, [=](cairo_t* cr) {
-    // A sprig: a curved stem with three leaves above the word.
+    // A sprig: a curved stem with three leaves above the word. It is drawn at
+    // 0.7 about the stem's foot so that the top leaf stays inside the piece
+    // (at full size its tip reached 66 px above the top edge and was cut off).
+    cairo_save(cr);
+    cairo_translate(cr, 560, 158);
+    cairo_scale(cr, 0.7, 0.7);
+    cairo_translate(cr, -560, -150);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 14);
     Set(cr, 0x3E9B4F);
@@ -378,6 +384,7 @@ Surface Logo() {
     leaf(560, 110, -2.6, 0x6BD66B);
     leaf(575, 85, -0.6, 0x5CCB5F);
     leaf(640, 40, -0.9, 0x8BE08B);
+    cairo_restore(cr);
     // The word, letter by letter in bright colours with a white rim.
     const char* word = "Sprigwells";
     const unsigned colors[] = {0xFF6B6B, 0xFFA94D, 0xFFC83D, 0x5CCB5F, 0x3D9BFF,

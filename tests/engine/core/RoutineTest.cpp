@@ -99,6 +99,25 @@ TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
   EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
 }
 
+// A start scene replaced while its routine waits for a child (a request) stops both.
+TEST_F(RoutineTest, AParentWaitingForAChildStopsWithTheOwner) {
+  auto child = [this]() -> Routine {
+    co_await WaitSeconds{5};
+    Mark("child done");
+  };
+  auto parent = [&, this]() -> Routine {
+    co_await child();
+    Mark("parent resumed");
+  };
+  RoutineHandle h = owner->StartRoutine(parent());
+  Frames(2);
+  Object::Destroy(owner->object());
+  Frames(400);
+  EXPECT_TRUE(h->finished());
+  EXPECT_TRUE(marks.empty());
+  EXPECT_EQ(Engine::Get().routines().runningCount(), 0u);
+}
+
 TEST_F(RoutineTest, ExplicitStopEndsTheRoutineAndWhoeverWaitsForIt) {
   RoutineHandle inner;
   bool parentResumed = false;

@@ -26,8 +26,23 @@ class AppConfigTest : public ::testing::Test {
 
 TEST_F(AppConfigTest, ShippedFileHoldsTheBuiltInValues) {
   ASSERT_TRUE(AppConfig::Load(std::string(SW_SOURCE_DIR) + "/config/config.json").ok());
-  EXPECT_EQ(AppConfig::Get(), AppConfig::Defaults());
+  // The secret room's access code lives in the file only: none is built in.
+  EXPECT_TRUE(AppConfig::Defaults().secretRoomAccessCode.empty());
+  EXPECT_FALSE(AppConfig::Get().secretRoomAccessCode.empty());
+  AppConfig addresses = AppConfig::Get();
+  addresses.secretRoomAccessCode.clear();
+  EXPECT_EQ(addresses, AppConfig::Defaults());
   EXPECT_TRUE(sw::Log::History().empty()) << sw::Log::History().front();
+}
+
+TEST_F(AppConfigTest, AccessCodeIsAnyPlainTextAndNeverLogged) {
+  ASSERT_TRUE(AppConfig::LoadFromText(R"({"SECRET_ROOM_ACCESS_CODE": "open sesame 42"})", "test").ok());
+  EXPECT_EQ(AppConfig::Get().secretRoomAccessCode, "open sesame 42");
+  sw::Status refused = AppConfig::LoadFromText(R"({"SECRET_ROOM_ACCESS_CODE": "tab\there"})", "test");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("SECRET_ROOM_ACCESS_CODE: holds a control character"), std::string::npos);
+  EXPECT_EQ(AppConfig::Get().secretRoomAccessCode, "open sesame 42");
+  for (const std::string& line : sw::Log::History()) EXPECT_EQ(line.find("there"), std::string::npos) << line;
 }
 
 TEST_F(AppConfigTest, EntriesOfTheFileReplaceTheBuiltInOnesAndTheRestStay) {

@@ -173,7 +173,7 @@ TEST_F(CustomPlayerPrefsTest, DebugKeysAndCredentialsAreMarked) {
   }
   EXPECT_TRUE(PrefKeyRegistry::Find("AccessTokenTag")->credential);
   EXPECT_TRUE(PrefKeyRegistry::Find("RefreshTokenTag")->credential);
-  EXPECT_FALSE(PrefKeyRegistry::Find("UidTag")->credential);
+  EXPECT_TRUE(PrefKeyRegistry::Find("UidTag")->credential);
 }
 
 TEST_F(CustomPlayerPrefsTest, SaveIsDurableAtOnceAndUnsavedWritesSurviveAClose) {

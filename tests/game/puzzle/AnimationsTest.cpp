@@ -101,7 +101,7 @@ TEST_F(AnimationsTest, WinAnimationPlaysTheParticlesLeftOnEachObject) {
 TEST_F(AnimationsTest, AnimationsStopWithTheirScene) {
   OpenPlayable(FourObjects());
   TapObject(0);
-  sw::SceneManager::LoadSceneImmediate(kDevMenuScene);
+  sw::SceneManager::LoadSceneImmediate(kMenuStandIn);
   Seconds(3);  // nothing of the found animation may run on destroyed objects
   EXPECT_FALSE(sw::SceneManager::IsLoaded(kPuzzleScene));
   EXPECT_EQ(sw::Tweens::TotalActive(), 0);

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -96,7 +97,7 @@ TEST_F(DecorationsTest, PausePanelButtonsResumeAndLeave) {
   press("PauseButton");
   press("HomeButton");
   Frames(3);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
 }
 
 TEST_F(DecorationsTest, DebugControlsActOnlyWithTheirSwitch) {
@@ -168,7 +169,13 @@ TEST_F(DevMenuTest, ListsThePlayableStarterPuzzlesAndOpensOne) {
   EXPECT_EQ(stars->child(1)->name(), "StarOn");
   EXPECT_EQ(stars->child(2)->name(), "StarOff");
   Tap(ScreenCentre(tile));
-  Frames(3);
+  // The bundle loader reads the starter pack through the HTTP client, which the program polls each frame.
+  for (int i = 0; i < 120 && !(sw::SceneManager::IsLoaded(kPuzzleScene) && SprigwellsManager::GetInstance());
+       ++i) {
+    sw::HttpClient::Shared().Poll();
+    Frames(1);
+  }
+  Frames(2);  // the scene's components start
   ASSERT_TRUE(sw::SceneManager::IsLoaded(kPuzzleScene));
   EXPECT_EQ(PuzzleManager::puzzleId.ToString(), "00002");
   EXPECT_EQ(PuzzleManager::categoryIndex, 1);

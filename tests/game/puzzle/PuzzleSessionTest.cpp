@@ -19,6 +19,7 @@
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PausePanel.h"
 #include "game/puzzle/PinchZoom.h"
+#include "game/puzzle/PuzzleScenes.h"
 #include "game/puzzle/SprigwellsLayer.h"
 #include "game/settings/LarkmoorRateUs.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
@@ -139,11 +140,76 @@ TEST_F(SessionTest, LandscapePuzzlesTurnWithoutAnimation) {
   EXPECT_LT(pause.anchoredPosition().x, 0) << "inside the right edge";
   EXPECT_FLOAT_EQ(pause.anchoredPosition().y, 0);
   auto* grid = m.menuObjects->contentMenuObjects->GetComponent<sw::GridLayoutGroup>();
-  EXPECT_EQ(grid->spacing, (sw::Vec2{75, 75}));
-  EXPECT_FLOAT_EQ(grid->padding.left, 75);
+  // Turned items keep more room; the spacing along the strip may be spread so that
+  // only whole items show (the strip now sits inside the frame, hence the smaller padding).
+  EXPECT_FLOAT_EQ(grid->spacing.y, PuzzleLayout::TRAY_SPACING_TURNED);
+  EXPECT_GE(grid->spacing.x, PuzzleLayout::TRAY_SPACING_TURNED);
+  EXPECT_FLOAT_EQ(grid->padding.left, PuzzleLayout::TRAY_PADDING_TURNED);
   // The pause panel's card turns as it opens.
   m.layer->PauseButtonCallback();
   EXPECT_FLOAT_EQ(sw::Object::Find("PauseCard")->transform().localRotation(), -90);
+}
+
+// Screens taller than the picture needs: the picture area is the picture's own
+// height, the bars sit against it (the top bar's buttons grown), and the zoom
+// rests on the picture in the middle of its area. The reference screen and the
+// 3:4 tablet keep the reference layout.
+TEST_F(SessionTest, TallScreensFrameThePictureWithTheBars) {
+  struct Case {
+    int w, h;
+    const char* orientation;
+    bool tall;
+  };
+  const Case cases[] = {{1080, 1920, "portrait", false},
+                        {1536, 2048, "portrait", false},
+                        {1080, 2400, "portrait", true},
+                        {1440, 3200, "portrait", true},
+                        {1080, 2400, "landscape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.orientation);
+    sw::Engine::Get().SetScreen(c.w, c.h, 160);
+    TestPuzzle p = FourObjects();
+    p.orientation = c.orientation;
+    if (p.orientation == "landscape") std::swap(p.pictureWidth, p.pictureHeight);
+    OpenPlayable(p);
+    SprigwellsManager& m = Manager();
+    sw::Object* area = Must(m.fittedRect.get()).parent();
+    const sw::Rect a = sw::RectUtility::ScreenBounds(area->transform());
+    const sw::Rect picture = sw::RectUtility::ScreenBounds(m.mainImage->transform());
+    const sw::Rect bar = sw::RectUtility::ScreenBounds(Must(sw::Object::Find("TopBar")).transform());
+    const sw::Rect tray = sw::RectUtility::ScreenBounds(Must(sw::Object::Find("TrayFrame")).transform());
+    const sw::Rect pause = sw::RectUtility::ScreenBounds(m.pauseButton->transform());
+    if (c.tall) {
+      EXPECT_NEAR(a.height, picture.height, 1.5f) << "the area is the picture's height";
+      EXPECT_NEAR(picture.width, static_cast<float>(c.w), 1.5f) << "the picture spans the screen";
+      EXPECT_GT(m.pauseButton->transform().localScale().x, 1.0f) << "bigger buttons";
+    } else {
+      EXPECT_EQ(area->transform().offsetMin(), (sw::Vec2{0, PuzzleLayout::TRAY_HEIGHT}));
+      EXPECT_EQ(area->transform().offsetMax(), (sw::Vec2{0, -PuzzleLayout::TOP_BAR_HEIGHT}));
+      EXPECT_FLOAT_EQ(m.pauseButton->transform().localScale().x, 1.0f);
+    }
+    EXPECT_NEAR(picture.center().y, a.center().y, 1.0f) << "the picture rests in the middle of its area";
+    // The pan limits are measured on the picture as it now lies.
+    auto corners = m.mainImage->transform().GetWorldCorners();
+    sw::Vec2 lo = corners[0].xy(), hi = corners[0].xy();
+    for (const sw::Vec3& corner : corners) {
+      lo = {std::min(lo.x, corner.x), std::min(lo.y, corner.y)};
+      hi = {std::max(hi.x, corner.x), std::max(hi.y, corner.y)};
+    }
+    const PinchZoom& zoom = Must(m.mainImage->object()->GetComponent<PinchZoom>());
+    EXPECT_NEAR(zoom.ScreenSize.x, hi.x - lo.x, 0.5f);
+    EXPECT_NEAR(zoom.ScreenSize.y, hi.y - lo.y, 0.5f);
+    // Screen points have y upwards: the bar above the area, the tray below it, all on the screen.
+    EXPECT_GE(bar.y, a.y + a.height - 1.0f);
+    EXPECT_LE(tray.y + tray.height, a.y + 1.0f);
+    EXPECT_GE(tray.y, 0.0f);
+    EXPECT_LE(bar.y + bar.height, static_cast<float>(c.h) + 0.5f);
+    EXPECT_GE(pause.x, 0.0f);
+    EXPECT_LE(pause.x + pause.width, static_cast<float>(c.w) + 0.5f);
+    EXPECT_LE(pause.y + pause.height, static_cast<float>(c.h) + 0.5f);
+    TearDown();
+    SetUp();
+  }
 }
 
 // --- faults that must not leave the child on a broken screen
@@ -162,7 +228,7 @@ TEST_P(SessionFaultTest, LogsAndReturnsToTheMenu) {
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: ")) << "nothing logged";
   EXPECT_TRUE(sw::Log::HistoryContains(c.logged)) << "expected a line with: " << c.logged;
   Frames(3);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(kPuzzleScene));
   // The bundle is closed, so the same puzzle can be opened again.
   EXPECT_FALSE(PuzzleManager::GetBundle()->loaded());
@@ -368,7 +434,7 @@ TEST_F(SessionTest, BackKeyPausesThenLeavesAndWaitsForTheWinScreen) {
   EXPECT_TRUE(m.IsPaused());
   sw::Input::QueueKey(sw::Key::Back);
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
 }
 
 TEST_F(SessionTest, BackKeyDoesNothingOnceWon) {
@@ -392,7 +458,7 @@ TEST_F(SessionTest, HomeLeavesForTheMenuWithoutTheWinScreen) {
   OpenPlayable(FourObjects());
   Manager().layer->HomeButtonCallback();
   Frames(4);
-  EXPECT_TRUE(sw::SceneManager::IsLoaded(kDevMenuScene));
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(kMenuStandIn));
   EXPECT_FALSE(sw::SceneManager::IsLoaded(SprigwellsManager::WIN_SCREEN_SCENE));
   EXPECT_EQ(SoundCount("Back Button"), 1);
 }

@@ -40,6 +40,10 @@ namespace sprig::puzzletest {
 
 using sprig::testing::TempDir;
 
+// The menu's scene name, where the puzzle's home button leads; the developer
+// picker stands in for the menu in these tests.
+inline constexpr const char* kMenuStandIn = "_Scenes/NewMenu";
+
 // A plain-coloured PNG of w x h pixels (rgba as 0xRRGGBBAA).
 inline std::vector<uint8_t> PngBytes(int w, int h, uint32_t rgba) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -146,6 +150,7 @@ class PuzzleTest : public ::testing::Test {
     sw::Input::Reset();
     RegisterPuzzleScenes();
     RegisterDevMenuScene();
+    RegisterDevMenuScene(kMenuStandIn);
     RegisterWinScreenScenes();
     WinScreenManager::ResetConfiguration();
     SprigwellsManager::SetCurrentExercise(0, 0, false);

@@ -1,13 +1,24 @@
 // The object tray: selection, finds, sounds, the victory call, item sizes,
 // the found look and the scroll that brings an item into view.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/core/Camera.h"
+#include "engine/render/Graphic.h"
 #include "engine/render/Material.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/app/CustomGlobals.h"
+#include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/puzzle/AnimationsManager.h"
 #include "game/puzzle/HiddenObject.h"
 #include "game/puzzle/MenuObjects.h"
+#include "game/puzzle/PuzzleScenes.h"
 #include "game/puzzle/SW_Shadow.h"
 #include "game/puzzle/SprigwellsLayer.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
@@ -173,7 +184,8 @@ TEST_F(TrayTest, ScrollsToBringAFoundItemIntoView) {
   OpenPlayable(p);
   MenuObjects& tray = *Manager().menuObjects;
   sw::Object* content = tray.contentMenuObjects.get();
-  const float width = Manager().fittedRect->transform().size().x;
+  // The strip inside the tray's frame, not the picture area, is what shows items.
+  const float width = tray.VisibleWidth();
   const float half = tray.menubarCellSize.x / 2;
   const float start = content->transform().localPosition().x;
   // Item 7 lies beyond the right edge of the visible strip.
@@ -204,7 +216,7 @@ TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
   OpenPlayable(p);
   MenuObjects& tray = *Manager().menuObjects;
   sw::Object* content = tray.contentMenuObjects.get();
-  const float width = Manager().fittedRect->transform().size().x;
+  const float width = tray.VisibleWidth();
   const float start = content->transform().localPosition().x;
   // Item 4 lies beyond the right edge: finding it scrolls the strip; then the
   // found items close up and the last one would be left out of sight.
@@ -218,6 +230,85 @@ TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
   const float half = tray.menubarCellSize.x / 2;
   EXPECT_GE(p5 - half, -0.5f) << "the last item is in view";
   EXPECT_LE(p5 + half, width + 0.5f);
+}
+
+// On every shape of screen children use, in both orientations, the strip sits
+// inside the tray's frame, clips to it, and shows only whole items at rest.
+TEST_F(TrayTest, ShowsOnlyWholeItemsInsideItsFrame) {
+  struct Case {
+    int w, h;
+    const char* orientation;
+  };
+  const Case cases[] = {{1080, 1920, "portrait"}, {1080, 2400, "portrait"},  {1536, 2048, "portrait"},
+                        {1440, 3200, "portrait"}, {1536, 2048, "landscape"}, {1080, 2400, "landscape"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.orientation);
+    sw::Engine::Get().SetScreen(c.w, c.h, 160);
+    TestPuzzle p;
+    p.orientation = c.orientation;
+    if (p.orientation == "landscape") std::swap(p.pictureWidth, p.pictureHeight);
+    for (int i = 0; i < 9; ++i)
+      p.objects.push_back({"thing " + std::to_string(i), 105.0f + 150 * i, 505, 100, 100});
+    OpenPuzzle(p);
+    Frames(1);
+    MenuObjects& tray = *Manager().menuObjects;
+    EXPECT_NE(tray.object()->GetComponent<sw::RectMask2D>(), nullptr) << "the strip clips its items";
+    const sw::Rect frame = sw::RectUtility::ScreenBounds(Must(sw::Object::Find("TrayFrame")).transform());
+    const sw::Rect strip = sw::RectUtility::ScreenBounds(tray.transform());
+    EXPECT_GT(strip.x, frame.x + 20) << "clear of the frame's rim";
+    EXPECT_LT(strip.x + strip.width, frame.x + frame.width - 20);
+    // Each item, as drawn (a turned one shows its cell's height across), is
+    // wholly inside the strip or wholly beyond it.
+    const bool turned = p.orientation == "landscape";
+    const float shown = turned ? PuzzleLayout::CELL_HEIGHT : PuzzleLayout::CELL_WIDTH;
+    const float scale = strip.width / tray.VisibleWidth();
+    int inside = 0;
+    for (int i = 0; i < tray.itemCount(); ++i) {
+      const float centre = ScreenCentre(tray.GetObject(i)).x;
+      const float lo = centre - shown * scale / 2, hi = centre + shown * scale / 2;
+      const bool whole = lo >= strip.x - 0.5f && hi <= strip.x + strip.width + 0.5f;
+      const bool out = hi <= strip.x + 0.5f || lo >= strip.x + strip.width - 0.5f;
+      EXPECT_TRUE(whole || out) << "item " << i << " is cut by the strip's edge";
+      inside += whole ? 1 : 0;
+    }
+    // Turned items are 300 wide: a 9:20 phone has room for two of them.
+    EXPECT_GE(inside, turned ? 2 : 3) << "enough items show";
+    TearDown();
+    SetUp();
+  }
+}
+
+// The word list renames the owl: its tray label shows the new word, and its
+// spoken name is still the clip of its key, on a press and on the find.
+TEST_F(TrayTest, AnItemSaysItsWordKeyWhenPressedAndWhenItsObjectIsFound) {
+  std::filesystem::create_directories(dir() / "package" / "Voices" / "en");
+  for (const char* clip : {"owl.ogg", "red apple.ogg"})
+    std::ofstream(dir() / "package" / "Voices" / "en" / clip) << "OggS";
+  std::ofstream(AppServices::Folders().documentsFolder() /
+                SprigwellsLocalizationManager::LOCALIZATION_JSON_NAME)
+      << R"({"version": 2, "words": {"owl": {"en": "barn owl"}}})";
+  sw::KeyValueStore::Shared().SetInt("LOCALIZATION_JSON_VERSION", 2);
+  CustomGlobals::ScopedBuildSwitch offline(CustomGlobals::Configuration::AT_ENABLED, true);
+  SprigwellsLocalizationManager::GetInstance();
+  OpenPlayable(FourObjects());
+  MenuObjects& tray = *Manager().menuObjects;
+  auto* owl = tray.GetObject(3)->GetComponent<MenuObject>();
+  ASSERT_NE(owl, nullptr);
+  EXPECT_EQ(owl->description->text(), "barn owl");
+
+  const auto said = [] {
+    std::vector<std::string> names;
+    for (const sw::PlayedSound& s : AppServices::Audio().History())
+      if (s.kind == sw::SoundKind::Voice && !s.missing) names.push_back(s.name);
+    return names;
+  };
+  Tap(ScreenCentre(owl->object()));
+  EXPECT_EQ(tray.selectedIndexObject, 3);
+  EXPECT_THAT(said(), ::testing::ElementsAre("owl"));
+  TapObject(1);  // "red apple#1": the label key is "red apple"
+  TapObject(3);
+  EXPECT_THAT(said(), ::testing::ElementsAre("owl", "red apple", "owl"));
+  EXPECT_EQ(SoundCount("Tap Success"), 2);
 }
 
 }  // namespace

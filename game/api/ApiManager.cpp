@@ -1,0 +1,228 @@
+#include "game/api/ApiManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/net/HttpAwait.h"
+#include "engine/net/HttpClient.h"
+#include "game/api/ApiAnswers.h"
+#include "game/api/ApiConfig.h"
+#include "game/api/LoginManager.h"
+#include "game/progression/ProgressionUtils.h"
+#include "game/progression/StarSystemManager.h"
+
+namespace sprig {
+namespace {
+
+sw::Ref<ApiManager>& Shared() {
+  static sw::Ref<ApiManager> instance;
+  return instance;
+}
+
+sw::HttpRequestOptions Request(sw::HttpMethod method, std::string url, sw::HttpHeaders headers,
+                               std::string_view body = {}) {
+  sw::HttpRequestOptions options;
+  options.method = method;
+  options.url = std::move(url);
+  options.headers = std::move(headers);
+  if (method != sw::HttpMethod::Get) options.body = sw::BytesOf(body);
+  return options;
+}
+
+}  // namespace
+
+ApiManager& ApiManager::GetInstance() {
+  if (!Shared()) {
+    sw::Object* holder = sw::Object::Create("ApiManager");
+    sw::Object::DontDestroyOnLoad(holder);
+    holder->AddComponent<ApiManager>();
+  }
+  return *Shared();
+}
+
+ApiManager* ApiManager::Existing() {
+  return Shared().get();
+}
+
+void ApiManager::Awake() {
+  if (Shared()) return;
+  Shared() = sw::Ref<ApiManager>(this);
+  StarSystemManager::scoreSender = [](PuzzleId id, int32_t score) {
+    return GetInstance().PostScore(std::move(id), score);
+  };
+}
+
+void ApiManager::OnDestroy() {
+  if (Shared().get() != this) return;
+  Shared().reset();
+  StarSystemManager::scoreSender = nullptr;
+}
+
+sw::HttpHeaders ApiManager::PlainHeaders() {
+  return {{"Content-Type", "application/json"}};
+}
+
+sw::HttpHeaders ApiManager::AuthenticatedHeaders() {
+  return {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + LoginManager::AccessToken()}};
+}
+
+sw::Routine ApiManager::AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
+                                    bool& timedOut) {
+  timedOut = false;
+  const double start = sw::Time::unscaledTime();
+  // A named awaitable: GCC 12 destroys temporaries of a co_await expression twice.
+  sw::WaitUntil answered([request, start, timeLimit] {
+    return request->IsDone() || (timeLimit > 0 && sw::Time::unscaledTime() - start >= timeLimit);
+  });
+  co_await answered;
+  if (!request->IsDone()) {
+    timedOut = true;
+    request->Abort();
+  }
+}
+
+std::string ApiManager::ErrorText(const sw::HttpRequest& request, bool timedOut, double timeLimit) {
+  if (timedOut) return fmt::format("no answer within {} s", timeLimit);
+  return request.Error();
+}
+
+sw::Routine ApiManager::CreateGuestUser(double timeLimit) {
+  auto request = sw::HttpClient::Shared().Send(
+      Request(sw::HttpMethod::Post, ApiConfig::EndPoints::CreateGuestUser(), PlainHeaders(), "{}"));
+  bool timedOut = false;
+  co_await AwaitAnswer(request, timeLimit, timedOut);
+  if (!request->Succeeded()) {
+    sw::Log::Error("brask error: {}", ErrorText(*request, timedOut, timeLimit));
+    co_return;
+  }
+  const SessionAnswer answer = ReadSessionAnswer(*request);
+  if (!answer.uid || !answer.accessToken) {
+    sw::Log::Error("brask error: the guest user answer lacks {}; nothing stored",
+                   !answer.accessToken ? "the \"JWT\" header" : "\"uid\"");
+    co_return;
+  }
+  LoginManager::Uid(*answer.uid);
+  LoginManager::AccessToken(*answer.accessToken);
+  sw::Log::Info("session: guest user created");
+}
+
+sw::Routine ApiManager::RefreshSession(double timeLimit) {
+  const std::string body =
+      "{" + JsonQuote("refreshToken") + ":" + JsonQuote(LoginManager::RefreshToken()) + "}";
+  auto request = sw::HttpClient::Shared().Send(
+      Request(sw::HttpMethod::Post, ApiConfig::EndPoints::RefreshToken(), PlainHeaders(), body));
+  bool timedOut = false;
+  co_await AwaitAnswer(request, timeLimit, timedOut);
+  if (!request->Succeeded()) {
+    sw::Log::Error("brask error {}", ErrorText(*request, timedOut, timeLimit));
+    co_return;
+  }
+  const SessionAnswer answer = ReadSessionAnswer(*request);
+  if (answer.accessToken) LoginManager::AccessToken(*answer.accessToken);
+  if (answer.refreshToken) LoginManager::RefreshToken(*answer.refreshToken);
+  if (!answer.accessToken || !answer.refreshToken) {
+    sw::Log::Warning("brask error: the session refresh answer lacks {}; the stored one stays",
+                     !answer.accessToken ? "the \"JWT\" header" : "\"refreshToken\"");
+  } else {
+    sw::Log::Info("session: refreshed");
+  }
+}
+
+sw::Routine ApiManager::GetScores(double timeLimit) {
+  auto request = sw::HttpClient::Shared().Send(Request(
+      sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders()));
+  bool timedOut = false;
+  co_await AwaitAnswer(request, timeLimit, timedOut);
+  if (!request->Succeeded()) {
+    sw::Log::Info("API Error: {}", ErrorText(*request, timedOut, timeLimit));
+    co_return;
+  }
+  if (StarSystemManager* stars = StarSystemManager::Instance()) {
+    stars->SetScoresWithJson(request->Text());
+  } else {
+    sw::Log::Warning("brask error: scores arrived but no score keeper runs; nothing merged");
+  }
+}
+
+sw::Routine ApiManager::PostScore(PuzzleId puzzleId, int32_t score) {
+  JsonAttributes attributes;
+  attributes.Add("gameId", puzzleId.isNumber() ? JsonValue::Number(std::stoll(puzzleId.ToString()))
+                                               : JsonValue::Text(puzzleId.ToString()));
+  attributes.Add("value", JsonValue::Number(score));
+  auto request = sw::HttpClient::Shared().Send(
+      Request(sw::HttpMethod::Post, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders(),
+              GenerateBody("scores", attributes)));
+  co_await sw::Await(request);
+  if (!request->Succeeded()) sw::Log::Info("API Error: {}", request->Error());
+}
+
+sw::Routine ApiManager::PostLegacyScores(std::vector<std::pair<PuzzleId, int32_t>> scores) {
+  for (const auto& [id, score] : scores) {
+    sw::Log::Info("post legacy score: {} {}", id.ToString(), score);
+    co_await PostScore(id, score);
+  }
+  const int64_t residual =
+      static_cast<int64_t>(ProgressionUtils::ScoresToSend) - static_cast<int64_t>(scores.size());
+  const PuzzleId placeholder(0);
+  for (int64_t i = 0; i < residual; ++i) {
+    sw::Log::Info("post residual score");
+    co_await PostScore(placeholder, 0);
+  }
+}
+
+sw::HttpRequestOptions ApiManager::PrepareGetSessionRequest() {
+  return Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Session(), AuthenticatedHeaders());
+}
+
+sw::HttpRequestOptions ApiManager::PrepareLoginRequest(std::string_view email, std::string_view password) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)))
+      .Add("password", JsonValue::Text(std::string(password)))
+      .Add("ip_address", JsonValue::Text(""));
+  return Request(sw::HttpMethod::Post, ApiConfig::EndPoints::Session(), PlainHeaders(),
+                 GenerateBody("user_session", attributes));
+}
+
+sw::HttpRequestOptions ApiManager::PrepareRegisterRequest(std::string_view email, std::string_view password,
+                                                          std::string_view passwordConfirmation,
+                                                          std::string_view name, std::string_view surname,
+                                                          bool marketingConsent) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)))
+      .Add("password", JsonValue::Text(std::string(password)))
+      .Add("password_confirmation", JsonValue::Text(std::string(passwordConfirmation)))
+      .Add("first_name", JsonValue::Text(std::string(name)))
+      .Add("last_name", JsonValue::Text(std::string(surname)))
+      .Add("marketing_consent", JsonValue::Boolean(marketingConsent));
+  return Request(sw::HttpMethod::Put, ApiConfig::EndPoints::Register(), AuthenticatedHeaders(),
+                 GenerateBody("guestUser", attributes));
+}
+
+sw::HttpRequestOptions ApiManager::PrepareSendResetLinkRequest(std::string_view email) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)));
+  return Request(sw::HttpMethod::Post, ApiConfig::EndPoints::ResetPassword(), PlainHeaders(),
+                 GenerateBody("UserPassword", attributes));
+}
+
+sw::HttpRequestOptions ApiManager::PrepareEmailCaptureRequest(std::string_view email,
+                                                              std::string_view source) {
+  JsonAttributes attributes;
+  attributes.Add("email", JsonValue::Text(std::string(email)))
+      .Add("source", JsonValue::Text(std::string(source)));
+  sw::HttpRequestOptions options = Request(sw::HttpMethod::Post, ApiConfig::EndPoints::EmailCapture(),
+                                           AuthenticatedHeaders(), GenerateBody("email", attributes));
+  options.webOnly = true;
+  return options;
+}
+
+sw::HttpRequestOptions ApiManager::PrepareGetScoresRequest() {
+  sw::HttpRequestOptions options =
+      Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders());
+  options.webOnly = true;
+  return options;
+}
+
+}  // namespace sprig

@@ -1,0 +1,103 @@
+#pragma once
+// The backend client: builds every request the game sends to the REST backend
+// and handles the answers that concern the session and the scores. It keeps
+// no state of its own: the uid and the tokens are read from the session store
+// (LoginManager) at the moment a request is built.
+//
+// Routines run on an object of the caller's (StartRoutine, or co_await inside
+// a routine of its own) and end once the answer has been handled; when that
+// object goes first, the answer is not handled. Prepared requests are sent and
+// waited for by their callers (login and registration screens ...).
+//
+//   starter->StartRoutine(ApiManager::GetInstance().GetScores(ApiManager::START_UP_TIME_LIMIT));
+//
+// Time limits: the backend's requests have none of their own, so a request
+// that the start-up waits for is given one (timeLimit, in seconds of real frame
+// time, so that a paused game does not hold it): when it passes, the request is
+// aborted and handled as failed with the error "no answer within N s". 0 means
+// no limit (score posts in the background).
+//
+// What an answer lacks never stalls a caller: a guest-user answer without a
+// "JWT" header or a "uid" stores nothing; a refresh answer without one of its
+// two values keeps the stored one; the access token is replaced only by a
+// present, non-empty "JWT" header. Tokens and answer bodies never reach the log.
+//
+// One shared instance (GetInstance()); while it exists it is the score upload
+// of the score keeper (StarSystemManager::scoreSender).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/net/HttpRequest.h"
+#include "game/api/ApiBody.h"
+#include "game/content/PuzzleType.h"
+
+namespace sprig {
+
+class ApiManager : public sw::Component {
+ public:
+  // The limit on each request the start-up waits for (configuration, scores,
+  // guest user, refresh, session), in seconds.
+  static constexpr double START_UP_TIME_LIMIT = 4.0;
+
+  const char* kind() const override { return "ApiManager"; }
+
+  // The shared instance: the first one created; one is made on a scene object
+  // "ApiManager" that survives scene changes when none exists.
+  static ApiManager& GetInstance();
+  static ApiManager* Existing();
+
+  // "Content-Type: application/json".
+  static sw::HttpHeaders PlainHeaders();
+  // The same and "Authorization: Bearer " + the stored access token, whatever it holds.
+  static sw::HttpHeaders AuthenticatedHeaders();
+  static std::string GenerateBody(std::string_view type, const JsonAttributes& attributes) {
+    return sprig::GenerateBody(type, attributes);
+  }
+
+  // POST {} to the guest-user path; stores the answer's uid and token (not logged in).
+  sw::Routine CreateGuestUser(double timeLimit = 0);
+  // POST {"refreshToken": stored refresh token}; stores the new access and refresh tokens.
+  sw::Routine RefreshSession(double timeLimit = 0);
+  // GET the stored uid's scores and merge them (StarSystemManager::SetScoresWithJson).
+  sw::Routine GetScores(double timeLimit = 0);
+  // POST one score: "gameId" a JSON string for a text id, a number for a numbered one.
+  sw::Routine PostScore(PuzzleId puzzleId, int32_t score);
+  // Posts each score in turn, then ProgressionUtils::ScoresToSend minus their number
+  // placeholder scores ("gameId" 0, "value" 0), one after the other.
+  sw::Routine PostLegacyScores(std::vector<std::pair<PuzzleId, int32_t>> scores);
+
+  static sw::HttpRequestOptions PrepareGetSessionRequest();
+  static sw::HttpRequestOptions PrepareLoginRequest(std::string_view email, std::string_view password);
+  static sw::HttpRequestOptions PrepareRegisterRequest(std::string_view email, std::string_view password,
+                                                       std::string_view passwordConfirmation,
+                                                       std::string_view name, std::string_view surname,
+                                                       bool marketingConsent);
+  static sw::HttpRequestOptions PrepareSendResetLinkRequest(std::string_view email);
+  // POST {"data":{"type":"email","attributes":{"email":...,"source":...}}} to the e-mail
+  // capture path, with the stored access token (the backend keeps the address with the
+  // account when the token is good); the backend answers 201 once it has the address.
+  static sw::HttpRequestOptions PrepareEmailCaptureRequest(std::string_view email, std::string_view source);
+  // GET the stored uid's scores, for a caller that decides itself what to do with them
+  // (a login replaces the local scores only once they have arrived). Both are web-only requests.
+  static sw::HttpRequestOptions PrepareGetScoresRequest();
+
+  // Waits for `request` (held by the caller meanwhile) to end, or aborts it once `timeLimit` seconds of real
+  // frame time have passed (0: waits as long as it takes); `timedOut` tells which.
+  static sw::Routine AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
+                                 bool& timedOut);
+  // The failure's text: the request's error, or "no answer within N s".
+  static std::string ErrorText(const sw::HttpRequest& request, bool timedOut, double timeLimit);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace sprig

@@ -1,0 +1,225 @@
+#include "game/menu/NavigationBar.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/render/Graphic.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/PuzzleType.h"
+#include "game/menu/GenericPopupController.h"
+#include "game/menu/MenuController.h"
+#include "game/menu/MenuPage.h"
+#include "game/progression/CustomPlayerPrefs.h"
+#include "game/progression/ProgressionUtils.h"
+#include "game/progression/StarSystemManager.h"
+
+namespace sprig {
+
+bool NavigationBarButton::IsDownloadExplainationPopupShown() {
+  return CustomPlayerPrefs::GetBool(IS_DOWNLOAD_EXPLAINATION_POPUP_SHOWN_TAG, false);
+}
+
+void NavigationBarButton::SetDownloadExplainationPopupShown(bool shown) {
+  CustomPlayerPrefs::SetBool(IS_DOWNLOAD_EXPLAINATION_POPUP_SHOWN_TAG, shown);
+}
+
+NavigationBarButton* NavigationBarButton::Create(const std::string& templateName, sw::Color color,
+                                                 int32_t index, const std::string& pageName) {
+  sw::Object* root = sw::Prefabs::Instantiate(templateName);
+  NavigationBarButton* button = root ? root->GetComponent<NavigationBarButton>() : nullptr;
+  if (!button) {
+    if (root) sw::Object::Destroy(root);
+    return nullptr;
+  }
+  button->Init(color, index, pageName);
+  return button;
+}
+
+void NavigationBarButton::Init(sw::Color color, int32_t index, const std::string& name) {
+  categoryIndex = index;
+  categoryName = name;
+  selectedColor = color;
+  object()->SetName("NavigationButton" + std::to_string(index));
+  SetHighlightState(false);
+  if (sw::Text* text = label.get()) text->SetText(CategoriesUtils::GetLocalizedCategoryName(name));
+}
+
+void NavigationBarButton::GoToPage() {
+  Audio::SoundManager::Play("Nav Buttons");
+  onNavigationButtonClicked.Invoke(categoryIndex);
+  if (!IsDownloadExplainationPopupShown()) {
+    GenericPopupController::Open("downloadOnlineTitle", "downloadOnlineMessage", "", 1000, 1000,
+                                 Orientation::PORTRAIT);
+    SetDownloadExplainationPopupShown(true);
+  }
+}
+
+void NavigationBarButton::SetHighlightState(bool highlight) {
+  isHighlighted = highlight;
+  if (sw::Image* b = background.get()) b->SetColor(highlight ? selectedColor : deselectedColor);
+  if (sw::Text* text = label.get()) text->SetColor(highlight ? colorTextHighlighted : colorText);
+  if (sw::Object* s = shadow.get()) s->SetActive(!highlight);
+  if (sw::Object* on = crownOn.get()) on->SetActive(highlight && isCompleted);
+  if (sw::Object* off = crownOff.get()) off->SetActive(!highlight && isCompleted);
+}
+
+void NavigationBarController::Start() {
+  StartRoutine(Build());
+}
+
+void NavigationBarController::OnDestroy() {
+  // The navigation event is the menu's; it goes with the bar.
+  NavigationBarButton::onNavigationButtonClicked.Clear();
+}
+
+NavigationBarButton* NavigationBarController::ButtonFor(int32_t index) const {
+  for (const auto& b : buttons) {
+    if (b && b->categoryIndex == index) return b.get();
+  }
+  return nullptr;
+}
+
+sw::Routine NavigationBarController::Build() {
+  sw::Ref<NavigationBarController> self(this);
+  NavigationBarButton::onNavigationButtonClicked.Add(this, [self](int32_t index) {
+    if (NavigationBarController* c = self.get()) c->HighlightButton(index);
+  });
+  const std::vector<CategoryInfo>* catalogue = CategoriesManager::Catalogue();
+  const int32_t count = catalogue ? static_cast<int32_t>(catalogue->size()) : 0;
+  const int32_t limit = ProgressionUtils::UnlockedCategories() + 1;
+  std::map<std::string, int32_t> migrated;
+  for (int32_t i = 0; i < limit && i < count; ++i) {
+    const CategoryInfo& category = (*catalogue)[static_cast<size_t>(i)];
+    NavigationBarButton* button = NavigationBarButton::Create(navigationBarButtonTemplate,
+                                                              MenuController::GetColor(i), i, category.name);
+    if (!button) break;
+    button->object()->SetParent(scrollRectContent.get(), false);
+    button->transform().SetLocalScale({1, 1, 1});
+    const float width = button->transform().size().x;
+    button->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
+    button->transform().SetAnchoredPosition(
+        {BUTTON_MARGIN + static_cast<float>(i) * (width + BUTTON_SPACING) + width / 2, 0});
+    if (sw::Object* row = scrollRectContent.get()) {
+      row->transform().SetSizeDelta({2 * BUTTON_MARGIN + static_cast<float>(i + 1) * (width + BUTTON_SPACING),
+                                     row->transform().sizeDelta().y});
+    }
+    buttons.emplace_back(button);
+    const PuzzleType kindOfPuzzle = ParsePuzzleType(category.type).value_or(PuzzleType::Normal);
+    size_t completed = 0;
+    for (const PuzzleEntry& entry : category.puzzles) {
+      const int32_t legacy = StarSystemManager::GetScoreLegacy(kindOfPuzzle, entry.app_uid);
+      const int32_t current = StarSystemManager::GetScore(entry.app_uid);
+      if (legacy > 0 && current == 0) {
+        StarSystemManager::SetScore(entry.app_uid, legacy);
+        migrated[entry.app_uid] = legacy;
+        ++completed;
+      } else if (current > 0) {
+        ++completed;
+      }
+    }
+    button->SetCrownState(!category.puzzles.empty() && completed == category.puzzles.size());
+  }
+  if (scoresSender) scoresSender(migrated);
+  previousPageIndex = MenuController::CurrentPageIndex();
+  if (NavigationBarButton* b = ButtonFor(previousPageIndex)) b->SetHighlightState(true);
+  co_await sw::EndOfFrame{};
+  if (NavigationBarButton* b = ButtonFor(previousPageIndex)) ScrollTo(b, false);
+}
+
+void NavigationBarController::HighlightButton(int32_t pageIndex) {
+  for (size_t k = 0; k < buttons.size(); ++k) {
+    NavigationBarButton* button = buttons[k].get();
+    if (!button) continue;
+    const bool match = button->categoryIndex == pageIndex;
+    button->SetHighlightState(match);
+    if (!match) continue;
+    NavigationBarButton* next = k + 1 < buttons.size() ? buttons[k + 1].get() : nullptr;
+    NavigationBarButton* previous = k > 0 ? buttons[k - 1].get() : nullptr;
+    sw::Object* bar = scrollRect.get();
+    sw::Object* row = scrollRectContent.get();
+    const float centre =
+        bar && row ? row->transform().anchoredPosition().x + button->transform().anchoredPosition().x : 0.0f;
+    if (!bar || centre >= bar->transform().rect().width * 0.5f) {
+      if (!next || !ScrollTo(next, true)) ScrollTo(button, true);
+    } else if (!previous || !ScrollTo(previous, true)) {
+      ScrollTo(button, true);
+    }
+  }
+  previousPageIndex = pageIndex;
+}
+
+bool NavigationBarController::ScrollTo(NavigationBarButton* button, bool withAnimation) {
+  sw::Object* bar = scrollRect.get();
+  sw::Object* row = scrollRectContent.get();
+  if (!button || !bar || !row) return false;
+  // In the bar's own space, from its left edge: the button's centre is `local`
+  // along the row, and the row starts at its anchored x (0 or less).
+  const float w = bar->transform().rect().width;
+  const float local = button->transform().anchoredPosition().x;
+  const float half = button->transform().rect().width * 0.5f;
+  const float current = row->transform().anchoredPosition().x;
+  const float p = current + local;
+  float target = current;
+  if (p + half > w) {
+    target = w - local - half - BUTTON_MARGIN;
+  } else if (p - half < 0) {
+    target = half - local + BUTTON_MARGIN;
+  } else {
+    return false;
+  }
+  const float rowWidth = row->transform().rect().width;
+  target = std::clamp(target, std::min(0.0f, w - rowWidth), 0.0f);
+  if (std::abs(target - current) < 1) return false;
+  if (withAnimation) {
+    sw::Tweens::AnchorPosX(row, target, AUTOMATIC_SCROLL_DURATION);
+  } else {
+    row->transform().SetAnchoredPosition({target, row->transform().anchoredPosition().y});
+  }
+  return true;
+}
+
+void TitleBar::Start() {
+  sw::Ref<TitleBar> self(this);
+  MenuCategoryPage::onScoreReady.Add(this, [self](int32_t played, int32_t total) {
+    if (TitleBar* t = self.get()) t->SetScore(played, total);
+  });
+}
+
+void TitleBar::SetColor(sw::Color c) {
+  color = c;
+  if (sw::Image* b = background.get()) b->SetColor(c);
+}
+
+void TitleBar::SetTitle(const std::string& categoryName) {
+  if (sw::Text* t = title.get()) t->SetText(CategoriesUtils::GetLocalizedCategoryName(categoryName));
+}
+
+void TitleBar::SetScore(int32_t playedPuzzles, int32_t totalPuzzles) {
+  SetCheckmarkVisible(playedPuzzles == totalPuzzles);
+  for (sw::Text* t : {scoreTextPart1.get(), scoreTextPart2.get()}) {
+    if (!t) continue;
+    t->object()->SetActive(true);
+  }
+  if (sw::Text* t = scoreTextPart1.get()) t->SetText(fmt::format("{}/{}", playedPuzzles, totalPuzzles));
+}
+
+void TitleBar::HideScore() {
+  for (sw::Text* t : {scoreTextPart1.get(), scoreTextPart2.get()}) {
+    if (t) t->object()->SetActive(false);
+  }
+  SetCheckmarkVisible(false);
+}
+
+void TitleBar::SetCheckmarkVisible(bool isVisible) {
+  if (sw::Object* c = checkmark.get()) c->SetActive(isVisible);
+}
+
+}  // namespace sprig

@@ -1,0 +1,210 @@
+#include "game/settings/GrownupsUi.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/Graphic.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/app/AppServices.h"
+#include "game/localization/LocalizableLabel.h"
+
+namespace sprig::ui {
+namespace {
+
+constexpr sw::SpriteBorder kPanelBorder{110, 110, 110, 110};
+constexpr sw::SpriteBorder kPillBorder{78, 0, 78, 0};
+
+// A picture of the package's UI folder, loaded once and shared through the
+// resources; null (with one warning) when it is missing.
+std::shared_ptr<sw::Sprite> UiSprite(const std::string& name, sw::SpriteBorder border = {}) {
+  const std::string key = "UI/" + name;
+  sw::Resources& resources = sw::Resources::Shared();
+  if (resources.Contains<sw::Sprite>(key)) return resources.Find<sw::Sprite>(key);
+  static std::set<std::string> missing;
+  if (missing.count(key) || !AppServices::installed()) return nullptr;
+  auto path = AppServices::Folders().PackagePath(key + ".png");
+  auto texture = path ? sw::Texture::LoadFile(path->string())
+                      : sw::Result<std::shared_ptr<sw::Texture>>(sw::MakeError(path.error()));
+  if (!texture) {
+    missing.insert(key);
+    sw::Log::Warning("UI picture {}: {}", key, texture.error());
+    return nullptr;
+  }
+  const std::shared_ptr<sw::Texture>& t = texture.value();
+  auto sprite = std::make_shared<sw::Sprite>(name, t, sw::RectInt{0, 0, t->width(), t->height()},
+                                             sw::Vec2{0.5f, 0.5f}, border);
+  resources.Add<sw::Sprite>(key, sprite);
+  return sprite;
+}
+
+sw::Image* SlicedPicture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border) {
+  auto* image = o->AddComponent<sw::Image>();
+  image->SetSprite(UiSprite(sprite, border));
+  if (!border.empty()) image->SetType(sw::Image::Type::Sliced);
+  return image;
+}
+
+// Keeps a grown-ups' canvas whole on every screen: the 1080 x 1920 reference
+// fits inside, matched by the width on tall phones and by the height on wider
+// screens (tablets), so no panel is cut off.
+class FitInside : public sw::Component {
+ public:
+  const char* kind() const override { return "FitInside"; }
+
+ protected:
+  void Awake() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* scaler = object()->GetComponent<sw::CanvasScaler>();
+    const sw::Engine& engine = sw::Engine::Get();
+    if (!scaler || engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return;
+    const float aspect = static_cast<float>(engine.screenWidth()) / static_cast<float>(engine.screenHeight());
+    scaler->matchWidthOrHeight = aspect > 1080.0f / 1920.0f ? 1.0f : 0.0f;
+  }
+};
+
+}  // namespace
+
+sw::Image* Picture(sw::Object* o, const std::string& sprite) {
+  return SlicedPicture(o, sprite, {});
+}
+
+sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
+  sw::Object* root = sw::Object::CreateRect(name, parent);
+  root->AddComponent<sw::CanvasScaler>();
+  auto* canvas = root->AddComponent<sw::Canvas>();
+  canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = sortingOrder;
+  root->AddComponent<FitInside>();
+  return root;
+}
+
+sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, sw::Vec2 position,
+                 sw::Vec2 size) {
+  sw::Object* o = sw::Object::CreateRect(name, parent);
+  o->transform().SetAnchors(anchor, anchor);
+  o->transform().SetAnchoredPosition(position);
+  o->transform().SetSizeDelta(size);
+  return o;
+}
+
+sw::Object* Stretched(const std::string& name, sw::Object* parent) {
+  sw::Object* o = sw::Object::CreateRect(name, parent);
+  o->transform().StretchToParent();
+  return o;
+}
+
+sw::Object* DarkLayer(sw::Object* parent) {
+  sw::Object* dark = Stretched("DarkLayer", parent);
+  dark->AddComponent<sw::Image>()->SetColor(kDim);
+  return dark;
+}
+
+sw::Object* Backdrop(sw::Object* parent, sw::Color top, sw::Color bottom) {
+  constexpr int kHeight = 256;
+  std::vector<uint8_t> pixels;
+  pixels.reserve(kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    const sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
+    pixels.insert(pixels.end(), {c.R8(), c.G8(), c.B8(), c.A8()});
+  }
+  sw::Object* back = Stretched("Background", parent);
+  back->AddComponent<sw::RawImage>()->SetTexture(
+      sw::Texture::FromPixels("GrownupsSky", 1, kHeight, std::move(pixels)));
+  return back;
+}
+
+sw::Object* Panel(const std::string& name, sw::Object* parent, sw::Vec2 position, sw::Vec2 size) {
+  sw::Object* panel = Rect(name, parent, {0.5f, 0.5f}, position, size);
+  SlicedPicture(panel, "panel", kPanelBorder);
+  return panel;
+}
+
+sw::Text* Label(sw::Object* o, const std::string& key, int size, sw::Color color, bool bold, bool localize) {
+  auto* text = o->AddComponent<sw::Text>();
+  text->SetText(key);
+  text->SetFontSize(size);
+  text->SetFontStyle(bold ? sw::FontStyle::Bold : sw::FontStyle::Normal);
+  text->SetAlignment(sw::TextAnchor::MiddleCenter);
+  text->SetColor(color);
+  text->raycastTarget = false;
+  if (localize) o->AddComponent<LocalizableLabel>();
+  return text;
+}
+
+sw::Button* PillButton(const std::string& name, sw::Object* parent, const std::string& key,
+                       const std::string& sprite, sw::Vec2 anchor, sw::Vec2 position, sw::Vec2 size,
+                       int fontSize) {
+  sw::Object* button = Rect(name, parent, anchor, position, size);
+  SlicedPicture(button, sprite, kPillBorder);
+  sw::Object* label = Stretched(name + "Text", button);
+  label->transform().SetOffsetMin({24, 8});
+  label->transform().SetOffsetMax({-24, -8});
+  Label(label, key, fontSize, sw::Color::White(), true);
+  return button->AddComponent<sw::Button>();
+}
+
+sw::Button* RoundButton(const std::string& name, sw::Object* parent, const std::string& sprite,
+                        sw::Vec2 anchor, sw::Vec2 position, float side) {
+  sw::Object* button = Rect(name, parent, anchor, position, {side, side});
+  Picture(button, sprite);
+  return button->AddComponent<sw::Button>();
+}
+
+sw::InputField* Field(const std::string& name, sw::Object* parent, const std::string& placeholderKey,
+                      sw::Vec2 position, float width, bool password) {
+  sw::Object* field = Rect(name, parent, {0.5f, 1}, position, {width, 120});
+  field->AddComponent<sw::Image>()->SetColor(sw::Color::Hex(0xE7F5FF));
+  sw::Object* textObject = Stretched(name + "Text", field);
+  textObject->transform().SetOffsetMin({50, 10});
+  textObject->transform().SetOffsetMax({-50, -10});
+  sw::Text* text = Label(textObject, "", 50, kInk, false, false);
+  text->SetAlignment(sw::TextAnchor::MiddleLeft);
+  sw::Object* placeholder = Stretched(name + "Placeholder", field);
+  placeholder->transform().SetOffsetMin({50, 10});
+  placeholder->transform().SetOffsetMax({-50, -10});
+  sw::Text* hint = Label(placeholder, placeholderKey, 46, sw::Color(0.45f, 0.5f, 0.62f, 1), false);
+  hint->SetAlignment(sw::TextAnchor::MiddleLeft);
+  auto* input = field->AddComponent<sw::InputField>();
+  input->SetTextComponent(text);
+  input->SetPlaceholder(placeholder);
+  input->SetCharacterLimit(128);
+  if (password) input->SetContentType(sw::InputField::ContentType::Password);
+  return input;
+}
+
+sw::Toggle* CheckBox(const std::string& name, sw::Object* parent, const std::string& key, sw::Vec2 position,
+                     float width, bool on) {
+  sw::Object* row = Rect(name, parent, {0.5f, 1}, position, {width, 110});
+  row->AddComponent<sw::Image>()->SetColor(sw::Color(1, 1, 1, 0));
+  sw::Object* box = Rect(name + "Box", row, {0, 0.5f}, {55, 0}, {90, 90});
+  box->AddComponent<sw::Image>()->SetColor(sw::Color::Hex(0xD0EBFF));
+  sw::Object* check = Rect(name + "Check", box, {0.5f, 0.5f}, {0, 0}, {76, 76});
+  sw::Image* mark = Picture(check, "checkmark");
+  mark->raycastTarget = false;
+  sw::Object* label = Stretched(name + "Label", row);
+  label->transform().SetOffsetMin({130, 0});
+  sw::Text* text = Label(label, key, 44, kInk, false);
+  text->SetAlignment(sw::TextAnchor::MiddleLeft);
+  auto* toggle = row->AddComponent<sw::Toggle>();
+  toggle->SetGraphic(mark);
+  toggle->SetIsOnWithoutNotify(on);
+  return toggle;
+}
+
+}  // namespace sprig::ui

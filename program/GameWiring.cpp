@@ -1,0 +1,45 @@
+#include "program/GameWiring.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/assets/Sprite.h"
+#include "engine/core/Object.h"
+#include "game/app/GameClock.h"
+#include "game/app/SecretGesture.h"
+#include "game/menu/MenuScene.h"
+#include "game/menu/Thumbnail.h"
+#include "game/menu/ThumbnailFactory.h"
+#include "game/race/RacerThumbnail.h"
+#include "game/settings/ParentGateManager.h"
+
+namespace sw {
+
+void WireGameParts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+
+  // Race cards on the menu's pages carry the race's last result in their badge.
+  // The card itself is the menu's (its tap, download badge and checks); the
+  // badge takes the place of the stars, so the download state hides it alike.
+  sprig::ThumbnailFactory::racerThumbnailMaker =
+      [](const std::string& templateName, std::shared_ptr<Sprite> sprite, std::string url,
+         sprig::PuzzleType type, sprig::PuzzleId id, int32_t categoryIndex) -> sprig::Thumbnail* {
+    sprig::NormalThumbnail* card = sprig::NormalThumbnail::Create(
+        templateName, std::move(sprite), std::move(url), type, std::move(id), categoryIndex);
+    if (card) card->scoreSection = sprig::AddRaceResultBadge(card->object(), card->id);
+    return card;
+  };
+
+  // The parental gate asks for a birth year against the game clock's year (so
+  // --now decides it in tests, like every other date of the game).
+  sprig::ParentGateManager::currentYear = [] { return sprig::GameClock::Now().year; };
+
+  // The secret swipe sequence on the menu opens the tester room.
+  sprig::AddMenuSceneExtension(
+      [](sprig::MenuSceneParts&) { sprig::LarkmoorSDK::LarkmoorKonami::AddSecretDoor(); });
+}
+
+}  // namespace sw

@@ -1,0 +1,164 @@
+// Scores of one's own account, the daily challenge by local date, and the
+// grown-ups' e-mail capture.
+
+#include "server/Routes.h"
+
+namespace sprig::server {
+namespace {
+
+constexpr std::int64_t kMaxScoreValue = 1000000;
+
+// "gameId" as the game sends it: a JSON number, or the puzzle's id as decimal text ("00012").
+std::optional<std::int64_t> GameId(const Json& attributes) {
+  const auto it = attributes.find("gameId");
+  if (it == attributes.end()) return std::nullopt;
+  if (it->is_number_integer()) {
+    const auto v = it->get<std::int64_t>();
+    return v >= 0 && v <= 999999999 ? std::optional(v) : std::nullopt;
+  }
+  if (!it->is_string()) return std::nullopt;
+  const auto text = it->get<std::string>();
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::int64_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The account of the token, if it is the account the path names.
+std::optional<Account> Owner(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  auto account = Authenticate(ctx, req, res);
+  if (!account) return std::nullopt;
+  if (req.matches[1].str() != account->uid) {
+    SendError(res, 403, "FORBIDDEN", "scores can only be read and written by their own account");
+    return std::nullopt;
+  }
+  return account;
+}
+
+Json ScoreItem(std::int64_t playableId, std::int64_t value) {
+  Json item;
+  item["id"] = std::to_string(playableId);
+  item["type"] = "scores";
+  item["attributes"] = Json{{"playableId", playableId}, {"value", value}};
+  return item;
+}
+
+void GetScores(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto account = Owner(ctx, req, res);
+  if (!account) return;
+  Json list = Json::array();
+  for (const auto& [id, value] : ctx.store->Scores(account->uid)) list.push_back(ScoreItem(id, value));
+  SendJson(res, 200, Json{{"data", list}});
+}
+
+void PostScore(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto account = Owner(ctx, req, res);
+  if (!account) return;
+  const auto a = ReadEnvelope(req, res, "scores");
+  if (!a) return;
+  std::vector<FieldError> errors;
+  const auto id = GameId(*a);
+  if (!id) errors.push_back({"gameId", "INVALID"});
+  const auto v = a->find("value");
+  if (v == a->end() || !v->is_number_integer() || v->get<std::int64_t>() < 0 ||
+      v->get<std::int64_t>() > kMaxScoreValue) {
+    errors.push_back({"value", "INVALID"});
+  }
+  if (!errors.empty()) {
+    SendFieldErrors(res, errors);
+    return;
+  }
+  // Every post counts as a play (the placeholder "gameId" 0 too); the best value per puzzle is kept.
+  const auto stored = ctx.store->PostScore(account->uid, *id, v->get<std::int64_t>(), ctx.Now());
+  SendJson(res, 201, Json{{"data", ScoreItem(*id, stored)}});
+}
+
+void CurrentDailyChallenge(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  // The device's local date with its offset, read from the raw query: a "+" in
+  // the offset is a plus, never a blank.
+  const auto raw = RawQueryValue(req.target, "date");
+  if (!raw || raw->empty()) {
+    SendError(res, 400, "MISSING_DATE", "the query needs date=YYYY-MM-DDThh:mm:ss.fffffff+hh:mm");
+    return;
+  }
+  const auto text = PercentDecode(*raw);
+  const auto date = text ? ParseLocalDateTime(*text) : std::nullopt;
+  if (!date) {
+    SendError(res, 400, "INVALID_DATE", "the date is not of the form YYYY-MM-DDThh:mm:ss.fffffff+hh:mm");
+    return;
+  }
+  const auto challenge = ctx.daily.For(*date);
+  if (!challenge) {
+    SendError(res, 404, "NOT_FOUND", "no daily challenge for " + date->DateText());
+    return;
+  }
+  auto url = [&](const std::string& platform, const std::string& absolute) {
+    return absolute.empty() ? ctx.publicUrl + "/" + platform + "/" + challenge->path : absolute;
+  };
+  Json attributes;
+  attributes["kind"] = challenge->kind;
+  attributes["iosBundleUrl"] = url("ios", challenge->iosUrl);
+  attributes["androidBundleUrl"] = url("android", challenge->androidUrl);
+  // Midnight of the device's own day, in its own offset.
+  attributes["challengeDate"] =
+      date->DateText() + "T00:00:00.0000000" + (date->offset == "Z" ? "+00:00" : date->offset);
+  Json data;
+  data["id"] = challenge->id;
+  data["type"] = "daily_challenges";
+  data["attributes"] = attributes;
+  SendJson(res, 200, Json{{"data", data}});
+}
+
+void CaptureEmail(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!WithinLimit(ctx, req, res, "email", ctx.options.limits.email)) return;
+  const auto a = ReadEnvelope(req, res, "email");
+  if (!a) return;
+  const auto email = TextAttribute(*a, "email");
+  const auto source = TextAttribute(*a, "source");
+  std::vector<FieldError> errors;
+  if (!email || email->empty()) {
+    errors.push_back({"email", "CANT_BE_BLANK"});
+  } else if (!IsEmailAddress(*email)) {
+    errors.push_back({"email", "INVALID"});
+  }
+  if (a->contains("source") && (!source || !IsPlainText(*source) || source->size() > 64))
+    errors.push_back({"source", "INVALID"});
+  if (!errors.empty()) {
+    SendFieldErrors(res, errors);
+    return;
+  }
+  // An access token is welcome but not needed: the address is kept with its account when there is one.
+  std::string uid;
+  constexpr std::string_view kBearer = "Bearer ";
+  const std::string header = req.get_header_value("Authorization");
+  if (header.compare(0, kBearer.size(), kBearer) == 0) {
+    if (const auto claims = ctx.tokens->Verify(header.substr(kBearer.size()), ctx.Now())) uid = claims->uid;
+  }
+  ctx.store->AddEmail(*email, source.value_or(""), uid, ctx.Now());
+  Json attributes;
+  attributes["email"] = *email;
+  attributes["source"] = source.value_or("");
+  Json data;
+  data["type"] = "email";
+  data["attributes"] = attributes;
+  SendJson(res, 201, Json{{"data", data}});
+}
+
+}  // namespace
+
+void RegisterPlayRoutes(httplib::Server& http, Context& ctx, const std::string& base) {
+  using Req = const httplib::Request&;
+  using Res = httplib::Response&;
+  Context* c = &ctx;
+  const std::string scores = base + R"(/users/([^/]*)/scores\.json)";
+  http.Get(scores, [c](Req req, Res res) { GetScores(*c, req, res); });
+  http.Post(scores, [c](Req req, Res res) { PostScore(*c, req, res); });
+  http.Get(base + R"(/daily_challenges/current\.json)",
+           [c](Req req, Res res) { CurrentDailyChallenge(*c, req, res); });
+  http.Post(base + "/users/email", [c](Req req, Res res) { CaptureEmail(*c, req, res); });
+}
+
+}  // namespace sprig::server

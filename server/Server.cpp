@@ -1,0 +1,425 @@
+#include "server/Server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "server/Faults.h"
+#include "server/Routes.h"
+
+#ifndef SW_SERVER_CONTENT_DIR
+#error "SW_SERVER_CONTENT_DIR must name the build's content server tree"
+#endif
+
+namespace sprig::server {
+namespace {
+
+std::int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes through a temporary beside the file and a rename, so a reader never sees half a file.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
+  const auto temp = file.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!(out << text) || !out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  return !ec;
+}
+
+// A path as it may stand in the log: no control characters (no forged lines), at most 300 bytes.
+std::string LoggablePath(const std::string& path) {
+  std::string out;
+  for (const char c : path.substr(0, 300)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == ' ') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%%%02X", u);
+      out += hex;
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (path.size() > 300) out += "...";
+  return out;
+}
+
+// When the request handling began on this worker thread (one request at a time per thread).
+thread_local std::chrono::steady_clock::time_point tRequestStart{};
+
+}  // namespace
+
+std::filesystem::path DefaultContentDir() {
+  return SW_SERVER_CONTENT_DIR;
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "sprigwells-server";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/sprigwells-server";
+  return "sprigwells-server-data";
+}
+
+struct Server::Impl {
+  Context ctx;
+  httplib::Server http;
+  std::vector<FaultRule> faults;
+  std::string remoteConfiguration;
+  std::string wordList;
+  std::int64_t wordListVersion = 0;
+  std::string contentIndex;
+  int port = 0;
+  std::thread thread;
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+  std::mutex logMutex;
+  std::ofstream log;
+
+  std::string Prepare();
+  void Routes();
+  void ServeContent(httplib::Response& res, const std::string& relative);
+  httplib::Server::HandlerResponse ApplyFaults(const httplib::Request& req, httplib::Response& res);
+  void Log(const httplib::Request& req, const httplib::Response& res);
+  // Waits up to `ms` milliseconds, or until the server stops. False when it stopped.
+  bool WaitOrStop(int ms);
+};
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) {
+  if (!options.clock) options.clock = SystemNow;
+  if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+  impl_->ctx.options = std::move(options);
+}
+
+Server::~Server() {
+  Stop();
+}
+
+bool Server::Impl::WaitOrStop(int ms) {
+  std::unique_lock lock(stopMutex);
+  return !stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+}
+
+std::string Server::Impl::Prepare() {
+  auto& o = ctx.options;
+  if (!InitCrypto()) return "libsodium could not start";
+  for (const auto& text : o.faults) {
+    std::string error;
+    auto rule = ParseFaultRule(text, &error);
+    if (!rule) return error;
+    faults.push_back(*rule);
+  }
+
+  // The data folder: the database and the signing secret, for this user only.
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec) return "cannot create the data folder " + o.dataDir.string() + ": " + ec.message();
+  ::chmod(o.dataDir.c_str(), 0700);
+  std::string error, warning;
+  const auto secret = LoadOrCreateSecret(o.dataDir / "secret.key", &error, &warning);
+  if (!secret) return error;
+  if (!warning.empty()) std::cerr << "sprigwells-server: " << warning << "\n";
+  ctx.tokens = std::make_unique<AccessTokens>(*secret);
+  ctx.store = Store::Open(o.dataDir / "sprigwells.sqlite3", &error);
+  if (!ctx.store) return error;
+  ctx.outbox = o.dataDir / "outbox";
+  std::filesystem::create_directories(ctx.outbox, ec);
+  ::chmod(ctx.outbox.c_str(), 0700);
+  const auto dummy = HashPassword(RandomToken(), o.limits.passwordCost);
+  if (!dummy) return "cannot hash passwords (out of memory)";
+  ctx.dummyPasswordHash = *dummy;
+
+  // The documents.
+  ctx.content = ContentTree(o.contentDir);
+  if (!std::filesystem::is_directory(o.contentDir))
+    std::cerr << "sprigwells-server: the content folder " << o.contentDir
+              << " is missing; bundles will be 404\n";
+  const ContentIndex index = ReadContentIndex(ctx.content);
+  contentIndex = ctx.content.Read("content.json").value_or(R"({"daily_challenges":[],"monthly_puzzles":[]})");
+  if (!o.remoteConfigFile.empty()) {
+    auto text = ReadFile(o.remoteConfigFile);
+    if (!text) return "cannot read the remote configuration " + o.remoteConfigFile.string();
+    if (!nlohmann::json::accept(*text)) return o.remoteConfigFile.string() + " is not JSON";
+    remoteConfiguration = std::move(*text);
+  } else {
+    const std::time_t now = static_cast<std::time_t>(ctx.Now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    remoteConfiguration = BuiltInRemoteConfiguration(index, utc.tm_mon + 1);
+  }
+  wordList = ctx.content.Read("documents/sw_localizations.json").value_or(R"({"version":0,"words":{}})");
+  const auto words = nlohmann::json::parse(wordList, nullptr, false);
+  if (words.is_object() && words.contains("version") && words["version"].is_number_integer())
+    wordListVersion = words["version"].get<std::int64_t>();
+  if (!o.dailyFile.empty()) {
+    auto text = ReadFile(o.dailyFile);
+    if (!text) return "cannot read the daily challenges " + o.dailyFile.string();
+    auto calendar = DailyCalendar::FromText(*text, &error);
+    if (!calendar) return o.dailyFile.string() + ": " + error;
+    ctx.daily = std::move(*calendar);
+  } else {
+    ctx.daily = DailyCalendar::Rotation(index.daily);
+  }
+
+  if (!o.logFile.empty()) {
+    log.open(o.logFile, std::ios::app);
+    if (!log) return "cannot open the log " + o.logFile.string();
+  }
+  return {};
+}
+
+void Server::Impl::ServeContent(httplib::Response& res, const std::string& relative) {
+  auto bytes = ctx.content.Read(relative);
+  if (!bytes) {
+    res.status = 404;
+    res.set_content("not found\n", "text/plain");
+    return;
+  }
+  res.status = 200;
+  res.set_content(std::move(*bytes), "application/octet-stream");
+}
+
+void Server::Impl::Routes() {
+  // Content: the platform trees, under the production base and the test base alike.
+  const std::string test = "(?:/test-content)?";
+  http.Get(test + R"(/((?:ios|android)/.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    ServeContent(res, req.matches[1]);
+  });
+  // The connection check asks for the content index.
+  http.Get(test + R"(/content\.json)", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(contentIndex, "application/json");
+  });
+  http.Get(test + R"(/documents/sw_configuration\.json)",
+           [this](const httplib::Request&, httplib::Response& res) {
+             res.set_content(remoteConfiguration, "application/json");
+           });
+  // The word list, or the JSON string "updated" when the device's version is current.
+  http.Get(test + R"(/documents/sw_localizations\.json)",
+           [this](const httplib::Request& req, httplib::Response& res) {
+             const auto raw = RawQueryValue(req.target, "versionId");
+             if (raw) {
+               const auto text = PercentDecode(*raw);
+               std::int64_t version = 0;
+               std::size_t used = 0;
+               try {
+                 version = std::stoll(text.value_or("x"), &used);
+               } catch (const std::exception&) {
+                 used = 0;
+               }
+               if (!text || used == 0 || used != text->size()) {
+                 SendError(res, 400, "INVALID", "versionId must be a whole number");
+                 return;
+               }
+               if (version >= wordListVersion) {
+                 res.set_content("\"updated\"", "application/json");
+                 return;
+               }
+             }
+             res.set_content(wordList, "application/json");
+           });
+
+  for (const std::string base : {"/api/v1", "/staging/api/v1"}) {
+    RegisterAccountRoutes(http, ctx, base);
+    RegisterPlayRoutes(http, ctx, base);
+  }
+
+  http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (res.status == 404 && req.path.find("/api/v1/") != std::string::npos && res.body.empty())
+      SendError(res, 404, "NOT_FOUND", "no such endpoint");
+  });
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    SendError(res, 500, "INTERNAL", "the server could not answer");
+  });
+}
+
+httplib::Server::HandlerResponse Server::Impl::ApplyFaults(const httplib::Request& req,
+                                                           httplib::Response& res) {
+  tRequestStart = std::chrono::steady_clock::now();
+  for (const auto& rule : faults) {
+    if (!rule.Matches(req.path)) continue;
+    switch (rule.kind) {
+      case FaultRule::Kind::Status:
+        SendError(res, rule.status, "FAULT", "a fault asked for with --fault");
+        return httplib::Server::HandlerResponse::Handled;
+      case FaultRule::Kind::Garbage:
+        res.status = 200;
+        res.set_content(std::string(GarbageBody()), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+      case FaultRule::Kind::Slow:
+        if (!WaitOrStop(rule.milliseconds)) {
+          SendError(res, 503, "STOPPING", "the server is stopping");
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        continue;  // then answer as usual (or as a later rule says)
+      case FaultRule::Kind::Hang:
+        WaitOrStop(24 * 60 * 60 * 1000);
+        [[fallthrough]];
+      case FaultRule::Kind::Close: {
+        // Find this connection's socket by its two ends and shut it, so the client
+        // gets no answer at all.
+        for (int fd = 3; fd < 65536; ++fd) {
+          sockaddr_storage peer{}, local{};
+          socklen_t pl = sizeof peer, ll = sizeof local;
+          if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+          if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
+          char host[INET6_ADDRSTRLEN] = {};
+          int peerPort = 0, localPort = 0;
+          if (peer.ss_family == AF_INET) {
+            const auto* p = reinterpret_cast<sockaddr_in*>(&peer);
+            ::inet_ntop(AF_INET, &p->sin_addr, host, sizeof host);
+            peerPort = ntohs(p->sin_port);
+            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+          } else if (peer.ss_family == AF_INET6) {
+            const auto* p = reinterpret_cast<sockaddr_in6*>(&peer);
+            ::inet_ntop(AF_INET6, &p->sin6_addr, host, sizeof host);
+            peerPort = ntohs(p->sin6_port);
+            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+          } else {
+            continue;
+          }
+          if (peerPort == req.remote_port && localPort == port && req.remote_addr == host) {
+            ::shutdown(fd, SHUT_RDWR);
+            break;
+          }
+        }
+        res.status = 499;  // logged as such; nothing reaches the client
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+  }
+  return httplib::Server::HandlerResponse::Unhandled;
+}
+
+void Server::Impl::Log(const httplib::Request& req, const httplib::Response& res) {
+  if (!log.is_open()) return;
+  long long ms = 0;
+  if (tRequestStart != std::chrono::steady_clock::time_point{}) {
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               tRequestStart)
+             .count();
+  }
+  tRequestStart = {};
+  // Method, path without its query, status, milliseconds: never a body, a header or a token.
+  std::lock_guard lock(logMutex);
+  log << LoggablePath(req.method) << ' ' << LoggablePath(req.path) << ' ' << res.status << ' ' << ms
+      << "ms\n";
+  log.flush();
+}
+
+std::string Server::Start() {
+  auto& d = *impl_;
+  if (d.thread.joinable()) return "the server is running already";
+  std::signal(SIGPIPE, SIG_IGN);  // a client that goes away must not end the server
+  if (auto error = d.Prepare(); !error.empty()) return error;
+  const int threads = std::max(4, d.ctx.options.threads);
+  d.http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  // Only SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, which would let a second
+  // server share a busy port silently instead of failing to start.
+  d.http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // Headers and body go out in separate writes: without TCP_NODELAY every answer waits for
+  // the client's delayed acknowledgement (about 40 ms on Linux).
+  d.http.set_tcp_nodelay(true);
+  d.http.set_payload_max_length(64 * 1024);
+  d.http.set_keep_alive_timeout(5);
+  d.http.set_read_timeout(10);
+  d.http.set_pre_routing_handler(
+      [this](const httplib::Request& req, httplib::Response& res) { return impl_->ApplyFaults(req, res); });
+  d.http.set_logger(
+      [this](const httplib::Request& req, const httplib::Response& res) { impl_->Log(req, res); });
+  d.Routes();
+
+  const auto& o = d.ctx.options;
+  if (o.port == 0) {
+    d.port = d.http.bind_to_any_port(o.host);
+  } else {
+    d.port = d.http.bind_to_port(o.host, o.port) ? o.port : -1;
+  }
+  if (d.port <= 0) return "cannot listen on " + o.host + ":" + std::to_string(o.port);
+  std::string host = o.host;
+  if (host == "0.0.0.0" || host == "::" || host.empty()) host = "127.0.0.1";
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  d.ctx.publicUrl = o.publicUrl.empty() ? "http://" + host + ":" + std::to_string(d.port) : o.publicUrl;
+  while (!d.ctx.publicUrl.empty() && d.ctx.publicUrl.back() == '/') d.ctx.publicUrl.pop_back();
+  d.thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  // Stop() only reaches a server that is running: wait for the accept loop to begin.
+  while (!d.http.is_running()) std::this_thread::yield();
+  if (!o.gameConfigFile.empty() && !WriteFileAtomically(o.gameConfigFile, GameConfiguration())) {
+    Stop();
+    return "cannot write the game configuration " + o.gameConfigFile.string();
+  }
+  return {};
+}
+
+void Server::Stop() {
+  auto& d = *impl_;
+  {
+    std::lock_guard lock(d.stopMutex);
+    d.stopping = true;
+  }
+  d.stopSignal.notify_all();
+  if (d.thread.joinable()) {
+    d.http.stop();
+    d.thread.join();
+  }
+}
+
+int Server::Port() const {
+  return impl_->port;
+}
+
+std::string Server::PublicUrl() const {
+  return impl_->ctx.publicUrl;
+}
+
+std::string Server::ListenUrl() const {
+  const std::string& host = impl_->ctx.options.host;
+  return "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+         std::to_string(impl_->port);
+}
+
+std::string Server::GameConfiguration() const {
+  const std::string& u = impl_->ctx.publicUrl;
+  Json config;
+  config["API_BASE_PRODUCTION"] = u + "/api/v1";
+  config["API_BASE_STAGING"] = u + "/staging/api/v1";
+  config["PROD_AWS_S3"] = u + "/";
+  config["DEV_AWS_S3"] = u + "/test-content/";
+  config["PROD_SW_CONFIGURATION_JSON"] = u + "/documents/sw_configuration.json";
+  config["DEV_SW_CONFIGURATION_JSON"] = u + "/test-content/documents/sw_configuration.json";
+  config["PROD_SW_LOCALIZATION_JSON"] = u + "/documents/sw_localizations.json?versionId=";
+  config["DEV_SW_LOCALIZATION_JSON"] = u + "/test-content/documents/sw_localizations.json?versionId=";
+  config["CONNECTION_CHECK_URL"] = u + "/content.json";
+  return config.dump(2) + "\n";
+}
+
+}  // namespace sprig::server

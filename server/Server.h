@@ -1,0 +1,92 @@
+#pragma once
+// sprigwells-server: the game's reference backend (guest and registered
+// accounts, sessions, scores, the daily challenge, e-mail capture) and its
+// content server (bundles, the connection check, the remote configuration and
+// the word list), on one loopback address. See docs/server.md.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/Crypto.h"
+
+namespace sprig::server {
+
+struct RateLimit {
+  int requests = 10;       // at most this many ...
+  int windowSeconds = 60;  // ... per address in any window this long
+};
+
+struct ServerLimits {
+  int maxFailedLogins = 5;    // failures in a row that lock an account ...
+  int lockSeconds = 15 * 60;  // ... for this long (answered 423)
+  // Lifetimes. The game renews an account's access token only at start-up (refresh and get
+  // session) and never a guest's, and it fetches scores before renewing: tokens must outlive
+  // the days between two plays, and a guest's the whole life of the installation's guest.
+  int accessTokenSeconds = 30 * 24 * 60 * 60;       // a registered account's "JWT"
+  int guestTokenSeconds = 10 * 365 * 24 * 60 * 60;  // a guest's "JWT"
+  int refreshTokenSeconds = 90 * 24 * 60 * 60;
+  int resetTokenSeconds = 60 * 60;
+  RateLimit login{10, 60};
+  RateLimit registration{10, 60};
+  RateLimit passwordReset{5, 60};
+  RateLimit guest{30, 60};
+  RateLimit email{10, 60};
+  PasswordCost passwordCost;
+};
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8765;        // 0 takes a free port
+  std::string publicUrl;  // base of the addresses handed out; empty: http://HOST:PORT
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  std::filesystem::path remoteConfigFile;  // empty: the built-in document
+  std::filesystem::path dailyFile;         // empty: the built-in rotation
+  std::filesystem::path gameConfigFile;    // written once listening, when set
+  std::filesystem::path logFile;           // one line per request, when set
+  std::vector<std::string> faults;
+  int threads = 32;
+  ServerLimits limits;
+  // Seconds since 1970 (UTC); tests pass their own clock.
+  std::function<std::int64_t()> clock;
+};
+
+class Server {
+ public:
+  explicit Server(ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the data folder, reads the documents, binds the port and serves on a
+  // thread of its own. Empty on success, else why not (nothing is served then).
+  std::string Start();
+  // Ends every connection (hanging faults included) and joins the threads.
+  void Stop();
+
+  int Port() const;
+  // "http://HOST:PORT" as handed out in answers (--public-url, else the listening address,
+  // 127.0.0.1 standing for every address).
+  std::string PublicUrl() const;
+  // "http://HOST:PORT" of the socket it listens on.
+  std::string ListenUrl() const;
+
+  // The game's configuration file (the format of config/config.json) with this
+  // server's addresses.
+  std::string GameConfiguration() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where the build's content server tree is (contentgen's output), the default of --content.
+std::filesystem::path DefaultContentDir();
+// $XDG_DATA_HOME/sprigwells-server, else ~/.local/share/sprigwells-server.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace sprig::server

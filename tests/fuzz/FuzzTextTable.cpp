@@ -1,0 +1,19 @@
+// A packaged text table, and the placeholder filling applied to its texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/localization/LocalizationHelper.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto table = sprig::LocalizationHelper::ParseTable(text);
+  if (table) {
+    const std::vector<std::string> values = {"3", "$2", ""};
+    for (const auto& [key, value] : *table) (void)sprig::LocalizationHelper::FillPlaceholders(value, values);
+  }
+  return 0;
+}

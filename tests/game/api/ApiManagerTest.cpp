@@ -1,0 +1,156 @@
+// The backend client against the fake backend over real HTTP: the session's
+// life (guest, refresh, restart), the score download and uploads, the "JWT"
+// header rules, answers without the fields read, time limits, the staging
+// switch, and no token in the log.
+
+#include "game/api/ApiManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/api/ApiConfig.h"
+#include "game/api/LoginManager.h"
+#include "game/app/CustomGlobals.h"
+#include "game/progression/ProgressionUtils.h"
+#include "tests/game/api/ApiTestSupport.h"
+
+namespace sprig {
+namespace {
+
+using test::Behaviour;
+
+class ApiManagerTest : public testing::BackendTest {
+ protected:
+  static ApiManager& Api() { return ApiManager::GetInstance(); }
+  void ExpectNoSecretInLog() {
+    for (const auto& account : backend_.Accounts()) {
+      for (const std::string& line : sw::Log::History()) {
+        EXPECT_EQ(line.find(account.accessToken), std::string::npos) << line;
+        EXPECT_EQ(line.find(account.refreshToken), std::string::npos) << line;
+      }
+    }
+  }
+};
+
+TEST_F(ApiManagerTest, GuestRefreshAndRestart) {
+  ASSERT_TRUE(Run(Api().CreateGuestUser()));
+  ASSERT_EQ(backend_.Accounts().size(), 1u);
+  const auto guest = backend_.Accounts()[0];
+  EXPECT_EQ(LoginManager::Uid(), guest.uid);
+  EXPECT_EQ(LoginManager::AccessToken(), guest.accessToken);
+  EXPECT_FALSE(LoginManager::IsUserLogged());
+  const auto sent = backend_.Requests().back();
+  EXPECT_EQ(sent.body, "{}");
+  EXPECT_EQ(sent.contentType, "application/json");
+  EXPECT_EQ(sent.authorization, "");
+
+  // A registered session elsewhere: refresh exchanges both tokens.
+  const auto account = backend_.AddAccount();
+  LoginManager::IsUserLogged(true);
+  LoginManager::Uid(account.uid);
+  LoginManager::AccessToken(account.accessToken);
+  LoginManager::RefreshToken(account.refreshToken);
+  ASSERT_TRUE(Run(Api().RefreshSession()));
+  EXPECT_EQ(backend_.Requests().back().body, R"({"refreshToken":")" + account.refreshToken + R"("})");
+  std::string newAccess, newRefresh;
+  for (const auto& a : backend_.Accounts())
+    if (a.uid == account.uid) newAccess = a.accessToken, newRefresh = a.refreshToken;
+  EXPECT_NE(newAccess, account.accessToken);
+  EXPECT_EQ(LoginManager::AccessToken(), newAccess);
+  EXPECT_EQ(LoginManager::RefreshToken(), newRefresh);
+
+  Restart();
+  EXPECT_TRUE(LoginManager::IsUserLogged());
+  EXPECT_EQ(LoginManager::AccessToken(), newAccess);
+  ASSERT_TRUE(Run(Api().RefreshSession()));
+  EXPECT_NE(LoginManager::AccessToken(), newAccess);
+  ExpectNoSecretInLog();
+}
+
+TEST_F(ApiManagerTest, FailedOrIncompleteAnswersStoreNothingAndNeverStall) {
+  struct Case {
+    Behaviour behaviour;
+    const char* logged;
+  };
+  for (Case c :
+       {Case{Behaviour::ServerError, "brask error: HTTP 500"}, Case{Behaviour::NoJwt, "lacks the \"JWT\""},
+        Case{Behaviour::Garbage, "lacks the \"JWT\""}}) {
+    sw::Log::ClearHistory();
+    LoginManager::Uid("kept-uid");
+    LoginManager::AccessToken("kept-token");
+    backend_.api = c.behaviour;
+    ASSERT_TRUE(Run(Api().CreateGuestUser()));
+    EXPECT_TRUE(sw::Log::HistoryContains(c.logged)) << c.logged;
+    EXPECT_EQ(LoginManager::Uid(), "kept-uid");
+    EXPECT_EQ(LoginManager::AccessToken(), "kept-token");
+  }
+  // A refresh answered without "JWT" keeps the access token and takes the new refresh token.
+  backend_.api = Behaviour::NoJwt;
+  const auto account = backend_.AddAccount();
+  LoginManager::AccessToken("kept-token");
+  LoginManager::RefreshToken(account.refreshToken);
+  ASSERT_TRUE(Run(Api().RefreshSession()));
+  EXPECT_EQ(LoginManager::AccessToken(), "kept-token");
+  EXPECT_NE(LoginManager::RefreshToken(), account.refreshToken);
+  EXPECT_FALSE(LoginManager::RefreshToken().empty());
+}
+
+TEST_F(ApiManagerTest, AHangingServerEndsAtTheTimeLimit) {
+  backend_.api = Behaviour::Hang;
+  LoginManager::AccessToken("kept-token");
+  const double start = sw::Time::unscaledTime();
+  ASSERT_TRUE(Run(Api().RefreshSession(ApiManager::START_UP_TIME_LIMIT)));
+  const double took = sw::Time::unscaledTime() - start;
+  EXPECT_GE(took, ApiManager::START_UP_TIME_LIMIT);
+  EXPECT_LT(took, ApiManager::START_UP_TIME_LIMIT + 0.1);
+  EXPECT_TRUE(sw::Log::HistoryContains("brask error no answer within 4 s"));
+  EXPECT_EQ(LoginManager::AccessToken(), "kept-token");
+}
+
+TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
+  const auto account = backend_.AddAccount({{1, 3}});
+  LoginManager::Uid(account.uid);
+  LoginManager::AccessToken(account.accessToken);
+  ASSERT_TRUE(Run(Api().GetScores()));
+  EXPECT_EQ(backend_.Requests().back().authorization, "Bearer " + account.accessToken);
+  EXPECT_EQ(StarSystemManager::GetScore("00001"), 3);
+
+  // The seam the puzzle's victory uses: a text id goes as a JSON string.
+  ASSERT_TRUE(StarSystemManager::scoreSender);
+  ASSERT_TRUE(Run(StarSystemManager::scoreSender(PuzzleId("00002"), 2)));
+  EXPECT_EQ(backend_.Requests().back().body,
+            R"({"data":{"type":"scores","attributes":{"gameId":"00002","value":2}}})");
+  EXPECT_EQ(backend_.Requests().back().path, "/api/v1/users/" + account.uid + "/scores.json");
+
+  // Legacy scores, then the residual placeholders (gameId the number 0), one after the other.
+  ProgressionUtils::ScoresToSend = 3;
+  const size_t before = backend_.Requests().size();
+  ASSERT_TRUE(Run(Api().PostLegacyScores({{PuzzleId(7), 1}})));
+  ProgressionUtils::ScoresToSend = 0;
+  const auto requests = backend_.Requests();
+  ASSERT_EQ(requests.size(), before + 3);
+  EXPECT_EQ(requests[before].body, R"({"data":{"type":"scores","attributes":{"gameId":7,"value":1}}})");
+  EXPECT_EQ(requests[before + 2].body, R"({"data":{"type":"scores","attributes":{"gameId":0,"value":0}}})");
+  EXPECT_TRUE(sw::Log::HistoryContains("post legacy score: 7 1"));
+  EXPECT_TRUE(sw::Log::HistoryContains("post residual score"));
+
+  // Without a uid the path has an empty segment; the failure is only logged.
+  LoginManager::Uid("");
+  ASSERT_TRUE(Run(Api().GetScores()));
+  EXPECT_EQ(backend_.Requests().back().path, "/api/v1/users//scores.json");
+  EXPECT_TRUE(sw::Log::HistoryContains("API Error: HTTP 4"));
+  ExpectNoSecretInLog();
+}
+
+TEST_F(ApiManagerTest, TheStagingSwitchAppliesFromTheNextRequest) {
+  EXPECT_EQ(ApiConfig::EndPoints::Scores("u"), backend_.Url("/api/v1/users/u/scores.json"));
+  CustomGlobals::Configuration::DEBUG_UseEdgeApis(true);
+  EXPECT_EQ(ApiConfig::EndPoints::Session(), backend_.Url("/staging/api/v1/user/session"));
+  EXPECT_EQ(ApiConfig::EndPoints::GetDailyChallenge(),
+            backend_.Url("/staging/api/v1/daily_challenges/current.json?date={0}"));
+  CustomGlobals::Configuration::DEBUG_UseEdgeApis(false);
+  EXPECT_EQ(ApiConfig::EndPoints::CreateGuestUser(), backend_.Url("/api/v1/guest_user"));
+}
+
+}  // namespace
+}  // namespace sprig

@@ -1,0 +1,308 @@
+// The menu on the game's own package: which page opens, locked pages and the
+// unlock animation, thumbnails' states, page contents and the bundles a page
+// holds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/assets/Bundle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/KeyframeAnimation.h"
+#include "engine/ui/Text.h"
+#include "game/app/AppConfig.h"
+#include "game/content/BundleLoader.h"
+#include "game/content/CategoriesManager.h"
+#include "game/content/ContentScenes.h"
+#include "game/content/DownloadUtils.h"
+#include "game/localization/SprigwellsLocalizationManager.h"
+#include "game/menu/GenericPopupController.h"
+#include "game/menu/MenuController.h"
+#include "game/menu/MenuFurnitureScenes.h"
+#include "game/menu/MenuPage.h"
+#include "game/menu/MenuScene.h"
+#include "game/menu/NavigationBar.h"
+#include "game/menu/Thumbnail.h"
+#include "game/progression/CustomPlayerPrefs.h"
+#include "game/progression/PrefKeys.h"
+#include "game/progression/ProgressionUtils.h"
+#include "game/progression/StarSystemManager.h"
+#include "tests/game/content/ContentTestSupport.h"
+#include "tests/game/localization/LoopbackHttpServer.h"
+#include "tests/game/progression/GameTestEnvironment.h"
+
+namespace sprig {
+namespace {
+
+using contenttest::TinyBundle;
+
+class MenuTest : public testing::GameTest {
+ protected:
+  std::filesystem::path PackageFolder() const override {
+    return std::filesystem::path(SW_BINARY_DIR) / "package";
+  }
+  void SetUp() override {
+    GameTest::SetUp();
+    sw::Engine::Get().SetScreen(1080, 1920, 160);
+    RegisterMenuFurnitureScenes();
+    RegisterContentScenes();
+    RegisterMenuScene();
+    MenuCategoryPage::ShouldRandomizeFeaturePuzzles = true;
+    MenuCategoryPage::ShouldOrderSeasonalPuzzles = true;
+    // Seen already: the download explanation would cover the page.
+    NavigationBarButton::SetDownloadExplainationPopupShown(true);
+    AppConfig config = AppConfig::Defaults();
+    config.connectionCheckUrl = test::LoopbackHttpServer::RefusingUrl("/content.json");
+    AppConfig::Set(config);
+  }
+  void TearDown() override {
+    sw::HttpClient::Shared().AbortAll();
+    sw::Bundle::ReleaseAll(false);
+    AppConfig::Reset();
+    GameTest::TearDown();
+  }
+  // Opens the menu and runs until its page is shown and checked.
+  MenuController& OpenMenu() {
+    sw::SceneManager::LoadSceneImmediate(MenuController::SCENE_NAME);
+    EXPECT_TRUE(test::FramesUntil([] { return Page() && Page()->isChecked(); }));
+    return *Menu();
+  }
+  static MenuController* Menu() {
+    sw::Object* o = sw::Object::Find("MenuController");
+    return o ? o->GetComponent<MenuController>() : nullptr;
+  }
+  static MenuCategoryPage* Page() {
+    MenuController* m = Menu();
+    return m ? dynamic_cast<MenuCategoryPage*>(m->page.get()) : nullptr;
+  }
+  static void Show(int32_t index) {
+    NavigationBarButton::onNavigationButtonClicked.Invoke(index);
+    EXPECT_TRUE(
+        test::FramesUntil([index] { return Page() && Page()->pageIndex == index && Page()->isChecked(); }));
+  }
+  static Thumbnail* ThumbnailOf(const std::string& id) {
+    for (const auto& t : Page()->thumbnails)
+      if (t && t->id.ToString() == id) return t.get();
+    return nullptr;
+  }
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (const auto& t : Page()->thumbnails) out.push_back(t->id.ToString());
+    return out;
+  }
+};
+
+TEST_F(MenuTest, OpensOnTheStoredPageOrTheNewestUnlocked) {
+  // A stored page beyond the unlocked ones opens the first.
+  ProgressionUtils::SetUnlockedCategories(9);
+  MenuController::SetCurrentPageIndex(12);
+  OpenMenu();
+  EXPECT_EQ(Page()->pageIndex, 0);
+  EXPECT_EQ(MenuController::CurrentPageIndex(), 0);
+  EXPECT_FALSE(Menu()->padlockDarkOverlay->activeSelf());
+
+  // Just unlocked: the newest category, the padlock drops in and opens; the veil goes with its end.
+  ProgressionUtils::SetUnlockedCategories(8);
+  ProgressionUtils::SetShouldUnlockCategory(true);
+  MenuController& menu = OpenMenu();
+  EXPECT_EQ(Page()->pageIndex, 7);
+  EXPECT_FALSE(ProgressionUtils::ShouldUnlockCategory());
+  EXPECT_TRUE(menu.padlockDarkOverlay->activeSelf());
+  EXPECT_TRUE(menu.isUnlocking());
+  Frames(60 * 2 + 5);  // a second's wait, a second's drop
+  EXPECT_TRUE(menu.padlockAnimation->IsPlaying(0));
+  EXPECT_EQ(menu.padlockAnimation->CurrentAnimation(0), "animation");
+  EXPECT_TRUE(menu.padlockDarkOverlay->activeSelf());
+  Frames(60 * 2);
+  EXPECT_FALSE(menu.padlockDarkOverlay->activeSelf());
+  EXPECT_FALSE(menu.isUnlocking());
+  // Once per unlock.
+  OpenMenu();
+  EXPECT_FALSE(Menu()->padlockDarkOverlay->activeSelf());
+}
+
+TEST_F(MenuTest, PlayersOfTheWorldCatalogueStartWithUpToFifteenCategories) {
+  struct Case {
+    int categories;
+    int unlocked;
+  };
+  for (const Case c : {Case{20, 15}, Case{10, 10}}) {
+    std::string text = R"({"categories": [)";
+    for (int i = 0; i < c.categories; ++i)
+      text += std::string(i ? "," : "") + R"({"name": "C", "type": "Normal", "uid": 2, "puzzles": []})";
+    CategoriesManager& holder = CategoriesManager::GetOrCreate();
+    ASSERT_TRUE(holder.LoadCatalogueText(text + "]}").ok());
+    CustomPlayerPrefs::SetInt(PrefKeys::LAST_WORLD_UNLOCKED_KEY, 3);
+    sw::SceneManager::LoadSceneImmediate(MenuController::SCENE_NAME);
+    EXPECT_EQ(ProgressionUtils::UnlockedCategories(), c.unlocked);
+    EXPECT_EQ(CustomPlayerPrefs::GetInt(PrefKeys::LAST_WORLD_UNLOCKED_KEY, -1), 0);
+    ProgressionUtils::SetUnlockedCategories(ProgressionUtils::STARTER_PACK);
+  }
+}
+
+TEST_F(MenuTest, ColoursUpdateNoticeAndLockLabel) {
+  EXPECT_EQ(MenuController::GetColor(7), sw::Color::Hex(0xF64BB0));
+  EXPECT_EQ(MenuController::GetColor(5), sw::Color::Hex(0x00AEEF));
+  // The first menu visit asks, once, even when start-up did not request it.
+  EXPECT_FALSE(MenuController::ShouldPromptUpdatePopup());
+  MenuController::SetShouldPromptUpdatePopup(true);
+  EXPECT_FALSE(MenuController::ShouldPromptUpdatePopup());
+  CategoryLock lock;
+  lock.singularLocalizationKey = "categoryLockOne";
+  lock.pluralLocalizationKey = "categoryLockMany";
+  EXPECT_EQ(lock.KeyFor(0), "categoryLockOne");
+  EXPECT_EQ(lock.KeyFor(1), "categoryLockOne");
+  EXPECT_EQ(lock.KeyFor(2), "categoryLockMany");
+}
+
+TEST_F(MenuTest, ThumbnailsShowStarsDownloadsAndLocks) {
+  StarSystemManager::SetScore("00002", 2);
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  ASSERT_EQ(Page()->pageIndex, 1);
+  Thumbnail* played = ThumbnailOf("00002");
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->StarsShown(), 2);
+  EXPECT_TRUE(played->IsPlayed());
+  auto* normal = dynamic_cast<NormalThumbnail*>(played);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_EQ(normal->stars.size(), 3u);
+  EXPECT_TRUE(normal->stars[0]->isOn);
+  EXPECT_TRUE(normal->stars[1]->isOn);
+  EXPECT_FALSE(normal->stars[2]->isOn);
+  EXPECT_FALSE(ThumbnailOf("00001")->IsPlayed());
+  EXPECT_FALSE(played->IsDownloadable());
+  EXPECT_FALSE(Page()->lockSection->activeSelf());
+  EXPECT_EQ(Menu()->titleBar->scoreTextPart1->text(), "1/6");
+  EXPECT_FALSE(Menu()->progressivePlayBar->activeSelf());
+
+  // Category 7 is on the server only and locked: badges instead of stars, the veil, the strip.
+  Show(7);
+  Thumbnail* server = ThumbnailOf("00034");
+  ASSERT_NE(server, nullptr);
+  EXPECT_TRUE(server->IsDownloadable());
+  EXPECT_FALSE(server->scoreSection->activeSelf());
+  EXPECT_TRUE(Page()->lockSection->activeSelf());
+  EXPECT_TRUE(Menu()->progressivePlayBar->activeSelf());
+  EXPECT_EQ(MenuController::CurrentPageIndex(), 7);
+
+  // Offline, a tap on a badge shows the offline popup and opens nothing.
+  server->OnClick();
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }));
+  EXPECT_EQ(GenericPopupController::titleLocalizationKey, "downloadOfflineTitle");
+  EXPECT_FALSE(BundleLoader::instance);
+
+  // A race gets a thumbnail of its own kind, one per row.
+  Show(6);
+  ASSERT_FALSE(Page()->thumbnails.empty());
+  EXPECT_EQ(Page()->thumbnails[0]->type, PuzzleType::Racer);
+  EXPECT_EQ(Page()->thumbnails[0]->object()->GetComponent<NormalThumbnail>()->stars.size(), 0u);
+}
+
+// The page being left may still hold a starter puzzle's bundle open for its own
+// check while the new page checks the same puzzle: it is on the device all the same.
+TEST_F(MenuTest, APuzzleWhoseBundleAnotherCheckHoldsOpenShowsNoDownloadBadge) {
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  Show(2);
+  const std::string url = DownloadUtils::GetPuzzlePathInPackage(PuzzleType::Normal, PuzzleId("00001"));
+  ASSERT_TRUE(url.starts_with("file://"));
+  auto held = sw::Bundle::OpenFile(url.substr(7));
+  ASSERT_TRUE(held.ok()) << held.error();
+  Show(1);
+  ASSERT_NE(ThumbnailOf("00001"), nullptr);
+  EXPECT_FALSE(ThumbnailOf("00001")->IsDownloadable());
+  held.value()->Release(false);
+}
+
+TEST_F(MenuTest, FeaturedAndSeasonalOrders) {
+  OpenMenu();
+  ASSERT_EQ(Page()->pageIndex, 0);  // featured: 14 entries, 10 shown, once shuffled per run
+  const std::vector<std::string> first = Shown();
+  EXPECT_EQ(first.size(), 10u);
+  EXPECT_EQ(Menu()->titleBar->scoreTextPart1->text(), "0/10");
+  Show(1);
+  Show(0);
+  EXPECT_EQ(Shown(), first);
+
+  std::vector<PuzzleEntry> entries = {
+      {"S", "u", "Fall"}, {"A", "u", "Winter"}, {"B", "u", "Fall"}, {"C", "u", "Spring"}};
+  ASSERT_TRUE(MenuCategoryPage::ApplySeasonalOrder(entries, "Fall"));
+  std::vector<std::string> ids;
+  for (const auto& e : entries) ids.push_back(e.app_uid);
+  EXPECT_EQ(ids, (std::vector<std::string>{"B", "S", "A", "C"}));
+  std::vector<PuzzleEntry> misspelt = {{"S", "u", "Fall"}, {"A", "u", "Autumn"}};
+  EXPECT_FALSE(MenuCategoryPage::ApplySeasonalOrder(misspelt, "Fall"));
+  EXPECT_EQ(misspelt[0].app_uid, "S");
+  EXPECT_EQ(misspelt[1].app_uid, "A");
+}
+
+TEST_F(MenuTest, APageReleasesOnlyItsOwnBundles) {
+  OpenMenu();
+  // Another screen's bundle (a banner's thumbnails) is open meanwhile.
+  auto banner = sw::Bundle::OpenFromMemory(TinyBundle("banner_thumbnails"));
+  ASSERT_TRUE(banner.ok());
+  const std::string first = Page()->thumbnailBundle->name();
+  Show(2);
+  EXPECT_TRUE((*banner)->loaded());
+  EXPECT_FALSE(sw::Bundle::FindOpen(first));
+  // The download check let go of every puzzle bundle it opened.
+  std::vector<std::string> open;
+  for (const auto& b : sw::Bundle::OpenBundles()) open.push_back(b->name());
+  std::sort(open.begin(), open.end());
+  EXPECT_EQ(open, (std::vector<std::string>{"banner_thumbnails", "thumbnails3"}));
+}
+
+TEST_F(MenuTest, APuzzleWithAnUnsafeServerPathIsShownUnavailable) {
+  ASSERT_TRUE(
+      CategoriesManager::GetOrCreate()
+          .LoadCatalogueText(R"({"categories": [{"name": "Sky", "type": "Normal", "uid": 2, "puzzles": [
+                      {"app_uid": "00001", "url": "../../prefs/store"}, {"app_uid": "00002", "url": "puzzles/puzzle00002"}]}]})")
+          .ok());
+  OpenMenu();
+  Thumbnail* refused = ThumbnailOf("00001");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_TRUE(refused->IsUnavailable());
+  EXPECT_FALSE(ThumbnailOf("00002")->IsUnavailable());
+  EXPECT_TRUE(
+      sw::Log::HistoryContains("brask error: puzzle '00001' ('../../prefs/store') is not a plain name"));
+  refused->OnClick();
+  Frames(2);
+  EXPECT_FALSE(BundleLoader::instance);
+  EXPECT_FALSE(sw::SceneManager::IsLoaded("_Scenes/Sprigwells"));
+
+  // A category whose thumbnails are named by a path reads nothing.
+  ASSERT_TRUE(
+      CategoriesManager::GetOrCreate()
+          .LoadCatalogueText(
+              R"({"categories": [{"name": "Sky", "type": "Normal", "uid": "../../Text/x", "puzzles": []}]})")
+          .ok());
+  sw::SceneManager::LoadSceneImmediate(MenuController::SCENE_NAME);
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Log::HistoryContains("which is not a plain name"); }));
+  EXPECT_TRUE(Page()->thumbnails.empty());
+}
+
+TEST_F(MenuTest, AThumbnailBundleThatNeverOpensIsAskedForAFewTimesOnly) {
+  OpenMenu();
+  // Another screen holds a bundle of the page's thumbnail bundle's name: the bytes
+  // arrive but never open. The page gives up after a few tries, and leaves it open.
+  auto other = sw::Bundle::OpenFromMemory(TinyBundle("thumbnails3"));
+  ASSERT_TRUE(other.ok());
+  NavigationBarButton::onNavigationButtonClicked.Invoke(2);
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::Log::HistoryContains("the thumbnails of category 2 do not open"); }));
+  Frames(30);
+  EXPECT_TRUE(Page()->thumbnails.empty());
+  EXPECT_FALSE(Page()->isLoaded());
+  EXPECT_TRUE((*other)->loaded());
+  int givenUp = 0;
+  for (const auto& line : sw::Log::History())
+    givenUp += line.find("do not open") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(givenUp, 1);
+}
+
+}  // namespace
+}  // namespace sprig

@@ -1,0 +1,283 @@
+// The settings screen against the fake backend: every link and the
+// registration ask the gate first and open nothing without a pass; the
+// switches persist; the logout sits behind the gate; registering keeps the
+// child's stars and sends those the backend lacks; a login replaces the
+// device's scores only once the account's scores have arrived.
+
+#include "game/settings/SettingsController.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/device/Device.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/api/EndPoints.h"
+#include "game/api/LoginManager.h"
+#include "game/menu/MenuFurnitureScenes.h"
+#include "game/progression/ProgressionUtils.h"
+#include "game/settings/AppSettingsManager.h"
+#include "game/settings/GrownupsScenes.h"
+#include "game/settings/ParentGateManager.h"
+#include "game/settings/SwitchButton.h"
+#include "game/settings/TermsOfService.h"
+#include "tests/game/api/ApiTestSupport.h"
+
+namespace sprig {
+namespace {
+
+using test::Behaviour;
+
+class SettingsScreenTest : public testing::BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    RegisterMenuFurnitureScenes();
+    RegisterGrownupsScenes();
+    ParentGateManager::currentYear = [] { return 2024; };
+    ParentGateManager::ForgetPass();
+    LoginController::isActive = false;
+    RegisterController::isActive = false;
+  }
+  void TearDown() override {
+    ParentGateManager::currentYear = nullptr;
+    LoginController::isActive = false;
+    RegisterController::isActive = false;
+    BackendTest::TearDown();
+  }
+  SettingsController* OpenSettings() {
+    sw::SceneManager::LoadSceneImmediate(std::string(SettingsController::SCENE_NAME),
+                                         sw::LoadSceneMode::Additive);
+    Frames(2);
+    return SettingsController::sharedInstance();
+  }
+  static ParentGateManager& Gate() { return *ParentGateManager::sharedInstance(); }
+  static void Enter(const std::string& year) {
+    for (char c : year) Gate().SetNumber(c - '0');
+  }
+  static void Press(const std::string& name) {
+    sw::Object* o = sw::Object::Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    o->GetComponent<sw::Button>()->Press();
+  }
+  static bool Shown(const std::string& name) {
+    sw::Object* o = sw::Object::FindIncludingInactive(name);
+    return o && o->activeInHierarchy();
+  }
+  static const std::vector<std::string>& Opened() { return AppServices::Device().OpenedUrls(); }
+};
+
+TEST_F(SettingsScreenTest, EveryLinkAsksTheGateAndOpensOnlyAfterAPass) {
+  ASSERT_NE(OpenSettings(), nullptr);
+  struct Case {
+    const char* button;
+    std::string url;
+  };
+  const Case cases[] = {{"SupportButton", EndPoints::SUPPORT_PAGE_URL()},
+                        {"InfoAndTipsButton", EndPoints::GetInfoAndTipsUrl()},
+                        {"RateUsButton", EndPoints::GetStoreUrl()},
+                        {"PrivacyPolicyButton", EndPoints::GetTermsOfServiceUrl()}};
+  size_t openedBefore = 0;
+  for (const Case& c : cases) {
+    // A child's year closes the gate: nothing opens.
+    Press(c.button);
+    ASSERT_TRUE(Gate().isOpen) << c.button;
+    Enter("2019");
+    EXPECT_FALSE(Gate().isOpen);
+    Frames(30);
+    EXPECT_EQ(Opened().size(), openedBefore) << c.button;
+    // Four implausible years close it too.
+    Press(c.button);
+    for (int i = 0; i < 4; ++i) Enter("2030");
+    EXPECT_FALSE(Gate().isOpen);
+    Frames(30);
+    EXPECT_EQ(Opened().size(), openedBefore) << c.button;
+    // A grown-up's year opens the page, once the connection check has answered.
+    Press(c.button);
+    Enter("1985");
+    ASSERT_TRUE(test::FramesUntil([&] { return Opened().size() == openedBefore + 1; })) << c.button;
+    EXPECT_EQ(Opened().back(), c.url);
+    openedBefore = Opened().size();
+    sw::Object::Destroy(Gate().object());
+    Frames(1);
+  }
+  // The login needs no gate.
+  Press("LoginButton");
+  EXPECT_TRUE(LoginController::isActive);
+  EXPECT_FALSE(ParentGateManager::sharedInstance() && Gate().isOpen);
+}
+
+TEST_F(SettingsScreenTest, TheTermsLinkAsksTheGateOnlineAndOpensNothingOffline) {
+  auto* terms = sw::Object::Create("Terms")->AddComponent<TermsOfService>();
+  sw::Prefabs::Instantiate(ParentGateManager::TEMPLATE_NAME);
+  Frames(1);
+  backend_.check = Behaviour::ServerError;
+  terms->TermsOfServiceCallback();
+  Frames(30);
+  EXPECT_FALSE(Gate().isOpen);
+  backend_.check = Behaviour::Normal;
+  terms->TermsOfServiceCallback();
+  ASSERT_TRUE(test::FramesUntil([] { return Gate().isOpen; }));
+  Enter("1970");
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(Opened()[0], EndPoints::GetTermsOfServiceUrl());
+}
+
+TEST_F(SettingsScreenTest, SwitchesPersistAndTheScreenShowsThem) {
+  ASSERT_NE(OpenSettings(), nullptr);
+  EXPECT_TRUE(sw::Object::Find("SoundSwitch")->GetComponent<SwitchButton>()->isOn);
+  Press("SoundSwitch");
+  Frames(40);
+  Press("MusicSwitch");
+  Frames(40);
+  EXPECT_FALSE(AppSettingsManager::GetInstance().IsSoundOn());
+  EXPECT_FALSE(AppSettingsManager::GetInstance().IsMusicOn());
+  EXPECT_EQ(sw::KeyValueStore::Shared().GetString("is_sound_on"), "false");
+  EXPECT_FALSE(sw::KeyValueStore::Shared().HasUnsavedChanges());
+
+  Restart();
+  RegisterMenuFurnitureScenes();
+  RegisterGrownupsScenes();
+  ASSERT_NE(OpenSettings(), nullptr);
+  EXPECT_FALSE(sw::Object::Find("SoundSwitch")->GetComponent<SwitchButton>()->isOn);
+  EXPECT_FALSE(sw::Object::Find("MusicSwitch")->GetComponent<SwitchButton>()->isOn);
+}
+
+TEST_F(SettingsScreenTest, RegisteringThroughTheGateKeepsTheStarsAndSendsThem) {
+  ASSERT_TRUE(Run(ApiManager::GetInstance().CreateGuestUser()));
+  StarSystemManager::SetScore("00001", 2);
+  ProgressionUtils::UpdateProgress();
+  const int32_t toUnlock = ProgressionUtils::PuzzlesToUnlock();
+  ASSERT_NE(OpenSettings(), nullptr);
+  EXPECT_FALSE(Shown("LogoutButton"));
+  EXPECT_FALSE(Shown("StatusSection"));
+  Press("RegisterButton");
+  Frames(5);
+  EXPECT_FALSE(RegisterController::isActive);
+  Enter("1990");
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("RegisterPanel") != nullptr; }));
+  Frames(1);
+  auto* r = sw::Object::Find("Register")->GetComponent<RegisterController>();
+  r->emailField->SetText("gil@example.com");
+  r->passwordField->AppendText("pass-word-9");
+  r->passwordConfirmationField->AppendText("pass-word-9");
+  r->firstNameField->SetText("Gil");
+  r->lastNameField->SetText("Lee");
+  r->RegisterButtonCallback();
+  ASSERT_TRUE(test::FramesUntil([] { return LoginManager::IsUserLogged(); }));
+  ASSERT_TRUE(test::FramesUntil([&] {
+    auto accounts = backend_.Accounts();
+    return !accounts.empty() && accounts[0].scores.count(1) && accounts[0].scores.at(1) == 2;
+  }));
+  EXPECT_EQ(StarSystemManager::GetScore("00001"), 2);
+  EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), toUnlock);
+}
+
+TEST_F(SettingsScreenTest, ALoginReplacesTheDevicesScoresOnlyOnceTheAccountsHaveArrived) {
+  backend_.AddLogin("hal@example.com", "pass-word-9", {{2, 3}});
+  for (bool fetchFails : {true, false}) {
+    StarSystemManager::SetScore("00001", 2);
+    ProgressionUtils::UpdateProgress();
+    const int32_t toUnlock = ProgressionUtils::PuzzlesToUnlock();
+    backend_.api = fetchFails ? Behaviour::ServerError : Behaviour::Normal;
+    ASSERT_NE(OpenSettings(), nullptr);
+    Press("LoginButton");
+    ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("LoginPanel") != nullptr; }));
+    Frames(1);
+    auto* l = sw::Object::Find("Login")->GetComponent<LoginController>();
+    l->emailField->SetText("hal@example.com");
+    l->passwordField->AppendText("pass-word-9");
+    l->LoginButtonCallback();
+    ASSERT_TRUE(test::FramesUntil([] { return LoginManager::IsUserLogged(); }));
+    const int gets = backend_.Count("GET", "/scores.json");
+    ASSERT_TRUE(test::FramesUntil([&] {
+      return sw::Log::HistoryContains(fetchFails ? "local progress kept" : "replace the device's");
+    }));
+    EXPECT_GT(backend_.Count("GET", "/scores.json"), gets - 1);
+    if (fetchFails) {
+      EXPECT_EQ(StarSystemManager::GetScore("00001"), 2);
+      EXPECT_EQ(StarSystemManager::GetScore("00002"), 0);
+      EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), toUnlock);
+    } else {
+      EXPECT_EQ(StarSystemManager::GetScore("00001"), 0);
+      EXPECT_EQ(StarSystemManager::GetScore("00002"), 3);
+      EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), ProgressionUtils::UNLOCK_NUMBERS[0]);
+    }
+    LoginManager::IsUserLogged(false);
+    sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
+    Frames(3);
+  }
+}
+
+TEST_F(SettingsScreenTest, StarsWonOnOneDeviceReachAnotherThroughTheAccount) {
+  // Device A: a guest wins a puzzle offline-first, then registers through the gate.
+  ASSERT_TRUE(Run(ApiManager::GetInstance().CreateGuestUser()));
+  StarSystemManager::SetScore("00002", 3);
+  ASSERT_NE(OpenSettings(), nullptr);
+  Press("RegisterButton");
+  Enter("1988");
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("RegisterPanel") != nullptr; }));
+  Frames(1);
+  auto* r = sw::Object::Find("Register")->GetComponent<RegisterController>();
+  r->emailField->SetText("jo@example.com");
+  r->passwordField->AppendText("pass-word-9");
+  r->passwordConfirmationField->AppendText("pass-word-9");
+  r->firstNameField->SetText("Jo");
+  r->lastNameField->SetText("Ray");
+  r->RegisterButtonCallback();
+  ASSERT_TRUE(test::FramesUntil([&] {
+    auto accounts = backend_.Accounts();
+    return !accounts.empty() && accounts[0].scores.count(2) && accounts[0].scores.at(2) == 3;
+  }));
+
+  // Device B: nothing stored, then a login with the same account.
+  sw::HttpClient::Shared().AbortAll();
+  sw::KeyValueStore::Shared().DeleteAll();
+  LoginManager::Uid("");
+  LoginManager::AccessToken("");
+  LoginManager::RefreshToken("");
+  ASSERT_EQ(StarSystemManager::GetScore("00002"), 0);
+  sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
+  Frames(3);
+  ASSERT_NE(OpenSettings(), nullptr);
+  Press("LoginButton");
+  ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("LoginPanel") != nullptr; }));
+  Frames(1);
+  auto* l = sw::Object::Find("Login")->GetComponent<LoginController>();
+  l->emailField->SetText("jo@example.com");
+  l->passwordField->AppendText("pass-word-9");
+  l->LoginButtonCallback();
+  ASSERT_TRUE(test::FramesUntil([] { return StarSystemManager::GetScore("00002") == 3; }));
+  EXPECT_TRUE(LoginManager::IsUserLogged());
+}
+
+TEST_F(SettingsScreenTest, TheLogoutSitsBehindTheGate) {
+  LoginManager::IsUserLogged(true);
+  LoginManager::Email("ida@example.com");
+  StarSystemManager::SetScore("00001", 3);
+  ASSERT_NE(OpenSettings(), nullptr);
+  EXPECT_TRUE(Shown("LogoutButton"));
+  EXPECT_FALSE(Shown("LoginButton"));
+  EXPECT_FALSE(Shown("RegisterButton"));
+  EXPECT_EQ(sw::Object::Find("StatusText")->GetComponent<sw::Text>()->text(), "settingsLoggedInAs");
+  Press("LogoutButton");
+  EXPECT_TRUE(Gate().isOpen);
+  EXPECT_TRUE(LoginManager::IsUserLogged());
+  Enter("2016");  // a child's year: nothing happens
+  EXPECT_TRUE(LoginManager::IsUserLogged());
+  EXPECT_EQ(StarSystemManager::GetScore("00001"), 3);
+  Press("LogoutButton");
+  Enter("1980");
+  EXPECT_FALSE(LoginManager::IsUserLogged());
+  EXPECT_EQ(StarSystemManager::GetScore("00001"), 0);
+  EXPECT_TRUE(LoginController::isActive);
+  EXPECT_TRUE(Shown("LoginButton"));
+}
+
+}  // namespace
+}  // namespace sprig

@@ -1,0 +1,159 @@
+// Scores, the daily challenge by local date, and the e-mail capture.
+
+#include "ServerFixture.h"
+
+namespace sprig::server::testing {
+namespace {
+
+std::string ScoresPath(const std::string& uid) {
+  return "/api/v1/users/" + uid + "/scores.json";
+}
+
+TEST_F(ServerTest, ScoresAreKeptPerAccountAtTheirBest) {
+  const Session guest = Guest();
+  auto c = Client();
+  auto post = [&](const Json& gameId, const Json& value) {
+    return c.Post(ScoresPath(guest.uid), Bearer(guest.access),
+                  Envelope("scores", {{"gameId", gameId}, {"value", value}}), "application/json");
+  };
+  auto r = c.Get(ScoresPath(guest.uid), Bearer(guest.access));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(Json::parse(r->body), Json::parse(R"({"data": []})"));
+
+  EXPECT_EQ(post("00012", 2)->status, 201);  // a text id, as the game holds catalogue ids
+  EXPECT_EQ(post(12, 3)->status, 201);       // the same puzzle as a number
+  EXPECT_EQ(post("00012", 1)->status, 201);  // a worse result keeps the best
+  EXPECT_EQ(post("00007", 1)->status, 201);
+  EXPECT_EQ(post(0, 0)->status, 201);  // the placeholder of a play the server lacked
+  for (const auto& [id, value] : std::vector<std::pair<Json, Json>>{{"12a", 1},
+                                                                    {"", 1},
+                                                                    {-1, 1},
+                                                                    {Json(), 1},
+                                                                    {1.5, 1},
+                                                                    {"00003", -1},
+                                                                    {"00003", "3"},
+                                                                    {"00003", 2000000}}) {
+    EXPECT_EQ(post(id, value)->status, 422) << id.dump() << " " << value.dump();
+  }
+
+  r = c.Get(ScoresPath(guest.uid), Bearer(guest.access));
+  ASSERT_TRUE(r);
+  const auto data = Json::parse(r->body)["data"];
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_EQ(data[0]["attributes"], Json::parse(R"({"playableId": 7, "value": 1})"));
+  EXPECT_EQ(data[1]["attributes"], Json::parse(R"({"playableId": 12, "value": 3})"));
+  // Every accepted post is a play.
+  auto session = c.Get("/api/v1/user/session", Bearer(guest.access));
+  EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"], 5);
+}
+
+TEST_F(ServerTest, ScoresCanOnlyBeReadAndWrittenByTheirOwnAccount) {
+  const Session alice = Guest();
+  const Session bob = Guest();
+  auto c = Client();
+  const std::string body = Envelope("scores", {{"gameId", "00001"}, {"value", 3}});
+  struct Case {
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  };
+  const Case cases[] = {
+      {ScoresPath(alice.uid), Bearer(bob.access), 403},
+      {ScoresPath(alice.uid), {}, 401},
+      {ScoresPath(alice.uid), Bearer("x"), 401},
+      {ScoresPath(""), Bearer(alice.access), 403},  // no uid stored: an empty segment
+      {ScoresPath(alice.uid + "%27%20OR%201=1"), Bearer(alice.access), 403},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.Get(k.path, k.headers)->status, k.status) << k.path;
+    EXPECT_EQ(c.Post(k.path, k.headers, body, "application/json")->status, k.status) << k.path;
+  }
+  EXPECT_EQ(Json::parse(c.Get(ScoresPath(alice.uid), Bearer(alice.access))->body)["data"].size(), 0u);
+}
+
+TEST_F(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {
+  auto c = Client();
+  auto get = [&](const std::string& date) {
+    return c.Get("/api/v1/daily_challenges/current.json?date=" + date);
+  };
+  // One instant (23:30 UTC) on two sides of midnight: the device's own calendar day
+  // counts, so the "+" of an offset must stay a plus (never a blank) to give the right day.
+  auto east = get("2024-03-06T00:30:00.1234567+01:00");
+  auto west = get("2024-03-05T22:30:00.1234567-01:00");
+  ASSERT_TRUE(east && west);
+  ASSERT_EQ(east->status, 200) << east->body;
+  ASSERT_EQ(west->status, 200) << west->body;
+  const auto e = Json::parse(east->body)["data"];
+  const auto w = Json::parse(west->body)["data"];
+  EXPECT_EQ(e["attributes"]["challengeDate"], "2024-03-06T00:00:00.0000000+01:00");
+  EXPECT_EQ(w["attributes"]["challengeDate"], "2024-03-05T00:00:00.0000000-01:00");
+  EXPECT_NE(e["id"], w["id"]);  // the two challenges of the index, one day each in turn
+  const auto later = Json::parse(get("2024-03-06T23:59:59.9999999+01:00")->body)["data"];
+  EXPECT_EQ(later["id"], e["id"]);
+  const int id = e["id"];
+  const std::string file = "/daily_challenges/daily" + std::to_string(id);
+  EXPECT_EQ(e["attributes"]["kind"], "classic");
+  EXPECT_EQ(e["attributes"]["iosBundleUrl"], server_->PublicUrl() + "/ios" + file);
+  EXPECT_EQ(e["attributes"]["androidBundleUrl"], server_->PublicUrl() + "/android" + file);
+  EXPECT_EQ(get("2024-03-06T00:30:00.1234567%2B01:00")->body, east->body);  // an escaped "+" reads the same
+
+  for (const std::string bad : {"", "2024-03-05T23:30:00.1234567%2001:00",
+                                "2024-03-05T23:30:00.1234567 01:00", "2024-02-30T10:00:00.0000000+01:00",
+                                "2024-03-05", "2024-03-05T23:30:00.12345678+01:00", "yesterday"}) {
+    auto r = get(bad);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << bad;
+  }
+  EXPECT_EQ(c.Get("/api/v1/daily_challenges/current.json")->status, 400);
+}
+
+TEST_F(ServerTest, DailyFileNamesChallengesByDate) {
+  WriteText(root_ / "daily.json", R"({"challenges": [
+      {"date": "2025-01-05", "id": 77, "kind": "classic", "path": "daily_challenges/daily1001"},
+      {"date": "2025-01-06", "id": 78, "kind": "sticker", "iosBundleUrl": "http://cdn.example/i78",
+       "androidBundleUrl": "http://cdn.example/a78"}]})");
+  Start([&](ServerOptions& o) { o.dailyFile = root_ / "daily.json"; });
+  auto c = Client();
+  auto first =
+      Json::parse(c.Get("/api/v1/daily_challenges/current.json?date=2025-01-05T08:00:00.0000000Z")->body);
+  EXPECT_EQ(first["data"]["id"], 77);
+  EXPECT_EQ(first["data"]["attributes"]["challengeDate"], "2025-01-05T00:00:00.0000000+00:00");
+  auto second =
+      Json::parse(c.Get("/api/v1/daily_challenges/current.json?date=2025-01-06T08:00:00.0000000Z")->body);
+  EXPECT_EQ(second["data"]["attributes"]["kind"], "sticker");
+  EXPECT_EQ(second["data"]["attributes"]["iosBundleUrl"], "http://cdn.example/i78");
+  EXPECT_EQ(c.Get("/api/v1/daily_challenges/current.json?date=2025-01-07T08:00:00.0000000Z")->status, 404);
+
+  for (const char* bad : {R"({"challenges": [{"date": "2025-13-01", "id": 1, "path": "x"}]})",
+                          R"({"challenges": [{"date": "2025-01-01", "id": 1, "path": "../../etc/passwd"}]})",
+                          R"({"challenges": [{"date": "2025-01-01", "id": "1", "path": "x"}]})", "[]"}) {
+    WriteText(root_ / "bad.json", bad);
+    ServerOptions o;
+    o.port = 0;
+    o.dataDir = root_ / "data2";
+    o.dailyFile = root_ / "bad.json";
+    Server s(o);
+    EXPECT_NE(s.Start(), "") << bad;
+  }
+}
+
+TEST_F(ServerTest, EmailCaptureKeepsWellFormedAddresses) {
+  auto c = Client();
+  auto post = [&](const Json& attributes, const httplib::Headers& h = {}) {
+    return c.Post("/api/v1/users/email", h, Envelope("email", attributes), "application/json");
+  };
+  auto r = post({{"email", "parent@example.org"}, {"source", "email_capture_banner"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 201);
+  EXPECT_EQ(Json::parse(r->body)["data"]["attributes"]["source"], "email_capture_banner");
+  EXPECT_EQ(post({{"email", "p@example.org"}}, Bearer(Guest().access))->status, 201);
+  for (const Json& bad : {Json{{"email", ""}}, Json{{"email", "no-at-sign"}}, Json{{"email", "a@b"}},
+                          Json{{"email", "a b@example.org"}}, Json{{"email", 5}},
+                          Json{{"email", "p@example.org"}, {"source", std::string(65, 's')}}}) {
+    EXPECT_EQ(post(bad)->status, 422) << bad.dump();
+  }
+}
+
+}  // namespace
+}  // namespace sprig::server::testing

@@ -1,0 +1,132 @@
+#pragma once
+// A real sprigwells-server on a free loopback port, with its own data folder,
+// a small content tree, a clock the test moves, and quick password hashing.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "server/Server.h"
+
+namespace sprig::server::testing {
+
+using Json = nlohmann::json;
+
+struct Session {
+  std::string uid, access, refresh;
+};
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("sw-server-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    MakeContent(root_ / "content");
+    Start();
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  static void MakeContent(const std::filesystem::path& c) {
+    WriteText(c / "ios/puzzles/puzzle00001", "ios bundle 00001");
+    WriteText(c / "android/puzzles/puzzle00001", "android bundle 00001");
+    WriteText(c / "ios/daily_challenges/daily1001", "daily 1001");
+    WriteText(c / "content.json",
+              R"({"daily_challenges": [{"id": 1001, "kind": "classic", "path": "daily_challenges/daily1001"},
+                                      {"id": 1002, "kind": "classic", "path": "daily_challenges/daily1002"}],
+                  "monthly_puzzles": [{"id": "202507", "path": "monthly_puzzles/monthly202507"}]})");
+    WriteText(c / "documents/sw_localizations.json", R"({"version": 3, "words": {"owl": {"en": "owl"}}})");
+  }
+
+  // (Re)starts the server on a free port; `tweak` changes the options first.
+  void Start(const std::function<void(ServerOptions&)>& tweak = {}) {
+    server_.reset();
+    ServerOptions o;
+    o.port = 0;
+    o.dataDir = root_ / "data";
+    o.contentDir = root_ / "content";
+    o.threads = 8;
+    o.limits.passwordCost = {1, 64 * 1024};
+    o.clock = [this] { return now_.load(); };
+    if (tweak) tweak(o);
+    server_ = std::make_unique<Server>(o);
+    const std::string error = server_->Start();
+    ASSERT_EQ(error, "");
+  }
+
+  httplib::Client Client() {
+    httplib::Client c("127.0.0.1", server_->Port());
+    c.set_url_encode(false);  // targets go out byte for byte, "+" included
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+
+  static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+
+  static std::string Envelope(const std::string& type, const Json& attributes) {
+    return Json{{"data", {{"type", type}, {"attributes", attributes}}}}.dump();
+  }
+
+  Session Guest() {
+    auto r = Client().Post("/api/v1/guest_user", "{}", "application/json");
+    EXPECT_TRUE(r);
+    if (!r) return {};
+    EXPECT_EQ(r->status, 201);
+    return {Json::parse(r->body)["data"]["attributes"]["uid"].get<std::string>(), r->get_header_value("JWT"),
+            ""};
+  }
+
+  Session Register(const std::string& email, const std::string& password = "sprig2024") {
+    Session guest = Guest();
+    auto r = Client().Put("/api/v1/guest_user/upgrade", Bearer(guest.access),
+                          Envelope("guestUser", {{"email", email},
+                                                 {"password", password},
+                                                 {"password_confirmation", password},
+                                                 {"first_name", "Ada"},
+                                                 {"last_name", "Lark"},
+                                                 {"marketing_consent", true}}),
+                          "application/json");
+    EXPECT_TRUE(r);
+    if (!r) return {};
+    EXPECT_EQ(r->status, 200) << r->body;
+    const auto a = Json::parse(r->body)["data"]["attributes"];
+    return {a["uid"].get<std::string>(), r->get_header_value("JWT"), a["refreshToken"].get<std::string>()};
+  }
+
+  httplib::Result Login(const std::string& email, const std::string& password) {
+    return Client().Post(
+        "/api/v1/user/session",
+        Envelope("user_session", {{"email", email}, {"password", password}, {"ip_address", ""}}),
+        "application/json");
+  }
+
+  std::filesystem::path root_;
+  std::atomic<std::int64_t> now_{1'700'000'000};
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace sprig::server::testing
