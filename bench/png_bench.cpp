@@ -121,6 +121,7 @@ void BM_PuzzleBundleDecodedAhead(benchmark::State& state) {
       state.SkipWithError(bundle.error().c_str());
       return;
     }
+    (*bundle)->DecodePicturesAhead();  // as a puzzle's opening does
     auto sprites = (*bundle)->LoadAllSprites();
     benchmark::DoNotOptimize(sprites);
     (*bundle)->Release(false);
