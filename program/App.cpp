@@ -130,8 +130,8 @@ Status App::Init() {
   engine.SetScreen(options_.width, options_.height, dpi);
   fixedDt_ = options_.fixedDt > 0 ? options_.fixedDt : ((options_.headless || scripted) ? 1.0 / 60.0 : 0);
   engine.time().fixedStep = fixedDt_;
-  // Headless runs draw only when a screenshot asks for it.
-  engine.drawThisFrame = !options_.headless;
+  // Headless runs draw only when a screenshot asks for it, unless --draw makes them draw as a window does.
+  engine.drawThisFrame = !options_.headless || options_.draw;
   Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
   Input::Install();
   // SDL turns text input on with video; the keyboard is wanted only while a field has focus.
@@ -148,6 +148,15 @@ Status App::Init() {
     http.Poll();
   });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
+  // A window draws only frames that change what is on the screen.
+  skipUnchangedFrames_ = !options_.headless && !scripted;
+  {
+    SDL_DisplayMode mode;
+    const int hz = (!options_.headless && SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+                       ? mode.refresh_rate
+                       : 60;
+    framePeriodCounts_ = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz);
+  }
 
   // Fonts and the named materials the scenes use.
   Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
@@ -190,17 +199,34 @@ void App::StepFrame() {
     if (dt > 0.1) dt = 0.1;
   }
   lastCounter_ = now;
+  drewFrame_ = false;
   Engine::Get().Step(dt);
-  if (!options_.headless) device_->Present();
+  if (skipUnchangedFrames_ && !drewFrame_) {
+    WaitForNextFrame();
+    return;
+  }
+  if (!options_.headless || options_.draw) device_->Present();
 }
 
 void App::DrawFrame() {
   drawList_.Clear();
   SceneRenderer::BuildDrawList(drawList_);
+  if (skipUnchangedFrames_ && !frameChange_.Changed(drawList_)) return;
   device_->Draw(drawList_, kClearColor);
+  if (skipUnchangedFrames_) frameChange_.Remember(drawList_);
+  drewFrame_ = true;
+}
+
+void App::WaitForNextFrame() {
+  const uint64_t elapsed = SDL_GetPerformanceCounter() - lastCounter_;
+  if (elapsed >= framePeriodCounts_) return;
+  const uint64_t ms = (framePeriodCounts_ - elapsed) * 1000 / SDL_GetPerformanceFrequency();
+  // Returns at once when input arrives: the next frame handles it without delay.
+  if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 Status App::Screenshot(const std::string& path) {
+  frameChange_.Forget();
   DrawFrame();
   Status s = device_->SaveScreenshot(path);
   if (s) Log::Info("screenshot written to {}", path);
@@ -227,6 +253,10 @@ void App::PumpEvents() {
         SaveState();
         break;
       case SDL_WINDOWEVENT:
+        // A window shown again, uncovered or resized draws its next frame whatever it holds.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          frameChange_.Forget();
         // On the desktop, a window that loses the focus or is minimised or hidden has gone to
         // the background: the player may close it from outside, or the machine may go down.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||

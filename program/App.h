@@ -9,6 +9,7 @@
 #include "engine/core/Result.h"
 #include "engine/driver/Driver.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameChange.h"
 #include "program/Options.h"
 
 namespace sw {
@@ -36,6 +37,8 @@ class App : public DriverHost {
  private:
   void PumpEvents();
   void DrawFrame();
+  // A window with nothing changed on screen: sleeps until an event or the next frame time.
+  void WaitForNextFrame();
   // Stored values must be safe when the program is sent away or closed.
   void SaveState();
 
@@ -43,6 +46,11 @@ class App : public DriverHost {
   std::string dataDir_, packageDir_;
   std::unique_ptr<RenderDevice> device_;
   DrawList drawList_;
+  // Windows skip frames that would draw what is already on the screen.
+  FrameChangeTracker frameChange_;
+  bool skipUnchangedFrames_ = false;
+  bool drewFrame_ = false;
+  uint64_t framePeriodCounts_ = 0;
   bool quit_ = false;
   bool sdlStarted_ = false;
   bool storeOpen_ = false;

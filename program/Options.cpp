@@ -8,6 +8,7 @@ namespace sw {
 std::string UsageText() {
   return "usage: sprigwells [options]\n"
          "  --headless          run without a window (draws only when asked)\n"
+         "  --draw              headless: draw and present every frame, as a window does\n"
          "  --size WxH          screen size in pixels (default 1080x1920)\n"
          "  --dpi N             screen density (default: the display's, or 160)\n"
          "  --data-dir DIR      persistent data folder (default: the XDG data folder)\n"
@@ -34,6 +35,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--draw") {
+      o.draw = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--size") {

@@ -10,6 +10,7 @@ namespace sw {
 
 struct Options {
   bool headless = false;
+  bool draw = false;  // headless: draw and present every frame, as a window does
   int width = 1080;
   int height = 1920;
   float dpi = 0;           // 0: the display's (160 when unknown or headless)

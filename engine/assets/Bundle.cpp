@@ -6,10 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <set>
+#include <thread>
 
 #include "engine/assets/Texture.h"
 
@@ -33,6 +36,21 @@ struct SpriteRecord {
   SpriteBorder border;
 };
 
+// A picture decoded on a worker thread: its encoded bytes and, once done, its pixels.
+struct DecodedPicture {
+  std::shared_ptr<const std::vector<uint8_t>> png;
+  Result<std::vector<uint8_t>> pixels = MakeError("not decoded");
+  int width = 0, height = 0;
+};
+
+// Decodes run on their own threads, a few at a time, so that a bundle of many
+// pictures does not take every core from the game's frames.
+std::counting_semaphore<64>& DecodeSlots() {
+  static auto* slots = new std::counting_semaphore<64>(
+      static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)));
+  return *slots;
+}
+
 struct AssetRecord {
   std::string name;
   BundleAssetKind kind = BundleAssetKind::Text;
@@ -47,6 +65,8 @@ struct AssetRecord {
   std::weak_ptr<TextAsset> text;
   std::weak_ptr<Texture> texture;
   std::vector<std::weak_ptr<Sprite>> loadedSprites;
+  // A decode started ahead of the first load (DecodePicturesAhead).
+  std::shared_future<std::shared_ptr<DecodedPicture>> pending;
 };
 
 std::map<std::string, std::weak_ptr<Bundle>, std::less<>>& Registry() {
@@ -187,7 +207,10 @@ struct Bundle::Impl {
   std::vector<std::weak_ptr<Texture>> handedTextures;
   std::vector<std::weak_ptr<TextAsset>> handedTexts;
 
-  ~Impl() { CloseArchive(); }
+  ~Impl() {
+    FinishDecodes();
+    CloseArchive();
+  }
 
   void CloseArchive() {
     if (zip) zip_discard(zip);  // read-only: nothing to write; frees the source too
@@ -201,7 +224,18 @@ struct Bundle::Impl {
   Status ReadEntryInto(zip_uint64_t index, std::span<uint8_t> out, std::string_view what);
   Result<std::vector<uint8_t>> ReadEntry(zip_uint64_t index, uint64_t expectedSize, std::string_view what);
   Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
-  Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset);
+  // Reads a picture's bytes and checks its header against the index.
+  Result<std::shared_ptr<const std::vector<uint8_t>>> ReadPicture(AssetRecord& asset);
+  // `deferred`: unless a decode is already under way, the texture decodes when first drawn or read.
+  Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset, bool deferred = false);
+  void StartDecode(AssetRecord& asset);
+  // Waits for every decode still running (before the assets go).
+  void FinishDecodes() {
+    for (auto& a : assets) {
+      if (a.pending.valid()) a.pending.wait();
+      a.pending = {};
+    }
+  }
 };
 
 Status Bundle::Impl::Open() {
@@ -368,14 +402,14 @@ Result<AssetRecord*> Bundle::Impl::Find(std::string_view assetName, BundleAssetK
   return &asset;
 }
 
-Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
-  if (auto held = asset.texture.lock()) return held;
+Result<std::shared_ptr<const std::vector<uint8_t>>> Bundle::Impl::ReadPicture(AssetRecord& asset) {
   const std::string who = Prefix() + "asset " + Quote(asset.name);
   // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
   if (asset.size > bf::kMaxEntryBytes) return MakeError(who + " is too large");
   const auto pngSize = static_cast<size_t>(asset.size);
-  auto buffer = std::make_unique_for_overwrite<uint8_t[]>(pngSize);
-  const std::span<uint8_t> png(buffer.get(), pngSize);
+  auto buffer = std::make_shared<std::vector<uint8_t>>();
+  buffer->resize(pngSize);
+  const std::span<uint8_t> png(buffer->data(), pngSize);
   if (Status s = ReadEntryInto(asset.zipIndex, png, asset.entry); !s)
     return MakeError(who + ": " + s.error());
   // Check the header before decoding so that a forged picture cannot ask for
@@ -386,15 +420,64 @@ Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
     return MakeError(who + " is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
                      ", not the size its index gives");
   }
-  auto texture = Texture::Decode(asset.name, png);
-  if (!texture) return MakeError(who + ": " + texture.error());
-  if ((*texture)->width() != asset.width || (*texture)->height() != asset.height) {
+  return std::shared_ptr<const std::vector<uint8_t>>(std::move(buffer));
+}
+
+void Bundle::Impl::StartDecode(AssetRecord& asset) {
+  if (asset.pending.valid() || !asset.texture.expired()) return;
+  auto job = std::make_shared<DecodedPicture>();
+  auto png = ReadPicture(asset);
+  if (!png) {
+    // Reported when the picture is loaded.
+    job->pixels = MakeError(png.error());
+    std::promise<std::shared_ptr<DecodedPicture>> ready;
+    ready.set_value(job);
+    asset.pending = ready.get_future().share();
+    return;
+  }
+  job->png = std::move(*png);
+  asset.pending = std::async(std::launch::async, [job] {
+                    DecodeSlots().acquire();
+                    job->pixels = Texture::DecodePixels(*job->png, &job->width, &job->height);
+                    DecodeSlots().release();
+                    return job;
+                  }).share();
+}
+
+Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool deferred) {
+  if (auto held = asset.texture.lock()) return held;
+  const std::string who = Prefix() + "asset " + Quote(asset.name);
+  std::shared_ptr<DecodedPicture> decoded;
+  if (deferred && !asset.pending.valid()) {
+    auto png = ReadPicture(asset);
+    if (!png) return MakeError(png.error());
+    auto texture = Texture::Deferred(asset.name, asset.width, asset.height, std::move(*png));
+    std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+    handedTextures.push_back(texture);
+    asset.texture = texture;
+    return texture;
+  }
+  if (asset.pending.valid()) {
+    decoded = asset.pending.get();
+    asset.pending = {};
+    if (!decoded->png) return MakeError(decoded->pixels.error());
+  } else {
+    auto png = ReadPicture(asset);
+    if (!png) return MakeError(png.error());
+    decoded = std::make_shared<DecodedPicture>();
+    decoded->png = std::move(*png);
+    decoded->pixels = Texture::DecodePixels(*decoded->png, &decoded->width, &decoded->height);
+  }
+  if (!decoded->pixels) return MakeError(who + ": image '" + asset.name + "' " + decoded->pixels.error());
+  if (decoded->width != asset.width || decoded->height != asset.height) {
     return MakeError(who + " decodes to a picture of another size");
   }
+  auto texture = Texture::FromDecoded(asset.name, decoded->width, decoded->height,
+                                      std::move(*decoded->pixels), std::move(decoded->png));
   std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
-  handedTextures.push_back(*texture);
-  asset.texture = *texture;
-  return *texture;
+  handedTextures.push_back(texture);
+  asset.texture = texture;
+  return texture;
 }
 
 // --- Bundle ------------------------------------------------------------------
@@ -507,10 +590,14 @@ Result<std::string> Bundle::LoadText(std::string_view assetName) {
 }
 
 Result<std::shared_ptr<Sprite>> Bundle::LoadSprite(std::string_view assetName) {
+  return LoadSpriteImpl(assetName, false);
+}
+
+Result<std::shared_ptr<Sprite>> Bundle::LoadSpriteImpl(std::string_view assetName, bool deferred) {
   auto found = impl_->Find(assetName, BundleAssetKind::Sprite);
   if (!found) return MakeError(found.error());
   AssetRecord& asset = **found;
-  auto texture = impl_->Picture(asset);
+  auto texture = impl_->Picture(asset, deferred);
   if (!texture) return MakeError(texture.error());
   if (!asset.loadedSprites.empty()) {
     if (auto held = asset.loadedSprites[0].lock(); held && held->texture() == *texture) return held;
@@ -522,10 +609,15 @@ Result<std::shared_ptr<Sprite>> Bundle::LoadSprite(std::string_view assetName) {
 }
 
 Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheet(std::string_view assetName) {
+  return LoadSheetImpl(assetName, false);
+}
+
+Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadSheetImpl(std::string_view assetName,
+                                                                   bool deferred) {
   auto found = impl_->Find(assetName, BundleAssetKind::Sheet);
   if (!found) return MakeError(found.error());
   AssetRecord& asset = **found;
-  auto texture = impl_->Picture(asset);
+  auto texture = impl_->Picture(asset, deferred);
   if (!texture) return MakeError(texture.error());
   asset.loadedSprites.resize(asset.sprites.size());
   std::vector<std::shared_ptr<Sprite>> sprites;
@@ -547,11 +639,11 @@ Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadAllSprites() {
   std::vector<std::shared_ptr<Sprite>> all;
   for (const auto& asset : impl_->assets) {
     if (asset.kind == BundleAssetKind::Sprite) {
-      auto sprite = LoadSprite(asset.name);
+      auto sprite = LoadSpriteImpl(asset.name, true);
       if (!sprite) return MakeError(sprite.error());
       all.push_back(std::move(*sprite));
     } else if (asset.kind == BundleAssetKind::Sheet) {
-      auto sheet = LoadSheet(asset.name);
+      auto sheet = LoadSheetImpl(asset.name, true);
       if (!sheet) return MakeError(sheet.error());
       all.insert(all.end(), sheet->begin(), sheet->end());
     }
@@ -559,8 +651,17 @@ Result<std::vector<std::shared_ptr<Sprite>>> Bundle::LoadAllSprites() {
   return all;
 }
 
+void Bundle::DecodePicturesAhead() {
+  if (!loaded()) return;
+  for (auto& asset : impl_->assets) {
+    if (asset.kind == BundleAssetKind::Sprite || asset.kind == BundleAssetKind::Sheet)
+      impl_->StartDecode(asset);
+  }
+}
+
 void Bundle::Release(bool releaseLoadedAssets) {
   if (!loaded()) return;
+  impl_->FinishDecodes();
   if (releaseLoadedAssets) {
     for (auto& weak : impl_->handedTextures) {
       if (auto texture = weak.lock()) texture->Release();

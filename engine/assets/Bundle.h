@@ -12,7 +12,8 @@
 // Open bundles are registered by their name (the name in their index): opening
 // a second bundle of the same name while the first is open is an error. A
 // bundle stays open until it is released or its last shared pointer goes away
-// (which releases it without touching the assets taken from it). Main thread only.
+// (which releases it without touching the assets taken from it). Main thread
+// only; pictures decode on worker threads of their own (DecodePicturesAhead).
 //
 //   auto bundle = sw::Bundle::OpenFile(path);
 //   if (!bundle) { sw::Log::Error("brask error: {}", bundle.error()); return; }
@@ -73,11 +74,21 @@ class Bundle {
   // A sheet's sprites in the sheet's order; they share one texture.
   Result<std::vector<std::shared_ptr<Sprite>>> LoadSheet(std::string_view assetName);
   // Every sprite of the bundle in the bundle's order: each single sprite, and
-  // each sheet's sprites in their place.
+  // each sheet's sprites in their place. Each picture is read and its header
+  // checked now, but decoded only when first drawn or read (a menu of many
+  // thumbnails decodes those on screen, together, on worker threads), unless
+  // DecodePicturesAhead has started it; a picture that then fails to decode
+  // logs a "brask error" and draws as nothing.
   Result<std::vector<std::shared_ptr<Sprite>>> LoadAllSprites();
 
   // Loading the same asset again while the first result is still held gives
   // the same objects (nothing is decoded twice).
+
+  // Starts decoding every picture of the bundle on worker threads, a few at a
+  // time, and returns at once; a later load takes the decoded pixels (waiting
+  // for them if need be). A puzzle calls this as it opens, so its pictures
+  // decode while the loading screen animates.
+  void DecodePicturesAhead();
 
   // Closes the bundle and frees the archive. With releaseLoadedAssets the
   // assets it handed out are invalidated: their textures lose their pixels
@@ -94,6 +105,9 @@ class Bundle {
   explicit Bundle(std::unique_ptr<Impl> impl);
 
  private:
+  Result<std::shared_ptr<Sprite>> LoadSpriteImpl(std::string_view assetName, bool deferred);
+  Result<std::vector<std::shared_ptr<Sprite>>> LoadSheetImpl(std::string_view assetName, bool deferred);
+
   std::unique_ptr<Impl> impl_;
 };
 

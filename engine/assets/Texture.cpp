@@ -2,15 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
+
+#include "engine/core/Log.h"
 
 namespace sw {
 namespace {
 
 std::atomic<uint64_t> g_nextId{1};
+std::atomic<uint64_t> g_redecodes{0};
+
+// The largest side a decoded picture may have (a 16k x 16k picture is 1 GiB of pixels).
+constexpr uint32_t kMaxSide = 16384;
 // Never destroyed: textures may outlive every other static at exit.
 std::vector<TextureReleaseHook>& Hooks() {
   static auto* hooks = new std::vector<TextureReleaseHook>();
@@ -20,13 +28,14 @@ std::vector<TextureReleaseHook>& Hooks() {
 // Straight-alpha pictures usually keep black in their fully transparent pixels;
 // linear filtering then blends that black into the edges of every cut-out as a
 // dark fringe. Giving each transparent pixel next to a visible one the average
-// colour of its visible neighbours (alpha stays 0) removes the fringe.
+// colour of its visible neighbours (alpha stays 0) removes the fringe. Done in
+// place: only transparent pixels change, and only visible ones are read.
 void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
   const size_t count = static_cast<size_t>(w) * h;
   bool anyClear = false;
   for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
   if (!anyClear) return;
-  std::vector<uint8_t> out = px;
+  std::vector<uint8_t>& out = px;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       size_t i = (static_cast<size_t>(y) * w + x) * 4;
@@ -50,7 +59,63 @@ void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
       out[i + 2] = static_cast<uint8_t>(b / n);
     }
   }
-  px = std::move(out);
+}
+
+bool IsPng(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+// PNG through libpng's simplified reader: straight into RGBA8 (palettes, grey
+// and 16-bit samples expanded, tRNS applied), without SDL_image's surface and
+// its conversion copy. Measured beside libspng and SDL_image (bench/png_bench).
+Result<std::vector<uint8_t>> DecodePng(std::span<const uint8_t> bytes, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return MakeError(image.message);
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    png_image_free(&image);
+    return MakeError("its size is out of range");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+    std::string message = image.message;
+    png_image_free(&image);
+    return MakeError(message);
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return px;
+}
+
+// Other formats through SDL_image.
+Result<std::vector<uint8_t>> DecodeWithSdlImage(std::span<const uint8_t> bytes, int* width, int* height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return MakeError(SDL_GetError());
+  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+  if (!decoded) return MakeError(IMG_GetError());
+  SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? decoded
+                          : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) {
+    SDL_FreeSurface(decoded);
+    return MakeError(std::string("cannot be converted: ") + SDL_GetError());
+  }
+  const int w = rgba->w, h = rgba->h;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  SDL_LockSurface(rgba);
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(px.data() + static_cast<size_t>(row) * w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
+                static_cast<size_t>(w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  if (rgba != decoded) SDL_FreeSurface(rgba);
+  SDL_FreeSurface(decoded);
+  *width = w;
+  *height = h;
+  return px;
 }
 
 }  // namespace
@@ -78,32 +143,29 @@ std::shared_ptr<Texture> Texture::Solid(std::string name, int width, int height,
   return FromPixels(std::move(name), width, height, std::move(px));
 }
 
+Result<std::vector<uint8_t>> Texture::DecodePixels(std::span<const uint8_t> bytes, int* width, int* height) {
+  if (bytes.empty()) return MakeError("it is empty");
+  auto px = IsPng(bytes) ? DecodePng(bytes, width, height) : DecodeWithSdlImage(bytes, width, height);
+  if (!px) return MakeError("cannot be decoded: " + px.error());
+  BleedEdgeColours(*px, *width, *height);
+  return px;
+}
+
+std::shared_ptr<Texture> Texture::FromDecoded(std::string name, int width, int height,
+                                              std::vector<uint8_t> rgba,
+                                              std::shared_ptr<const std::vector<uint8_t>> encoded) {
+  auto texture = FromPixels(std::move(name), width, height, std::move(rgba));
+  texture->encoded_ = std::move(encoded);
+  return texture;
+}
+
 Result<std::shared_ptr<Texture>> Texture::Decode(std::string name, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return MakeError("image '" + name + "' is empty");
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return MakeError("image '" + name + "': " + SDL_GetError());
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-  if (!decoded) return MakeError("image '" + name + "' cannot be decoded: " + IMG_GetError());
-  SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
-                          ? decoded
-                          : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) {
-    SDL_FreeSurface(decoded);
-    return MakeError("image '" + name + "' cannot be converted: " + SDL_GetError());
-  }
-  const int w = rgba->w, h = rgba->h;
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-  SDL_LockSurface(rgba);
-  for (int row = 0; row < h; ++row) {
-    std::memcpy(px.data() + static_cast<size_t>(row) * w * 4,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
-                static_cast<size_t>(w) * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  if (rgba != decoded) SDL_FreeSurface(rgba);
-  SDL_FreeSurface(decoded);
-  BleedEdgeColours(px, w, h);
-  return FromPixels(std::move(name), w, h, std::move(px));
+  int w = 0, h = 0;
+  auto px = DecodePixels(bytes, &w, &h);
+  if (!px) return MakeError("image '" + name + "' " + px.error());
+  auto encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  return FromDecoded(std::move(name), w, h, std::move(*px), std::move(encoded));
 }
 
 Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
@@ -121,7 +183,75 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  encoded_.reset();
   ++version_;
+}
+
+void Texture::DropPixels() const {
+  if (!encoded_ || pixels_.empty()) return;
+  std::vector<uint8_t>().swap(pixels_);
+}
+
+void Texture::Redecode() const {
+  int w = 0, h = 0;
+  auto px = DecodePixels(*encoded_, &w, &h);
+  TakeDecoded(std::move(px), w, h);
+}
+
+void Texture::TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const {
+  ++g_redecodes;
+  if (!px || width != width_ || height != height_) {
+    // Never tried again: the picture stays empty (drawn as nothing) and the error is logged once.
+    Log::Error("brask error: picture '{}' {}", name_,
+               px ? std::string("decodes to a picture of another size") : px.error());
+    encoded_.reset();
+    return;
+  }
+  pixels_ = std::move(*px);
+}
+
+std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded) {
+  auto texture = FromPixels(std::move(name), width, height, {});
+  texture->encoded_ = std::move(encoded);
+  return texture;
+}
+
+void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
+  std::vector<const Texture*> todo;
+  for (const Texture* t : textures) {
+    if (t && t->pixelsPending()) todo.push_back(t);
+  }
+  // Sprites of one sheet share their texture: each decodes once.
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  if (todo.size() == 1) {
+    todo[0]->Redecode();
+    return;
+  }
+  if (todo.empty()) return;
+  struct Job {
+    Result<std::vector<uint8_t>> px = MakeError("not decoded");
+    int w = 0, h = 0;
+  };
+  std::vector<Job> jobs(todo.size());
+  std::atomic<size_t> next{0};
+  const size_t threads =
+      std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+  {
+    std::vector<std::jthread> workers;
+    for (size_t k = 0; k < threads; ++k) {
+      workers.emplace_back([&] {
+        for (size_t i = next++; i < todo.size(); i = next++)
+          jobs[i].px = DecodePixels(*todo[i]->encoded_, &jobs[i].w, &jobs[i].h);
+      });
+    }
+  }
+  for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
+}
+
+uint64_t Texture::redecodeCount() {
+  return g_redecodes.load();
 }
 
 void AddTextureReleaseHook(TextureReleaseHook hook) {

@@ -1,7 +1,12 @@
 #pragma once
-// Textures keep their decoded pixels on the CPU (RGBA8, straight alpha, rows
+// Textures hold their decoded pixels on the CPU (RGBA8, straight alpha, rows
 // top to bottom) and lend them to whichever render backend draws them; the
 // backend caches its own GPU copy, keyed by the texture's version.
+//
+// A decoded picture remembers its encoded bytes: once a backend has its copy
+// it drops the decoded pixels (DropPixels), and pixels() decodes them again
+// for whoever reads them later (a silhouette, a re-upload after the graphics
+// device was lost). Pictures made from pixels keep them.
 
 #include <cstdint>
 #include <memory>
@@ -27,20 +32,53 @@ class Texture {
   static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
   // Decodes PNG (or any format SDL_image reads) from memory.
   static Result<std::shared_ptr<Texture>> Decode(std::string name, std::span<const uint8_t> bytes);
+  // Decodes to RGBA8 pixels without making a texture (any thread); PNG through libspng, other
+  // formats through SDL_image. Transparent pixels get their visible neighbours' colour.
+  static Result<std::vector<uint8_t>> DecodePixels(std::span<const uint8_t> bytes, int* width, int* height);
+  // A texture of pixels decoded from `encoded`, which it keeps to decode them again once dropped.
+  static std::shared_ptr<Texture> FromDecoded(std::string name, int width, int height,
+                                              std::vector<uint8_t> rgba,
+                                              std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // A picture of the given size that decodes `encoded` when its pixels are first read (or when a
+  // backend decodes what a frame needs, DecodeForDrawing). A picture that cannot be decoded logs a
+  // "brask error" once and stays empty.
+  static std::shared_ptr<Texture> Deferred(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // Decodes the pixels of every texture given that lacks them, on worker threads (main thread).
+  static void DecodeForDrawing(std::span<const Texture* const> textures);
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
 
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Decodes the pixels again when they were dropped (main thread).
+  const std::vector<uint8_t>& pixels() const {
+    if (pixels_.empty() && encoded_) Redecode();
+    return pixels_;
+  }
+  // Frees the decoded pixels when they can be decoded again (backends call it after their upload).
+  void DropPixels() const;
+  bool pixelsResident() const { return !pixels_.empty(); }
+  // Whether reading pixels() would decode them first.
+  bool pixelsPending() const { return pixels_.empty() && encoded_ != nullptr; }
   // Replaces the pixels (and size); backends re-upload on the next draw.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  // For a texture's owner that changes its pixels in place (a glyph atlas adding glyphs), without
+  // a second copy: edit mutablePixels(), then MarkChanged() has backends upload them again.
+  std::vector<uint8_t>& mutablePixels() {
+    encoded_.reset();
+    return pixels_;
+  }
+  void MarkChanged() { ++version_; }
   uint64_t version() const { return version_; }
   // Drops the pixels for good (a bundle released with its assets does this).
   void Release() {
     SetPixels(0, 0, {});
     released_ = true;
   }
+  // How many times pixels were decoded after their texture was made: deferred, or dropped and read
+  // again (for tests and diagnostics).
+  static uint64_t redecodeCount();
   bool released() const { return released_; }
   // Unique for the life of the process; backends key their caches by it.
   uint64_t id() const { return id_; }
@@ -51,7 +89,11 @@ class Texture {
  private:
   std::string name_;
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  void Redecode() const;
+  void TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const;
+
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> encoded_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

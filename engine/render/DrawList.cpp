@@ -16,6 +16,13 @@ void DrawList::AddTriangles(const std::shared_ptr<Texture>& texture, BlendMode b
                             const DrawVertex* vertices, size_t vertexCount, const uint32_t* indices,
                             size_t indexCount) {
   if (indexCount == 0 || vertexCount == 0) return;
+  // Blended triangles that are wholly transparent change no pixel: a faded-out overlay over the
+  // whole screen would still cost the rasterizer every one of its pixels.
+  if (blend == BlendMode::Alpha || blend == BlendMode::Additive) {
+    bool visible = false;
+    for (size_t i = 0; i < vertexCount && !visible; ++i) visible = vertices[i].color.a > 0;
+    if (!visible) return;
+  }
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   bool extend = !commands_.empty() && commands_.back().texture == texture &&

@@ -35,7 +35,8 @@ class DrawList {
  public:
   void Clear();
   // Appends triangles; consecutive calls with the same texture, blend and clip
-  // share one command.
+  // share one command. Alpha-blended or additive triangles whose every vertex
+  // has alpha 0 draw nothing and are left out.
   void AddTriangles(const std::shared_ptr<Texture>& texture, BlendMode blend, const DrawVertex* vertices,
                     size_t vertexCount, const uint32_t* indices, size_t indexCount);
   // An axis-aligned rectangle in screen pixels (top-left origin), whole texture or plain colour.

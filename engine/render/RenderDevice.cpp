@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +70,25 @@ struct RenderDevice::Impl {
   std::unordered_map<uint64_t, Cached> textures;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<const Texture*> toDecode;
+
+  // Headless OpenGL presents into an offscreen buffer that never waits for a
+  // display, so Mesa would queue frame after frame (and their memory) faster
+  // than it draws them. A fence per present keeps at most one frame in
+  // flight, as a window's swap chain does.
+  PFNGLFENCESYNCPROC fenceSync = nullptr;
+  PFNGLCLIENTWAITSYNCPROC clientWaitSync = nullptr;
+  PFNGLDELETESYNCPROC deleteSync = nullptr;
+  GLsync inFlight = nullptr;
+
+  void ThrottlePresent() {
+    if (!fenceSync) return;
+    if (inFlight) {
+      clientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      deleteSync(inFlight);
+    }
+    inFlight = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  }
 
   SDL_Texture* Upload(const Texture& t) {
     auto& c = textures[t.id()];
@@ -93,6 +113,8 @@ struct RenderDevice::Impl {
     }
     SDL_UpdateTexture(c.texture, nullptr, t.pixels().data(), t.width() * 4);
     c.version = t.version();
+    // The driver has its copy; a decoded picture decodes again if anyone reads it later.
+    t.DropPixels();
     return c.texture;
   }
 
@@ -150,6 +172,12 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
   SDL_GetRendererInfo(d.renderer, &info);
   d.name = info.name ? info.name : "unknown";
   d.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (options.headless && d.name == "opengl") {
+    d.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+    d.clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+    d.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+    if (!d.clientWaitSync || !d.deleteSync) d.fenceSync = nullptr;
+  }
   LiveDevices().insert(device.get());
   static bool hooked = false;
   if (!hooked) {
@@ -169,6 +197,7 @@ RenderDevice::~RenderDevice() {
     if (c.texture) SDL_DestroyTexture(c.texture);
   }
   impl_->textures.clear();
+  if (impl_->inFlight) impl_->deleteSync(impl_->inFlight);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
 }
@@ -188,6 +217,16 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   }
   const auto& idx = list.indices();
   d.indices.assign(idx.begin(), idx.end());
+  // Pictures this frame draws for the first time (or again, after their pixels were dropped)
+  // decode together, on worker threads.
+  d.toDecode.clear();
+  for (const DrawCommand& cmd : list.commands()) {
+    if (!cmd.texture || !cmd.texture->pixelsPending()) continue;
+    auto it = d.textures.find(cmd.texture->id());
+    if (it == d.textures.end() || it->second.version != cmd.texture->version())
+      d.toDecode.push_back(cmd.texture.get());
+  }
+  Texture::DecodeForDrawing(d.toDecode);
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.indexCount == 0) continue;
     if (cmd.clip) {
@@ -211,6 +250,7 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
 
 void RenderDevice::Present() {
   SDL_RenderPresent(impl_->renderer);
+  impl_->ThrottlePresent();
 }
 
 Result<std::vector<uint8_t>> RenderDevice::ReadPixels(int* width, int* height) {

@@ -187,8 +187,8 @@ bool Font::Place(int w, int h, int* page, int* x, int* y) {
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
     std::string name = "font:" + family_ + "-" + StyleSuffix(style_) + "@" + std::to_string(pixelSize_) +
                        "#" + std::to_string(pages_.size());
-    pages_.push_back(Texture::FromPixels(std::move(name), pageSize_, pageSize_, px));
-    pagePixels_.push_back(std::move(px));
+    // The page's texture holds its only copy of the glyphs: they are written into it in place.
+    pages_.push_back(Texture::FromPixels(std::move(name), pageSize_, pageSize_, std::move(px)));
     pageDirty_.push_back(false);
     shelfX_ = 0;
     shelfY_ = 0;
@@ -241,8 +241,10 @@ const Glyph& Font::Rasterized(char32_t codepoint) {
   if (x1 >= x0 && y1 >= y0) {
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
     int page = 0, ax = 0, ay = 0;
-    if (Place(w, h, &page, &ax, &ay)) {
-      std::vector<uint8_t>& dst = pagePixels_[static_cast<size_t>(page)];
+    std::vector<uint8_t>* pagePixels = nullptr;
+    if (Place(w, h, &page, &ax, &ay)) pagePixels = &pages_[static_cast<size_t>(page)]->mutablePixels();
+    if (pagePixels && pagePixels->size() == static_cast<size_t>(pageSize_) * pageSize_ * 4) {
+      std::vector<uint8_t>& dst = *pagePixels;
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
           dst[(static_cast<size_t>(ay + y) * pageSize_ + ax + x) * 4 + 3] = alphaAt(x0 + x, y0 + y);
@@ -269,7 +271,7 @@ const Glyph& Font::Rasterized(char32_t codepoint) {
 void Font::Flush() {
   for (size_t i = 0; i < pages_.size(); ++i) {
     if (!pageDirty_[i]) continue;
-    pages_[i]->SetPixels(pageSize_, pageSize_, pagePixels_[i]);
+    pages_[i]->MarkChanged();
     pageDirty_[i] = false;
   }
 }
@@ -366,7 +368,10 @@ Result<std::shared_ptr<Font>> Fonts::Get(std::string_view familyName, FontStyle 
   font->ascent_ = static_cast<float>(TTF_FontAscent(ttf));
   font->descent_ = static_cast<float>(TTF_FontDescent(ttf));
   font->lineSkip_ = static_cast<float>(TTF_FontLineSkip(ttf));
-  font->pageSize_ = pixelSize > 160 ? 2048 : (pixelSize > 48 ? 1024 : 512);
+  // A page holds about six rows of six glyphs or more (a tray's or a title's letters); a text
+  // that needs more glyphs opens another page. Larger pages stood mostly empty.
+  font->pageSize_ = 256;
+  while (font->pageSize_ < 2048 && font->pageSize_ < pixelSize * 6) font->pageSize_ *= 2;
   fonts_[key] = font;
   return font;
 }

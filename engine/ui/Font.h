@@ -84,7 +84,6 @@ class Font {
   float ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::vector<std::shared_ptr<Texture>> pages_;
-  std::vector<std::vector<uint8_t>> pagePixels_;
   std::vector<bool> pageDirty_;
   int pageSize_ = 512;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -25,6 +25,8 @@ void PuzzleManager::PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t
   puzzleId = std::move(id);
   categoryIndex = category;
   puzzleBundle = std::move(bundle);
+  // Its pictures decode on worker threads while the loading screen animates.
+  if (puzzleBundle) puzzleBundle->DecodePicturesAhead();
 }
 
 bool PuzzleManager::IsPaused() const {

@@ -130,13 +130,18 @@ TEST_F(BundleDamageTest, DamagedPictureIsAnErrorWhenLoadedAndTheRestStillLoads) 
   auto damaged = good;
   damaged[static_cast<size_t>(at - good.begin()) + png.size() - 20] ^= 0x10;
 
-  auto bundle = Bundle::OpenFromMemory(damaged);
-  ASSERT_TRUE(bundle.ok()) << "pictures are read when asked for: " << bundle.error();
-  auto sprite = (*bundle)->LoadSprite("sw_image1");
-  ASSERT_FALSE(sprite.ok());
-  EXPECT_NE(sprite.error().find("sw_image1"), std::string::npos) << sprite.error();
-  EXPECT_TRUE((*bundle)->LoadSheet("ObjectList1").ok());
-  EXPECT_TRUE((*bundle)->LoadText("coordinates.json").ok());
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead on worker threads" : "decoded on load");
+    auto bundle = Bundle::OpenFromMemory(damaged);
+    ASSERT_TRUE(bundle.ok()) << "pictures are read when asked for: " << bundle.error();
+    if (ahead) (*bundle)->DecodePicturesAhead();
+    auto sprite = (*bundle)->LoadSprite("sw_image1");
+    ASSERT_FALSE(sprite.ok());
+    EXPECT_NE(sprite.error().find("sw_image1"), std::string::npos) << sprite.error();
+    EXPECT_TRUE((*bundle)->LoadSheet("ObjectList1").ok());
+    EXPECT_TRUE((*bundle)->LoadText("coordinates.json").ok());
+    (*bundle)->Release(false);
+  }
 }
 
 // --- hand-made archives with a forged or foreign index ------------------------

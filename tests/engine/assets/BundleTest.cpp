@@ -243,6 +243,54 @@ TEST_F(BundleTest, DroppingTheLastReferenceClosesTheBundleAndKeepsItsAssets) {
   EXPECT_TRUE(OpenPuzzle()) << "the name was freed";
 }
 
+TEST_F(BundleTest, PicturesDecodedAheadAreTheSameAsPicturesDecodedOnLoad) {
+  auto plain = OpenPuzzle("puzzle00050");
+  auto ahead = OpenPuzzle("puzzle00051");
+  ASSERT_TRUE(plain && ahead);
+  ahead->DecodePicturesAhead();
+  ahead->DecodePicturesAhead();  // twice starts nothing more
+  for (const char* name : {"sw_image1", "button"}) {
+    auto a = ahead->LoadSprite(name), p = plain->LoadSprite(name);
+    ASSERT_TRUE(a.ok() && p.ok()) << name;
+    EXPECT_EQ((*a)->texture()->pixels(), (*p)->texture()->pixels()) << name;
+    EXPECT_EQ((*a)->region(), (*p)->region()) << name;
+  }
+  auto sheet = ahead->LoadSheet("sw_res_object");
+  ASSERT_TRUE(sheet.ok()) << sheet.error();
+  EXPECT_EQ(PixelAt((*sheet)[1]->texture()->pixels(), 3 * kCell, 2 * kCell, 0), CellColour(2, 0));
+  EXPECT_EQ(*ahead->LoadSheet("sw_res_object"), *sheet) << "loaded again: the same sprites";
+
+  // Released while its decodes may still run: they finish, and nothing is handed out.
+  auto released = OpenPuzzle("puzzle00052");
+  ASSERT_TRUE(released);
+  released->DecodePicturesAhead();
+  released->Release(false);
+  EXPECT_FALSE(released->LoadSprite("sw_image1").ok());
+}
+
+TEST_F(BundleTest, AllSpritesDecodeWhenFirstDrawnOrRead) {
+  auto plain = OpenPuzzle("puzzle00053");
+  auto lazy = OpenPuzzle("puzzle00054");
+  ASSERT_TRUE(plain && lazy);
+  auto all = lazy->LoadAllSprites();
+  ASSERT_TRUE(all.ok()) << all.error();
+  std::vector<const Texture*> textures;
+  for (const auto& sprite : *all) {
+    EXPECT_TRUE(sprite->texture()->pixelsPending()) << sprite->name();
+    EXPECT_GT(sprite->texture()->width(), 0) << "the size is known before decoding";
+    textures.push_back(sprite->texture().get());
+  }
+  // What a frame needs decodes together; pictures decoded already are left alone.
+  const auto decodes = Texture::redecodeCount();
+  Texture::DecodeForDrawing(textures);
+  EXPECT_EQ(Texture::redecodeCount(), decodes + 3) << "three pictures: the sprite, the sheet, the button";
+  Texture::DecodeForDrawing(textures);
+  EXPECT_EQ(Texture::redecodeCount(), decodes + 3);
+  EXPECT_EQ((*all)[0]->texture()->pixels(), (*plain->LoadSprite("sw_image1"))->texture()->pixels());
+  EXPECT_EQ(PixelAt((*all)[2]->texture()->pixels(), 3 * kCell, 2 * kCell, 0), CellColour(2, 0)) << "the kite";
+  EXPECT_EQ(PixelAt((*all)[4]->texture()->pixels(), 12, 5, 5), 0x11223344u) << "the button";
+}
+
 TEST_F(BundleTest, ReleaseWithoutAssetsKeepsThemUsable) {
   auto bundle = OpenPuzzle();
   ASSERT_TRUE(bundle);

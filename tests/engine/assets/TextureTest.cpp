@@ -23,6 +23,55 @@ TEST(TextureDecode, TransparentEdgesTakeTheColourOfTheirVisibleNeighbours) {
   EXPECT_EQ(std::vector<uint8_t>(px.begin() + 8, px.end()), (std::vector<uint8_t>(8, 0)));
 }
 
+TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {
+  // A backend drops a decoded picture's pixels after its upload; whoever reads
+  // them later (a silhouette, a re-upload) gets the same pixels, decoded again.
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 0, 0, 0, 0, 40, 50, 60, 128, 1, 2, 3, 4};
+  auto png = bundler::EncodePng(2, 2, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  auto tex = Texture::Decode("picture", *png);
+  ASSERT_TRUE(tex.ok()) << tex.error();
+  const std::vector<uint8_t> decoded = (*tex)->pixels();
+  const uint64_t version = (*tex)->version(), redecodes = Texture::redecodeCount();
+  (*tex)->DropPixels();
+  EXPECT_FALSE((*tex)->pixelsResident());
+  EXPECT_EQ((*tex)->width(), 2);
+  EXPECT_EQ((*tex)->pixels(), decoded);
+  EXPECT_EQ(Texture::redecodeCount(), redecodes + 1);
+  EXPECT_EQ((*tex)->version(), version) << "the same picture: nothing to upload again";
+
+  // Pixels given by the program cannot be decoded again, so they stay.
+  auto made = Texture::FromPixels("made", 2, 2, rgba);
+  made->DropPixels();
+  EXPECT_EQ(made->pixels(), rgba);
+  // New pixels replace the picture for good: they are not dropped either.
+  (*tex)->SetPixels(2, 2, rgba);
+  (*tex)->DropPixels();
+  EXPECT_EQ((*tex)->pixels(), rgba);
+  // A released picture stays empty.
+  auto again = Texture::Decode("picture", *png);
+  ASSERT_TRUE(again.ok());
+  (*again)->Release();
+  (*again)->DropPixels();
+  EXPECT_TRUE((*again)->pixels().empty());
+}
+
+TEST(TextureDecode, DeferredPictureThatCannotBeDecodedStaysEmptyAndIsTriedOnce) {
+  auto png = bundler::EncodePng(2, 1, std::vector<uint8_t>(8, 200));
+  ASSERT_TRUE(png.ok());
+  std::vector<uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+  auto bad = Texture::Deferred("cut", 2, 1, std::make_shared<const std::vector<uint8_t>>(cut));
+  auto good = Texture::Deferred("whole", 2, 1, std::make_shared<const std::vector<uint8_t>>(*png));
+  auto wrongSize = Texture::Deferred("wrong", 4, 4, std::make_shared<const std::vector<uint8_t>>(*png));
+  const Texture* all[] = {bad.get(), good.get(), wrongSize.get()};
+  Texture::DecodeForDrawing(all);
+  EXPECT_EQ(good->pixels(), std::vector<uint8_t>(8, 200));
+  for (const auto& t : {bad, wrongSize}) {
+    EXPECT_TRUE(t->pixels().empty()) << t->name();
+    EXPECT_FALSE(t->pixelsPending()) << t->name() << ": not tried at every frame";
+  }
+}
+
 TEST(TextureDecode, DamagedBytesAreAnErrorNotACrash) {
   const uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
   EXPECT_FALSE(Texture::Decode("junk", junk).ok());
