@@ -25,7 +25,8 @@ long PeakKiB() {
 int OpenFiles() {
   std::error_code ec;
   int n = 0;
-  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec))
+    ++n;
   return ec ? -1 : n - 1;
 }
 
@@ -43,17 +44,16 @@ std::map<std::string, Mark>& Marks() {
 
 void RegisterResourceDriverCommands() {
   using A = ArgSpec;
-  Driver::RegisterCommand("memory-mark", {A{"LABEL"}},
-                          "log peak memory and open files now and keep them under LABEL",
-                          [](Driver&, const ScriptCommand& c) -> Status {
-                            const Mark mark{PeakKiB(), OpenFiles()};
-                            if (mark.peakKiB < 0 || mark.openFiles < 0)
-                              return MakeError("the process's resources cannot be read");
-                            Marks()[c.Text(0)] = mark;
-                            Log::Info("memory {}: peak {} KiB, {} open files", c.Text(0), mark.peakKiB,
-                                      mark.openFiles);
-                            return Status::Ok();
-                          });
+  Driver::RegisterCommand(
+      "memory-mark", {A{"LABEL"}}, "log peak memory and open files now and keep them under LABEL",
+      [](Driver&, const ScriptCommand& c) -> Status {
+        const Mark mark{PeakKiB(), OpenFiles()};
+        if (mark.peakKiB < 0 || mark.openFiles < 0)
+          return MakeError("the process's resources cannot be read");
+        Marks()[c.Text(0)] = mark;
+        Log::Info("memory {}: peak {} KiB, {} open files", c.Text(0), mark.peakKiB, mark.openFiles);
+        return Status::Ok();
+      });
   Driver::RegisterCommand(
       "expect-memory-growth-at-most", {A{"LABEL"}, A{"MIB", ArgKind::Number}},
       "peak memory has grown by at most MIB MiB since the mark LABEL",
@@ -64,19 +64,20 @@ void RegisterResourceDriverCommands() {
         const double grown = static_cast<double>(now - it->second.peakKiB) / 1024.0;
         Log::Info("memory since {}: peak {} KiB, grown {:.1f} MiB", c.Text(0), now, grown);
         if (grown > c.Number(1))
-          return MakeError(fmt::format("peak memory grew by {:.1f} MiB since '{}' ({} KiB to {} KiB), over {} MiB",
-                                       grown, c.Text(0), it->second.peakKiB, now, c.Number(1)));
+          return MakeError(
+              fmt::format("peak memory grew by {:.1f} MiB since '{}' ({} KiB to {} KiB), over {} MiB", grown,
+                          c.Text(0), it->second.peakKiB, now, c.Number(1)));
         return Status::Ok();
       });
-  Driver::RegisterCommand("expect-open-files-at-most", {A{"N", ArgKind::Integer}},
-                          "the process holds at most N open files (sockets and pipes count)",
-                          [](Driver&, const ScriptCommand& c) -> Status {
-                            const int open = OpenFiles();
-                            if (open < 0) return MakeError("/proc/self/fd cannot be read");
-                            if (open > c.Int(0))
-                              return MakeError(fmt::format("{} files are open, more than {}", open, c.Int(0)));
-                            return Status::Ok();
-                          });
+  Driver::RegisterCommand(
+      "expect-open-files-at-most", {A{"N", ArgKind::Integer}},
+      "the process holds at most N open files (sockets and pipes count)",
+      [](Driver&, const ScriptCommand& c) -> Status {
+        const int open = OpenFiles();
+        if (open < 0) return MakeError("/proc/self/fd cannot be read");
+        if (open > c.Int(0)) return MakeError(fmt::format("{} files are open, more than {}", open, c.Int(0)));
+        return Status::Ok();
+      });
   Driver::RegisterCommand("expect-open-files-at-most-mark", {A{"LABEL"}},
                           "the process holds no more open files than at the mark LABEL",
                           [](Driver&, const ScriptCommand& c) -> Status {
