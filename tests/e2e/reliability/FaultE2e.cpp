@@ -9,6 +9,9 @@
 // data registers an account (guest user, then upgrade with an e-mail address
 // and a password) and the data folder is seeded with its session, so the run
 // refreshes the session, reads and posts scores as a logged-in player does.
+// --login 2: the account is registered but the data folder is fresh: the
+// script logs in itself (the driver's api-login, with the address and
+// password Register() uses).
 // --second: a second run on the same data folder and server (the game
 // restarted after the faults). --limit: the real seconds a run may take before
 // it counts as a screen that waits for ever (default 240).
@@ -180,6 +183,26 @@ bool HoldsSecret(const fs::path& file, const std::vector<std::string>& secrets) 
   return false;
 }
 
+// The entries of the game's credential file: "sprigwells-credentials 1", then
+// one "HEXKEY HEXVALUE" line per entry.
+std::map<std::string, std::string> CredentialsOf(const fs::path& file) {
+  const auto unhex = [](const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+  };
+  std::map<std::string, std::string> entries;
+  std::istringstream in(ReadAll(file));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const auto blank = line.find(' ');
+    if (blank != std::string::npos) entries[unhex(line.substr(0, blank))] = unhex(line.substr(blank + 1));
+  }
+  return entries;
+}
+
 bool LogLike(const fs::path& path) {
   const std::string s = path.string();
   const std::string ext = path.extension().string();
@@ -220,9 +243,11 @@ int main(int argc, char** argv) {
   fs::create_directories(data);
 
   Login login;
-  if (o.count("--login") && o["--login"] == "1") {
+  const std::string loginMode = o.count("--login") ? o["--login"] : "0";
+  if (loginMode == "1" || loginMode == "2") {
     Server clean(o["--server"], serverData, workdir, config, {});
-    if (clean.url().empty() || !Register(clean.url(), login) || !SeedSession(data, login)) {
+    if (clean.url().empty() || !Register(clean.url(), login) ||
+        (loginMode == "1" && !SeedSession(data, login))) {
       std::cerr << "fault_e2e: no account could be registered and seeded\n";
       return 2;
     }
@@ -251,7 +276,11 @@ int main(int argc, char** argv) {
   }
 
   bool clean = true;
-  const std::vector<std::string> secrets{login.accessToken, login.refreshToken, login.password, login.email};
+  std::vector<std::string> secrets{login.accessToken, login.refreshToken, login.password, login.email};
+  // The tokens the game holds now (a refresh or a login replaced the first ones).
+  for (const auto& [key, value] : CredentialsOf(data / "credentials" / "credentials")) {
+    if (key.find("Token") != std::string::npos) secrets.push_back(value);
+  }
   std::set<std::string> allowedFolders{"prefs", "credentials", "logs"};
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     const fs::path relative = fs::relative(entry.path(), data);
