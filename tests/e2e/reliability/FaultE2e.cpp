@@ -3,7 +3,7 @@
 // run left behind.
 //
 //   fault_e2e --program P --server S --script F --data D --workdir W [--login 0|1] [--fault RULE]...
-//             [--second F2] [--limit SECONDS]
+//             [--second F2] [--limit SECONDS] [--package-dir DIR]
 //
 // --login 1: before the faulty server starts, a clean one on the same server
 // data registers an account (guest user, then upgrade with an e-mail address
@@ -14,7 +14,8 @@
 // password Register() uses).
 // --second: a second run on the same data folder and server (the game
 // restarted after the faults). --limit: the real seconds a run may take before
-// it counts as a screen that waits for ever (default 240).
+// it counts as a screen that waits for ever (default 240). --package-dir: the
+// program's package folder (a sanitized build can play the debug build's).
 //
 // After the runs: the program exited 0 every time; no access token, refresh
 // token, password or e-mail address appears in any log, dump or status log
@@ -229,7 +230,8 @@ int main(int argc, char** argv) {
     }
   }
   // The runs start in the working folder: every path given is taken from here first.
-  for (const char* path : {"--program", "--server", "--script", "--data", "--workdir", "--second"}) {
+  for (const char* path :
+       {"--program", "--server", "--script", "--data", "--workdir", "--second", "--package-dir"}) {
     if (o.count(path)) o[path] = fs::absolute(o[path]).string();
   }
   const fs::path workdir = o["--workdir"];
@@ -261,9 +263,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> scripts{o["--script"]};
   if (o.count("--second")) scripts.push_back(o["--second"]);
   for (const std::string& script : scripts) {
-    const pid_t pid = Spawn({o["--program"], "--headless", "--data-dir", data.string(), "--config",
-                             config.string(), "--script", script},
-                            workdir, {});
+    std::vector<std::string> args{o["--program"], "--headless",    "--data-dir", data.string(),
+                                  "--config",     config.string(), "--script",   script};
+    if (o.count("--package-dir")) args.insert(args.end(), {"--package-dir", o["--package-dir"]});
+    const pid_t pid = Spawn(args, workdir, {});
     const int rc = WaitFor(pid, limit);
     if (rc == -1) {
       std::cerr << "fault_e2e: " << script << " still ran after " << limit.count() << " s: killed\n";
