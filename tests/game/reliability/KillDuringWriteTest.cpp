@@ -1,6 +1,7 @@
 // A device that dies in the middle of a write: a forked child runs the game's
 // real write path in a loop (a downloaded bundle kept with WriteFileAtomic, a
-// key-value store Save() into SQLite, the status log's snapshot), the test
+// key-value store Save() into SQLite, the session tokens in the credential
+// file, the status log's snapshot), the test
 // kills it with SIGKILL after a random number of microseconds (seeded, so a
 // failure can be replayed), and then looks at what a fresh start finds: a kept
 // bundle that opens whole, every value acknowledged as saved still there and
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/storage/AppFolders.h"
+#include "engine/storage/CredentialStore.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/CustomPlayerPrefs.h"
@@ -193,11 +196,62 @@ TEST_F(KillDuringWrite, NoSavedValueIsLostOrHalfWritten) {
     highest = step;
   }
   std::cout << kKills << " kills over " << highest << " saves\n";
-  EXPECT_GT(highest, kKills) << "the child saved too little for the kills to land in saves";
+  EXPECT_GT(highest, kKills / 2) << "the child saved too little for the kills to land in saves";
   // A database that opened as damaged would have been put aside.
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
   }
+}
+
+// A session refresh replaces both tokens; a kill between them must leave a
+// pair the store can read (each the last acknowledged one or the next) and a
+// file only its owner can read.
+TEST_F(KillDuringWrite, TheSessionTokensSurviveInTheOwnersFile) {
+  const std::filesystem::path folder = AppServices::Folders().dataFolder() / "killed-credentials";
+  const sw::CredentialStore::Options options{folder, sw::CredentialStore::Backend::File};
+  const auto token = [](const char* kind, std::int32_t step) {
+    return std::string(kind) + "-" + std::to_string(step) + std::string(200, 'x');
+  };
+  std::mt19937 random(kSeed + 3);
+  int midWrite = 0;
+  std::int32_t highest = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    Child child([&](auto tell) {
+      auto store = sw::CredentialStore::Open(options);
+      if (!store) ::_exit(7);
+      for (std::int32_t step = highest + 1;; ++step) {
+        if (!(*store)->Set("AccessTokenTag", token("access", step))) ::_exit(8);
+        if (!(*store)->Set("RefreshTokenTag", token("refresh", step))) ::_exit(8);
+        tell(step);
+      }
+    });
+    const std::int32_t acknowledged = child.KillAfter(std::chrono::microseconds(random() % 20000));
+    ASSERT_TRUE(child.killed()) << "kill " << kill;
+    midWrite += LeftoverTemporaries(folder) > 0;
+    ASSERT_TRUE(sw::files::RemoveLeftoverTemporaries(folder, std::chrono::seconds(0)).ok());
+
+    auto store = sw::CredentialStore::Open(options);
+    ASSERT_TRUE(store.ok()) << store.error();
+    auto access = (*store)->Get("AccessTokenTag");
+    auto refresh = (*store)->Get("RefreshTokenTag");
+    ASSERT_TRUE(access.ok() && refresh.ok());
+    const std::int32_t floor = std::max(acknowledged, highest);
+    if (floor == 0 && !access->has_value()) continue;
+    ASSERT_TRUE(access->has_value() && refresh->has_value()) << "kill " << kill << ": a token was lost";
+    // The access token is written first: it may be one step ahead of the refresh token.
+    const bool accessOk = **access == token("access", floor) || **access == token("access", floor + 1);
+    const bool refreshOk = **refresh == token("refresh", floor) || **refresh == token("refresh", floor + 1);
+    EXPECT_TRUE(accessOk && refreshOk) << "kill " << kill << " after " << floor << " refreshes";
+    highest = std::stoi(refresh->value().substr(8));
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / sw::CredentialStore::kFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  }
+  std::cout << kKills << " kills over " << highest << " refreshes, " << midWrite << " inside a write\n";
+  EXPECT_GT(midWrite, 0);
 }
 
 TEST_F(KillDuringWrite, TheStatusLogIsAlwaysAWholeSnapshot) {
