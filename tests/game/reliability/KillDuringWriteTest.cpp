@@ -236,7 +236,11 @@ TEST_F(KillDuringWrite, TheSessionTokensSurviveInTheOwnersFile) {
     auto refresh = (*store)->Get("RefreshTokenTag");
     ASSERT_TRUE(access.ok() && refresh.ok());
     const std::int32_t floor = std::max(acknowledged, highest);
-    if (floor == 0 && !access->has_value()) continue;
+    // Before the first acknowledged refresh: nothing yet, or the first access token alone.
+    if (floor == 0 && !refresh->has_value()) {
+      EXPECT_TRUE(!access->has_value() || **access == token("access", 1)) << "kill " << kill;
+      continue;
+    }
     ASSERT_TRUE(access->has_value() && refresh->has_value()) << "kill " << kill << ": a token was lost";
     // The access token is written first: it may be one step ahead of the refresh token.
     const bool accessOk = **access == token("access", floor) || **access == token("access", floor + 1);
