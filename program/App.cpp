@@ -17,6 +17,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/CredentialStore.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
@@ -75,6 +76,16 @@ Status App::Init() {
         options_.config.empty() ? ownedFolders->packageFolder() / "config.json" : fs::path(options_.config);
     if (!options_.config.empty() || fs::exists(config)) {
       if (auto s = sprig::AppConfig::Load(config); !s) return MakeError("configuration: " + s.error());
+    }
+  }
+  // A write killed before its rename (a crash, a power cut) left its temporary
+  // file behind: half a bundle can be megabytes, and nothing else ever reads it.
+  for (const fs::path& folder : {ownedFolders->documentsFolder(), ownedFolders->credentialsFolder()}) {
+    auto removed = files::RemoveLeftoverTemporaries(folder, std::chrono::minutes(1));
+    if (!removed) {
+      Log::Warning("leftover temporary files: {}", removed.error());
+    } else if (*removed > 0) {
+      Log::Info("removed {} temporary file(s) of unfinished writes in {}", *removed, folder.string());
     }
   }
   if (auto s = KeyValueStore::OpenShared(ownedFolders->prefsFolder()); !s) return MakeError(s.error());

@@ -15,6 +15,8 @@
 #include "engine/ui/InputField.h"
 #include "game/app/AppServices.h"
 #include "game/app/GameClock.h"
+#include "program/AccountCommands.h"
+#include "program/ResourceCommands.h"
 #include "program/Scenes.h"
 
 namespace sw {
@@ -54,6 +56,8 @@ void RegisterProgramDriverCommands() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterResourceDriverCommands();
+  RegisterAccountDriverCommands();
   Driver::RegisterCommand("expect-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}},
                           "the key-value store holds VALUE under KEY",
                           [](Driver&, const ScriptCommand& c) { return CheckPref(c.Text(0), c.Text(1)); });

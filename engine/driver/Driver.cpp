@@ -117,6 +117,7 @@ int Driver::RunFile(const std::string& path) {
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
+  in.close();  // the whole script is read: the run holds no handle on it
   auto parsed = Parse(buffer.str());
   if (!parsed) {
     std::fprintf(stderr, "driver: %s: %s\n", path.c_str(), parsed.error().c_str());

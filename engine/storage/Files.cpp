@@ -180,6 +180,31 @@ Result<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) 
   return names;
 }
 
+bool IsAtomicWriteTemporary(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kSuffix = kMark.size() + 6;  // ".tmp-" and mkstemp's six characters
+  if (name.size() < 2 + kSuffix || name.front() != '.') return false;
+  return name.substr(name.size() - kSuffix, kMark.size()) == kMark;
+}
+
+Result<int> RemoveLeftoverTemporaries(const std::filesystem::path& folder, std::chrono::seconds minimumAge) {
+  if (!std::filesystem::is_directory(folder)) return 0;
+  auto names = ListFiles(folder);
+  if (!names) return MakeError(names.error());
+  const auto now = std::chrono::system_clock::now();
+  int removed = 0;
+  for (const std::string& name : *names) {
+    if (!IsAtomicWriteTemporary(name)) continue;
+    const std::filesystem::path path = folder / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (now - changed < minimumAge) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 bool IsSafeFileName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == ".") return false;
   if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;

@@ -3,6 +3,7 @@
 // (a reader sees the old bytes or the new ones, never half a file), and a check
 // for plain file names that may come from a server.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -28,6 +29,16 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::span<const std::u
                        FileAccess access = FileAccess::Everyone);
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
                        FileAccess access = FileAccess::Everyone);
+
+// Whether `name` is the temporary file WriteFileAtomic() makes beside NAME
+// (".NAME.tmp-XXXXXX"). A process killed in the middle of a write leaves one.
+bool IsAtomicWriteTemporary(std::string_view name);
+
+// Deletes the temporary files of writes that never finished, directly inside
+// `folder`, when they were last changed at least `minimumAge` ago (a younger
+// one may belong to a write of another copy of the game that is still going
+// on). Returns how many went; a folder that does not exist holds none.
+Result<int> RemoveLeftoverTemporaries(const std::filesystem::path& folder, std::chrono::seconds minimumAge);
 
 // Removes a file (never a folder). A file that is already gone is not an error.
 Status DeleteFile(const std::filesystem::path& path);

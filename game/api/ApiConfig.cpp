@@ -10,6 +10,25 @@ std::string On(std::string_view path) {
   return EndPoints::ApiBase() + std::string(path);
 }
 
+// One path segment from a server's answer (the account's uid): every byte but
+// letters, digits, '-', '_' and '~' percent-encoded, so that a uid such as
+// "../x" or "a?b#" cannot name another path or start a query. The server's
+// uids are hexadecimal and pass unchanged.
+std::string Segment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || c == '-' || c == '_' || c == '~') {
+      out.push_back(c);
+    } else {
+      out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string EndPoints::ApiBase() {
@@ -36,7 +55,7 @@ std::string EndPoints::EmailCapture() {
   return On("/users/email");
 }
 std::string EndPoints::Scores(std::string_view uid) {
-  return On("/users/" + std::string(uid) + "/scores.json");
+  return On("/users/" + Segment(uid) + "/scores.json");
 }
 std::string EndPoints::GetDailyChallenge() {
   return On("/daily_challenges/current.json?date={0}");

@@ -25,8 +25,9 @@ execute_process(
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 300)
 if("${EXPECT}" STREQUAL "killed")
-  # A run that kills itself: cmake reports the signal as text ("Subprocess killed").
-  if(NOT "${rc}" MATCHES "killed")
+  # A run that kills itself: cmake reports the signal as text ("Subprocess killed");
+  # through the content server's launcher it is the shell's 137 (128 + SIGKILL).
+  if(NOT "${rc}" MATCHES "killed" AND NOT "${rc}" STREQUAL "137")
     message(FATAL_ERROR "exit status ${rc}, expected the process to be killed\n--- stderr\n${err}")
   endif()
 elseif(NOT "${rc}" STREQUAL "${EXPECT}")

@@ -35,6 +35,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// AddressSanitizer's allocator has no fork handlers: a child forked while
+// another thread holds one of its locks waits on it for ever (the sanitize
+// build's content step hung so, every child asleep in free()). Under it the
+// words are spoken from one thread, so nothing else allocates during a fork.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kForkNeedsOneThread = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kForkNeedsOneThread = true;
+#else
+constexpr bool kForkNeedsOneThread = false;
+#endif
+#else
+constexpr bool kForkNeedsOneThread = false;
+#endif
+
 // Speaking settings. Children's words are said a little slower than the
 // synthesizers' defaults.
 constexpr float kFliteStretch = 1.12f;  // flite's duration_stretch
@@ -467,6 +483,7 @@ int WriteVoices(const std::string& packageDir, const std::string& cacheDir, int 
     }
   };
   std::vector<std::thread> threads;
+  if (kForkNeedsOneThread) jobs = 1;
   for (int t = 1; t < std::max(1, jobs) && static_cast<std::size_t>(t) < missing.size(); ++t)
     threads.emplace_back(worker);
   worker();

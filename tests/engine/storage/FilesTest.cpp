@@ -107,6 +107,34 @@ TEST(StorageFiles, ListNamesPlainFilesDirectlyInsideSorted) {
   EXPECT_FALSE(files::ListFiles(folder / "missing").ok());
 }
 
+// A write killed before its rename leaves ".NAME.tmp-XXXXXX" behind; the next
+// start deletes the old ones and nothing else.
+TEST(StorageFiles, LeftoverTemporariesOfUnfinishedWritesAreRemoved) {
+  TempFolder folder;
+  WriteRaw(folder / ".puzzle00034.tmp-a1B2c3", "half a bundle");
+  WriteRaw(folder / ".statuslog.tmp-ZZZZZZ", "{");
+  WriteRaw(folder / "puzzle00034", "kept");
+  WriteRaw(folder / ".hidden", "kept");
+  WriteRaw(folder / "x.tmp-abcdef", "kept: not hidden");
+  WriteRaw(folder / ".x.tmp-abc", "kept: not six characters");
+  std::filesystem::create_directories(folder / ".in.tmp-folder");
+  EXPECT_TRUE(files::IsAtomicWriteTemporary(".puzzle00034.tmp-a1B2c3"));
+  EXPECT_FALSE(files::IsAtomicWriteTemporary(".tmp-abcdef"));
+
+  // Younger than the age asked for: they may belong to a write still going on.
+  auto kept = files::RemoveLeftoverTemporaries(folder.path(), std::chrono::hours(1));
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  EXPECT_EQ(*kept, 0);
+  auto removed = files::RemoveLeftoverTemporaries(folder.path(), std::chrono::seconds(0));
+  ASSERT_TRUE(removed.ok()) << removed.error();
+  EXPECT_EQ(*removed, 2);
+  EXPECT_EQ(EntriesIn(folder.path()), (std::vector<std::string>{".hidden", ".in.tmp-folder", ".x.tmp-abc",
+                                                                "puzzle00034", "x.tmp-abcdef"}));
+  auto none = files::RemoveLeftoverTemporaries(folder / "missing", std::chrono::seconds(0));
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(*none, 0);
+}
+
 TEST(StorageFiles, SafeFileNameAcceptsPlainNamesOnly) {
   struct Case {
     std::string name;
