@@ -209,11 +209,19 @@ sw::Routine MenuCategoryPage::CheckDownloadedPuzzles() {
     if (!t || t->IsUnavailable()) continue;
     const PuzzleType type = t->type;
     const PuzzleId id = t->id;
-    // Another page's check (the page being left, in the same frames) may hold
-    // this bundle open: its bytes were read, and it is on the device all the same.
+    // Another page's check (the page being left, in the same frames) may have
+    // held this bundle open when the bytes arrived, and may have let go of it
+    // since: bytes that were read and open as a bundle (or whose bundle is still
+    // open under its name) are on the device all the same.
     const std::string name = DownloadUtils::BundleFileName(type, id);
     const auto onDevice = [&name](const sw::BundleRequest& request) {
-      return request.Succeeded() || (request.TransferSucceeded() && sw::Bundle::FindOpen(name));
+      if (request.Succeeded()) return true;
+      if (!request.TransferSucceeded()) return false;
+      if (sw::Bundle::FindOpen(name)) return true;
+      auto reopened = sw::Bundle::OpenFromMemory(request.bytes());
+      if (!reopened) return false;
+      reopened.value()->Release(false);
+      return true;
     };
     bool found = false;
     {
