@@ -1,8 +1,12 @@
 #include "program/App.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,6 +43,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr Color kClearColor = Color::Hex(0xbfe8ff);
+
+// The mouse plays finger 0 where the device has no touch screen; in the
+// browser always (a tablet's touches arrive as fingers of their own).
+bool MouseIsFinger() {
+#if defined(__EMSCRIPTEN__)
+  return true;
+#else
+  return !Input::touchSupported();
+#endif
+}
 
 }  // namespace
 
@@ -174,10 +188,29 @@ Status App::Init() {
 int App::Run() {
   if (!options_.script.empty()) {
     Driver driver(*this);
+#if defined(__EMSCRIPTEN__)
+    // The page's tests read the outcome from the console.
+    scriptRunning_ = true;
+    const int status = driver.RunFile(options_.script);
+    scriptRunning_ = false;
+    SaveState();
+    std::printf("sprigwells: script %s ended with exit status %d\n", options_.script.c_str(), status);
+    std::fflush(stdout);
+    // The page plays on from where the script left the game.
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->StepFrame(); }, this, 0, false);
+    return status;
+#else
     return driver.RunFile(options_.script);
+#endif
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser calls each frame on its display's refresh.
+  emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->StepFrame(); }, this, 0, false);
+  return 0;
+#else
   while (!quit_) StepFrame();
   return 0;
+#endif
 }
 
 void App::StepFrame() {
@@ -197,8 +230,28 @@ void App::StepFrame() {
   if (options_.headless && fixedDt_ > 0 && sw::HttpClient::Shared().PendingCount() > 0) {
     sw::HttpClient::Shared().WaitForActivity(std::chrono::milliseconds(static_cast<int>(fixedDt_ * 1000)));
   }
+#if defined(__EMSCRIPTEN__)
+  const double frameStart = emscripten_get_now();
+#endif
   Engine::Get().Step(dt);
   if (!options_.headless) device_->Present();
+#if defined(__EMSCRIPTEN__)
+  // The page's measures: each frame's work in milliseconds, and the moment
+  // each new active scene shows its first frame.
+  EM_ASM(
+      {
+        if (Module.swOnFrame) Module.swOnFrame($0);
+      },
+      emscripten_get_now() - frameStart);
+  if (Scene* active = SceneManager::GetActiveScene(); active != nullptr && active->name() != shownScene_) {
+    shownScene_ = active->name();
+    std::printf("sprigwells: scene %s shown at %.0f ms\n", shownScene_.c_str(), emscripten_get_now());
+    std::fflush(stdout);
+  }
+  // A script's frames run inside one call from the page: each hands the
+  // browser its turn, so the frame is shown and network answers arrive.
+  if (scriptRunning_) emscripten_sleep(0);
+#endif
 }
 
 void App::DrawFrame() {
@@ -241,18 +294,15 @@ void App::PumpEvents() {
           SaveState();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-            !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && MouseIsFinger())
           Input::QueueTouchDown(0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
-            !Input::touchSupported())
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) && MouseIsFinger())
           Input::QueueTouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-            !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && MouseIsFinger())
           Input::QueueTouchUp(0);
         break;
       case SDL_FINGERDOWN:

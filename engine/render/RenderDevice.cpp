@@ -113,12 +113,18 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
   std::unique_ptr<RenderDevice> device(new RenderDevice());
   Impl& d = *device->impl_;
   d.options = options;
+#if defined(__EMSCRIPTEN__)
+  // The page sizes the canvas: the game's resolution is its size in device pixels.
+  Uint32 flags = 0;
+#else
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (options.headless)
     flags |= SDL_WINDOW_HIDDEN;
   else
     flags |= SDL_WINDOW_RESIZABLE;
   int w = options.width, h = options.height;
+#if !defined(__EMSCRIPTEN__)
   if (!options.headless) {
     // Keep a tall phone screen inside the desktop: scale the window, not the game's resolution.
     SDL_DisplayMode mode;
@@ -128,6 +134,7 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
       h = static_cast<int>(static_cast<float>(h) * s);
     }
   }
+#endif
   d.window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!d.window) return MakeError(std::string("window cannot be created: ") + SDL_GetError());
