@@ -22,20 +22,18 @@ function(sw_web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   set(paths)
   foreach(a ${ARG_ARCHIVES})
-    set(p "${SW_WEB_PREFIX_REAL}/lib/${a}")
+    set(p "${SW_WEB_PREFIX}/lib/${a}")
     if(NOT EXISTS "${p}")
       message(FATAL_ERROR "${p} is missing: run scripts/web-deps")
     endif()
     list(APPEND paths "${p}")
   endforeach()
-  set(includes "${SW_WEB_PREFIX_REAL}/include")
+  set(includes "${SW_WEB_PREFIX}/include")
   foreach(i ${ARG_INCLUDES})
-    list(APPEND includes "${SW_WEB_PREFIX_REAL}/include/${i}")
+    list(APPEND includes "${SW_WEB_PREFIX}/include/${i}")
   endforeach()
-  # Plain -I, so that these headers come before the SDL 1 headers of emscripten's own.
-  list(TRANSFORM includes PREPEND "-I")
   set_target_properties(${name} PROPERTIES
-    INTERFACE_COMPILE_OPTIONS "${includes}"
+    INTERFACE_INCLUDE_DIRECTORIES "${includes}"
     INTERFACE_LINK_LIBRARIES "${paths};${ARG_DEPS}"
     INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}")
 endfunction()
@@ -55,5 +53,6 @@ sw_web_library(fmt::fmt ARCHIVES libfmt.a)
 
 # libc++ 13 of this emscripten keeps coroutines under std::experimental: a
 # small header maps them into std (cmake/web/include/coroutine).
-add_compile_options(-fexceptions -isystem ${PROJECT_SOURCE_DIR}/cmake/web/include)
-add_link_options(-fexceptions)
+# -sUSE_SDL=0: no SDL 1 headers of emscripten's own ahead of SDL2's.
+add_compile_options(-fexceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine -isystem ${PROJECT_SOURCE_DIR}/cmake/web/include)
+add_link_options(-fexceptions -sUSE_SDL=0)

@@ -37,6 +37,20 @@
 #define SW_DEFAULT_PACKAGE_DIR ""
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// Hands the page each frame's work in milliseconds (its frame-time measure).
+EM_JS(void, PageFrame, (double ms), {
+  if (Module.swOnFrame) Module.swOnFrame(ms);
+});
+
+// The driver's dump of the live state, for the page's tests (Module._sw_page_dump).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sw_page_dump() {
+  static std::string dump;
+  dump = sw::DumpState();
+  return dump.c_str();
+}
+#endif
+
 namespace sw {
 namespace fs = std::filesystem;
 
@@ -238,11 +252,7 @@ void App::StepFrame() {
 #if defined(__EMSCRIPTEN__)
   // The page's measures: each frame's work in milliseconds, and the moment
   // each new active scene shows its first frame.
-  EM_ASM(
-      {
-        if (Module.swOnFrame) Module.swOnFrame($0);
-      },
-      emscripten_get_now() - frameStart);
+  PageFrame(emscripten_get_now() - frameStart);
   if (Scene* active = SceneManager::GetActiveScene(); active != nullptr && active->name() != shownScene_) {
     shownScene_ = active->name();
     std::printf("sprigwells: scene %s shown at %.0f ms\n", shownScene_.c_str(), emscripten_get_now());

@@ -374,7 +374,9 @@ Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset) {
   // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
   if (asset.size > bf::kMaxEntryBytes) return MakeError(who + " is too large");
   const auto pngSize = static_cast<size_t>(asset.size);
-  auto buffer = std::make_unique_for_overwrite<uint8_t[]>(pngSize);
+  // Left uninitialised: every byte is read into it (what make_unique_for_overwrite does,
+  // which the browser build's libc++ lacks).
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[pngSize]);
   const std::span<uint8_t> png(buffer.get(), pngSize);
   if (Status s = ReadEntryInto(asset.zipIndex, png, asset.entry); !s)
     return MakeError(who + ": " + s.error());

@@ -15,11 +15,11 @@ foreach(item Fonts UI Text Audio config.json data.json)
   list(APPEND preload "SHELL:--preload-file ${SW_WEB_PACKAGE_DIR}/${item}@/package/${item}")
 endforeach()
 target_link_options(sprigwells PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   # A driver script runs its frames inside one call: each hands the browser its turn.
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,addRunDependency,removeRunDependency]
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,addRunDependency,removeRunDependency,UTF8ToString]
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
   ${preload})

@@ -151,6 +151,36 @@ const tests = {
                                       log.slice(-30).join('\n'));
   },
 
+  // A starter puzzle played to the win screen by touches on the canvas, where
+  // the dump shows each hidden object; after a reload the stars are kept.
+  async puzzle_by_taps(browser, base) {
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const dump = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
+    const dpr = sizes['phone-portrait'].deviceScaleFactor;
+    const tapObject = async (name) => {
+      const state = await dump();
+      const o = state.objects.find((x) => x.name === name && x.active &&
+                                          x.components.some((c) => c.kind === 'HiddenObject'));
+      if (!o) throw new Error('no hidden object ' + name + ' on screen');
+      await page.touchscreen.tap((o.rect[0] + o.rect[2] / 2) / dpr, (o.rect[1] + o.rect[3] / 2) / dpr);
+      await page.waitForTimeout(150);
+    };
+    for (const name of ['airplane', 'star', 'umbrella', 'parrot', 'owl']) await tapObject(name);
+    await page.waitForTimeout(3000);  // the found objects leave the tray; the last one comes in
+    await tapObject('butterfly');
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes
+                                       .includes('_Scenes/WinScreen'), null, { timeout: 20000 });
+    await page.waitForFunction(() => window.swPersistIdle() && (window.swPersisted || 0) > 0, null,
+                               { timeout: 10000 });
+    if (shots) await page.screenshot({ path: path.join(shots, 'win-by-taps.png') });
+    const second = await runScript(page, base, 'puzzle_play.second');
+    await context.close();
+    if (second !== 0) throw new Error('after the reload the stars are gone (exit ' + second + ')\n' +
+                                      log.slice(-30).join('\n'));
+  },
+
   // Frame times in a live puzzle: the game's work per frame and the browser's frame intervals.
   async puzzle_frame_times(browser, base) {
     const { context, page } = await newPage(browser, sizes['tablet-portrait']);
