@@ -17,6 +17,9 @@
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/net/WebFiles.h"
+#endif
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/storage/AppFolders.h"
@@ -94,6 +97,11 @@ Status App::Init() {
   auto ownedFolders = std::make_unique<AppFolders>(std::move(folders.value()));
   dataDir_ = ownedFolders->dataFolder().string();
   packageDir_ = ownedFolders->packageFolder().string();
+#if defined(__EMSCRIPTEN__)
+  // The page preloads only what the first screen needs; the rest of the
+  // package lies beside the page and is fetched when asked for.
+  ServeFolderOverHttp(packageDir_, "package/");
+#endif
   std::string logFile =
       options_.logFile.empty() ? (ownedFolders->logsFolder() / "sprigwells.log").string() : options_.logFile;
   if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);

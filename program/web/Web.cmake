@@ -22,8 +22,9 @@ target_link_options(sprigwells PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,addRunDependency,removeRunDependency,UTF8ToString]
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
+  --js-library ${CMAKE_CURRENT_LIST_DIR}/library.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[sw_sdl2_helpers]
   ${preload})
-set_property(TARGET sprigwells APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/index.html)
+set_property(TARGET sprigwells APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/library.js)
 
 # The page and the folders served beside it.
 add_custom_command(TARGET sprigwells POST_BUILD
