@@ -149,6 +149,12 @@ Status App::Init() {
   AudioOptions ao;
   ao.clipFolder = ownedFolders->packageFolder() / "Audio";
   ao.output = options_.headless ? AudioOutput::Null : AudioOutput::Mixer;
+#if defined(__EMSCRIPTEN__)
+  // A scripted page is a test: the browser keeps audio suspended until a
+  // person touches the page, so its sounds would never end. The null output
+  // keeps the timing a script expects, as in a headless run.
+  if (scripted) ao.output = AudioOutput::Null;
+#endif
   auto audio = std::make_unique<AudioSystem>(ao);
   audio->SetClock([] { return Engine::Get().time().time; });
   DeviceOptions dopt;
