@@ -114,15 +114,17 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
   Impl& d = *device->impl_;
   d.options = options;
 #if defined(__EMSCRIPTEN__)
-  // The page sizes the canvas: the game's resolution is its size in device pixels.
-  Uint32 flags = 0;
+  // The page sizes the canvas: the game's resolution is its size in device
+  // pixels, and the page's style stretches it over the window. Not resizable:
+  // SDL would shrink the drawing buffer to the canvas's CSS size.
+  Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : 0;
 #else
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
   if (options.headless)
     flags |= SDL_WINDOW_HIDDEN;
   else
     flags |= SDL_WINDOW_RESIZABLE;
+#endif
   int w = options.width, h = options.height;
 #if !defined(__EMSCRIPTEN__)
   if (!options.headless) {
