@@ -2,7 +2,7 @@
 // playwright-core, against the page served by sprigwells-server --web.
 //
 //   node tests/web/browser-tests.mjs --server BUILD/backend/sprigwells-server --site BUILD_WEB/site
-//        [--content DIR] [--shots DIR] [--only NAME]
+//        [--content DIR] [--shots DIR] [--scale css] [--only NAME]
 //
 // Chromium is the `chromium` on PATH, or $SW_CHROMIUM. Each test prints one
 // line; the exit status is the number of failed tests. Figures (first menu
@@ -24,8 +24,10 @@ const site = opt('site');
 const content = opt('content');
 const shots = opt('shots');
 const only = opt('only');
+// --scale css: screenshots at CSS pixels (small, for the docs) instead of device pixels.
+const scale = opt('scale', 'device');
 if (!serverBin || !site) {
-  console.error('usage: browser-tests.mjs --server PATH --site DIR [--content DIR] [--shots DIR] [--only NAME]');
+  console.error('usage: browser-tests.mjs --server PATH --site DIR [--content DIR] [--shots DIR] [--scale css] [--only NAME]');
   process.exit(2);
 }
 
@@ -218,10 +220,10 @@ const tests = {
       await page.goto(base);
       await menu;
       await page.waitForTimeout(1500);
-      await page.screenshot({ path: path.join(shots, `menu-${name}.png`) });
+      await page.screenshot({ path: path.join(shots, `menu-${name}.png`), scale });
       const status = await runScript(page, base, 'web_open_puzzle');
       if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
-      await page.screenshot({ path: path.join(shots, `puzzle-${name}.png`) });
+      await page.screenshot({ path: path.join(shots, `puzzle-${name}.png`), scale });
       await context.close();
     }
   },
