@@ -190,6 +190,35 @@ const tests = {
                                       log.slice(-30).join('\n'));
   },
 
+  // Two fingers spread on a tablet's canvas (the browser's touch events) zoom the picture.
+  async puzzle_pinch(browser, base) {
+    const { context, page } = await newPage(browser, sizes['tablet-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const width = async () => {
+      const state = await page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
+      const o = state.objects.find((x) => x.name === 'airplane' && x.active &&
+                                          x.components.some((c) => c.kind === 'HiddenObject'));
+      return o.rect[2];
+    };
+    const before = await width();
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: 384 - spread, y: 500, id: 0 }, { x: 384 + spread, y: 500, id: 1 }],
+    });
+    await touch('touchStart', 40);
+    for (let spread = 60; spread <= 240; spread += 20) {
+      await touch('touchMove', spread);
+      await page.waitForTimeout(30);
+    }
+    await touch('touchEnd', 0);
+    await page.waitForTimeout(500);
+    const after = await width();
+    await context.close();
+    console.log(`figure: pinch zoomed a hidden object from ${before} to ${after} px wide`);
+    if (!(after > before * 2)) throw new Error(`the pinch did not zoom (${before} -> ${after} px)`);
+  },
+
   // Frame times in a live puzzle: the game's work per frame and the browser's frame intervals.
   async puzzle_frame_times(browser, base) {
     const { context, page } = await newPage(browser, sizes['tablet-portrait']);
