@@ -1,8 +1,12 @@
 #include "program/App.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +17,9 @@
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/net/WebFiles.h"
+#endif
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/storage/AppFolders.h"
@@ -34,12 +41,36 @@
 #define SW_DEFAULT_PACKAGE_DIR ""
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// Hands the page each frame's work in milliseconds (its frame-time measure).
+EM_JS(void, PageFrame, (double ms), {
+  if (Module.swOnFrame) Module.swOnFrame(ms);
+});
+
+// The driver's dump of the live state, for the page's tests (Module._sw_page_dump).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sw_page_dump() {
+  static std::string dump;
+  dump = sw::DumpState();
+  return dump.c_str();
+}
+#endif
+
 namespace sw {
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr Color kClearColor = Color::Hex(0xbfe8ff);
+
+// The mouse plays finger 0 where the device has no touch screen; in the
+// browser always (a tablet's touches arrive as fingers of their own).
+bool MouseIsFinger() {
+#if defined(__EMSCRIPTEN__)
+  return true;
+#else
+  return !Input::touchSupported();
+#endif
+}
 
 }  // namespace
 
@@ -67,6 +98,11 @@ Status App::Init() {
   auto ownedFolders = std::make_unique<AppFolders>(std::move(folders.value()));
   dataDir_ = ownedFolders->dataFolder().string();
   packageDir_ = ownedFolders->packageFolder().string();
+#if defined(__EMSCRIPTEN__)
+  // The page preloads only what the first screen needs; the rest of the
+  // package lies beside the page and is fetched when asked for.
+  ServeFolderOverHttp(packageDir_, "package/");
+#endif
   std::string logFile =
       options_.logFile.empty() ? (ownedFolders->logsFolder() / "sprigwells.log").string() : options_.logFile;
   if (!Log::SetFile(logFile)) Log::Warning("log file '{}' cannot be opened", logFile);
@@ -124,6 +160,12 @@ Status App::Init() {
   AudioOptions ao;
   ao.clipFolder = ownedFolders->packageFolder() / "Audio";
   ao.output = options_.headless ? AudioOutput::Null : AudioOutput::Mixer;
+#if defined(__EMSCRIPTEN__)
+  // A scripted page is a test: the browser keeps audio suspended until a
+  // person touches the page, so its sounds would never end. The null output
+  // keeps the timing a script expects, as in a headless run.
+  if (scripted) ao.output = AudioOutput::Null;
+#endif
   auto audio = std::make_unique<AudioSystem>(ao);
   audio->SetClock([] { return Engine::Get().time().time; });
   DeviceOptions dopt;
@@ -194,10 +236,29 @@ Status App::Init() {
 int App::Run() {
   if (!options_.script.empty()) {
     Driver driver(*this);
+#if defined(__EMSCRIPTEN__)
+    // The page's tests read the outcome from the console.
+    scriptRunning_ = true;
+    const int status = driver.RunFile(options_.script);
+    scriptRunning_ = false;
+    SaveState();
+    std::printf("sprigwells: script %s ended with exit status %d\n", options_.script.c_str(), status);
+    std::fflush(stdout);
+    // The page plays on from where the script left the game.
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->StepFrame(); }, this, 0, false);
+    return status;
+#else
     return driver.RunFile(options_.script);
+#endif
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser calls each frame on its display's refresh.
+  emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->StepFrame(); }, this, 0, false);
+  return 0;
+#else
   while (!quit_) StepFrame();
   return 0;
+#endif
 }
 
 void App::StepFrame() {
@@ -211,7 +272,23 @@ void App::StepFrame() {
   }
   lastCounter_ = now;
   drewFrame_ = false;
+#if defined(__EMSCRIPTEN__)
+  const double frameStart = emscripten_get_now();
+#endif
   Engine::Get().Step(dt);
+#if defined(__EMSCRIPTEN__)
+  // The page's measures: each frame's work in milliseconds, and the moment
+  // each new active scene shows its first frame.
+  PageFrame(emscripten_get_now() - frameStart);
+  if (Scene* active = SceneManager::GetActiveScene(); active != nullptr && active->name() != shownScene_) {
+    shownScene_ = active->name();
+    std::printf("sprigwells: scene %s shown at %.0f ms\n", shownScene_.c_str(), emscripten_get_now());
+    std::fflush(stdout);
+  }
+  // A script's frames run inside one call from the page: each hands the
+  // browser its turn, so the frame is shown and network answers arrive.
+  if (scriptRunning_) emscripten_sleep(0);
+#endif
   if (skipUnchangedFrames_ && !drewFrame_) {
     WaitForNextFrame();
     return;
@@ -275,18 +352,15 @@ void App::PumpEvents() {
           SaveState();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-            !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && MouseIsFinger())
           Input::QueueTouchDown(0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
-            !Input::touchSupported())
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) && MouseIsFinger())
           Input::QueueTouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-            !Input::touchSupported())
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && MouseIsFinger())
           Input::QueueTouchUp(0);
         break;
       case SDL_FINGERDOWN:

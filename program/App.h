@@ -56,6 +56,9 @@ class App : public DriverHost {
   bool storeOpen_ = false;
   double fixedDt_ = 0;
   uint64_t lastCounter_ = 0;
+  // The browser build's last announced scene (see StepFrame).
+  std::string shownScene_;
+  bool scriptRunning_ = false;
 };
 
 }  // namespace sw

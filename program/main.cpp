@@ -8,6 +8,10 @@
 #include <malloc.h>
 #endif
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "program/App.h"
 #include "program/Options.h"
 
@@ -30,10 +34,21 @@ int main(int argc, char** argv) {
     std::fputs(sw::UsageText().c_str(), stdout);
     return 0;
   }
+#if defined(__EMSCRIPTEN__)
+  // In the browser the page's main loop calls the program after main returns:
+  // the program lives as long as the page.
+  auto* app = new sw::App(*options);
+  if (auto s = app->Init(); !s) {
+    std::fprintf(stderr, "sprigwells: %s\n", s.error().c_str());
+    return 2;
+  }
+  return app->Run();
+#else
   sw::App app(*options);
   if (auto s = app.Init(); !s) {
     std::fprintf(stderr, "sprigwells: %s\n", s.error().c_str());
     return 2;
   }
   return app.Run();
+#endif
 }

@@ -17,6 +17,7 @@ const char* UsageText() {
   --daily FILE           daily challenges by date ({"challenges": [{"date": ..., "id": ..., "path": ...}]})
   --game-config FILE     once listening, write the game's configuration for this server
   --log FILE             one line per request: method, path, status, milliseconds
+  --web DIR              serve the browser build's site (build/web/site) under /web/
   --fault RULE           STATUS:PATH, hang:PATH, garbage:PATH, slow:PATH:MS, close:PATH (repeatable)
   --threads N            worker threads (default 32)
 Once listening it prints "listening on http://HOST:PORT" on stdout.
@@ -71,6 +72,8 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, 
       o.gameConfigFile = v;
     } else if (a == "--log") {
       o.logFile = v;
+    } else if (a == "--web") {
+      o.webDir = v;
     } else if (a == "--fault") {
       if (!ParseFaultRule(v, error)) return std::nullopt;
       o.faults.push_back(v);

@@ -86,6 +86,25 @@ std::filesystem::path DefaultDataDir() {
   return "sprigwells-server-data";
 }
 
+namespace {
+
+// The game's configuration with the addresses under `u`.
+std::string GameConfigurationAt(const std::string& u) {
+  Json config;
+  config["API_BASE_PRODUCTION"] = u + "/api/v1";
+  config["API_BASE_STAGING"] = u + "/staging/api/v1";
+  config["PROD_AWS_S3"] = u + "/";
+  config["DEV_AWS_S3"] = u + "/test-content/";
+  config["PROD_SW_CONFIGURATION_JSON"] = u + "/documents/sw_configuration.json";
+  config["DEV_SW_CONFIGURATION_JSON"] = u + "/test-content/documents/sw_configuration.json";
+  config["PROD_SW_LOCALIZATION_JSON"] = u + "/documents/sw_localizations.json?versionId=";
+  config["DEV_SW_LOCALIZATION_JSON"] = u + "/test-content/documents/sw_localizations.json?versionId=";
+  config["CONNECTION_CHECK_URL"] = u + "/content.json";
+  return config.dump(2) + "\n";
+}
+
+}  // namespace
+
 struct Server::Impl {
   Context ctx;
   httplib::Server http;
@@ -188,6 +207,11 @@ std::string Server::Impl::Prepare() {
     ctx.daily = DailyCalendar::Rotation(index.daily);
   }
 
+  if (!o.webDir.empty()) {
+    std::error_code webError;
+    if (!std::filesystem::is_regular_file(o.webDir / "index.html", webError))
+      return "the page folder " + o.webDir.string() + " has no index.html (build the preset web)";
+  }
   if (!o.logFile.empty()) {
     log.open(o.logFile, std::ios::app);
     if (!log) return "cannot open the log " + o.logFile.string();
@@ -207,6 +231,16 @@ void Server::Impl::ServeContent(httplib::Response& res, const std::string& relat
 }
 
 void Server::Impl::Routes() {
+  // The browser build's page, on the same origin as the API and the content.
+  // Its config.json hands the page this server's addresses.
+  if (const auto& web = ctx.options.webDir; !web.empty()) {
+    http.Get("/web/config.json", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Cache-Control", "no-cache");
+      res.set_content(GameConfigurationAt(ctx.publicUrl), "application/json");
+    });
+    http.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
+    http.set_mount_point("/web", web.string(), {{"Cache-Control", "no-cache"}});
+  }
   // Content: the platform trees, under the production base and the test base alike.
   const std::string test = "(?:/test-content)?";
   http.Get(test + R"(/((?:ios|android)/.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -407,19 +441,13 @@ std::string Server::ListenUrl() const {
          std::to_string(impl_->port);
 }
 
+std::string Server::PageUrl() const {
+  if (impl_->ctx.options.webDir.empty()) return {};
+  return impl_->ctx.publicUrl + "/web/";
+}
+
 std::string Server::GameConfiguration() const {
-  const std::string& u = impl_->ctx.publicUrl;
-  Json config;
-  config["API_BASE_PRODUCTION"] = u + "/api/v1";
-  config["API_BASE_STAGING"] = u + "/staging/api/v1";
-  config["PROD_AWS_S3"] = u + "/";
-  config["DEV_AWS_S3"] = u + "/test-content/";
-  config["PROD_SW_CONFIGURATION_JSON"] = u + "/documents/sw_configuration.json";
-  config["DEV_SW_CONFIGURATION_JSON"] = u + "/test-content/documents/sw_configuration.json";
-  config["PROD_SW_LOCALIZATION_JSON"] = u + "/documents/sw_localizations.json?versionId=";
-  config["DEV_SW_LOCALIZATION_JSON"] = u + "/test-content/documents/sw_localizations.json?versionId=";
-  config["CONNECTION_CHECK_URL"] = u + "/content.json";
-  return config.dump(2) + "\n";
+  return GameConfigurationAt(impl_->ctx.publicUrl);
 }
 
 }  // namespace sprig::server

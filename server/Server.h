@@ -48,6 +48,7 @@ struct ServerOptions {
   std::filesystem::path dailyFile;         // empty: the built-in rotation
   std::filesystem::path gameConfigFile;    // written once listening, when set
   std::filesystem::path logFile;           // one line per request, when set
+  std::filesystem::path webDir;            // the browser build's site, served under /web/, when set
   std::vector<std::string> faults;
   int threads = 32;
   ServerLimits limits;
@@ -74,6 +75,9 @@ class Server {
   std::string PublicUrl() const;
   // "http://HOST:PORT" of the socket it listens on.
   std::string ListenUrl() const;
+
+  // The address of the browser build's page ("http://HOST:PORT/web/"), empty without --web.
+  std::string PageUrl() const;
 
   // The game's configuration file (the format of config/config.json) with this
   // server's addresses.

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "listening on " << server.ListenUrl() << std::endl;
+  if (const auto page = server.PageUrl(); !page.empty()) std::cout << "page at " << page << std::endl;
   int signal = 0;
   sigwait(&stopSignals, &signal);
   server.Stop();

@@ -135,12 +135,20 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
   std::unique_ptr<RenderDevice> device(new RenderDevice());
   Impl& d = *device->impl_;
   d.options = options;
+#if defined(__EMSCRIPTEN__)
+  // The page sizes the canvas: the game's resolution is its size in device
+  // pixels, and the page's style stretches it over the window. Not resizable:
+  // SDL would shrink the drawing buffer to the canvas's CSS size.
+  Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : 0;
+#else
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.headless)
     flags |= SDL_WINDOW_HIDDEN;
   else
     flags |= SDL_WINDOW_RESIZABLE;
+#endif
   int w = options.width, h = options.height;
+#if !defined(__EMSCRIPTEN__)
   if (!options.headless) {
     // Keep a tall phone screen inside the desktop: scale the window, not the game's resolution.
     SDL_DisplayMode mode;
@@ -150,6 +158,7 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
       h = static_cast<int>(static_cast<float>(h) * s);
     }
   }
+#endif
   d.window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!d.window) return MakeError(std::string("window cannot be created: ") + SDL_GetError());

@@ -1,5 +1,9 @@
 #include "engine/storage/Files.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/storage/WebPersist.h"
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +140,9 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::span<const std::u
   if (int error = fd.Close()) return fail("cannot close", error);
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
   SyncFolder(folder);
+#if defined(__EMSCRIPTEN__)
+  RequestWebPersist();
+#endif
   return Status::Ok();
 }
 
@@ -153,6 +160,9 @@ Status DeleteFile(const std::filesystem::path& path) {
   }
   if (S_ISDIR(info.st_mode)) return MakeError("cannot delete '" + path.string() + "': it is a folder");
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FileError("cannot delete", path, errno);
+#if defined(__EMSCRIPTEN__)
+  RequestWebPersist();
+#endif
   return Status::Ok();
 }
 

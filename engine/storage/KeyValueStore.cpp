@@ -7,6 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/storage/WebPersist.h"
+#endif
 
 namespace sw {
 namespace {
@@ -416,6 +419,9 @@ Status KeyValueStore::Save() {
   if ((rc = db_->Exec("COMMIT")) != SQLITE_OK) return failed(rc, "commit");
   pending_.clear();
   clearFirst_ = false;
+#if defined(__EMSCRIPTEN__)
+  RequestWebPersist();
+#endif
   return Status::Ok();
 }
 

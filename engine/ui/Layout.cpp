@@ -252,7 +252,7 @@ void LayoutController::OnDisable() {
 
 void LayoutController::HashInputs(LayoutHash& h) const {
   h.Add(transform().rect().size());
-  h.Add(object()->childCount());
+  h.Add(static_cast<uint64_t>(object()->childCount()));
 }
 
 uint64_t LayoutController::Signature() const {

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -47,8 +49,19 @@ std::optional<float> ToFloat(const Json& v) {
     while (end > begin && std::isspace(static_cast<unsigned char>(s[end - 1]))) --end;
     if (begin < end && s[begin] == '+') ++begin;
     if (begin == end) return std::nullopt;
+#if defined(__EMSCRIPTEN__)
+    // The browser build's libc++ reads no floating point with from_chars:
+    // strtod in the "C" locale, without its hexadecimal form.
+    const std::string text = s.substr(begin, end - begin);
+    if (text.find_first_of("xX") != std::string::npos) return std::nullopt;
+    char* stop = nullptr;
+    errno = 0;
+    d = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+#else
     auto [ptr, ec] = std::from_chars(s.data() + begin, s.data() + end, d);
     if (ec != std::errc() || ptr != s.data() + end) return std::nullopt;
+#endif
   } else {
     return std::nullopt;
   }

@@ -1,0 +1,281 @@
+// Browser tests of the web build (docs/web.md): Debian's Chromium, driven by
+// playwright-core, against the page served by sprigwells-server --web.
+//
+//   node tests/web/browser-tests.mjs --server BUILD/backend/sprigwells-server --site BUILD_WEB/site
+//        [--content DIR] [--shots DIR] [--scale css] [--only NAME]
+//
+// Chromium is the `chromium` on PATH, or $SW_CHROMIUM. Each test prints one
+// line; the exit status is the number of failed tests. Figures (first menu
+// frame, frame times, first download) are printed as "figure: ..." lines.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const argv = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = argv.indexOf('--' + name);
+  return i >= 0 ? argv[i + 1] : fallback;
+};
+const serverBin = opt('server');
+const site = opt('site');
+const content = opt('content');
+const shots = opt('shots');
+const only = opt('only');
+// --scale css: screenshots at CSS pixels (small, for the docs) instead of device pixels.
+const scale = opt('scale', 'device');
+if (!serverBin || !site) {
+  console.error('usage: browser-tests.mjs --server PATH --site DIR [--content DIR] [--shots DIR] [--scale css] [--only NAME]');
+  process.exit(2);
+}
+
+function findChromium() {
+  if (process.env.SW_CHROMIUM) return process.env.SW_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH (set SW_CHROMIUM)');
+}
+
+// The reference server on a free port, with a data folder of its own.
+async function startServer() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'sw-web-server-'));
+  const args = ['--port', '0', '--data', data, '--web', site];
+  if (content) args.push('--content', content);
+  const child = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/^page at (\S+)/m);
+      if (m) resolve(m[1]);
+    });
+    child.on('exit', (code) => reject(new Error('the server ended with ' + code)));
+  });
+  return { child, url, data };
+}
+
+async function launch() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--use-angle=swiftshader',
+                '--enable-unsafe-swiftshader'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: findChromium(), args, headless: true });
+}
+
+// Waits for a console line matching `re`; rejects after `ms`.
+function consoleLine(page, re, ms) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no console line ' + re + ' within ' + ms + ' ms')), ms);
+    page.on('console', (m) => {
+      const match = m.text().match(re);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match);
+      }
+    });
+  });
+}
+
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+// The desktop's default game size (1080x1920), which the e2e scripts were written at.
+const desktopSize = { width: 360, height: 640, deviceScaleFactor: 3 };
+const sizes = {
+  'phone-portrait': { width: 390, height: 844, deviceScaleFactor: 3 },
+  'phone-landscape': { width: 844, height: 390, deviceScaleFactor: 3 },
+  'tablet-portrait': { width: 768, height: 1024, deviceScaleFactor: 2 },
+  'tablet-landscape': { width: 1024, height: 768, deviceScaleFactor: 2 },
+};
+
+async function newPage(browser, size = sizes['phone-portrait']) {
+  const context = await browser.newContext({ viewport: { width: size.width, height: size.height },
+                                             deviceScaleFactor: size.deviceScaleFactor, hasTouch: true,
+                                             isMobile: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  return { context, page, log };
+}
+
+// Runs a driver script in the page; resolves with its exit status.
+async function runScript(page, base, name, ms = 240000) {
+  const ended = consoleLine(page, /sprigwells: script \S+ ended with exit status (\d+)/, ms);
+  await page.goto(base + '?script=' + name);
+  return Number((await ended)[1]);
+}
+
+const tests = {
+  // The page's first download and the first menu frame after navigation.
+  async first_menu_frame(browser, base) {
+    const bytes = ['sprigwells.js', 'sprigwells.wasm', 'sprigwells.data', 'index.html']
+      .map((f) => gzipSize(path.join(site, f)));
+    const total = bytes.reduce((a, b) => a + b, 0);
+    console.log(`figure: first download gzipped ${(total / 1048576).toFixed(2)} MiB ` +
+                `(script ${(bytes[0] / 1048576).toFixed(2)}, wasm ${(bytes[1] / 1048576).toFixed(2)}, ` +
+                `preloaded data ${(bytes[2] / 1048576).toFixed(2)}, page ${(bytes[3] / 1024).toFixed(1)} KiB)`);
+    const { context, page, log } = await newPage(browser);
+    const first = consoleLine(page, /sprigwells: scene (\S+) shown at (\d+) ms/, 60000);
+    const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown at (\d+) ms/, 60000);
+    await page.goto(base);
+    const firstAt = Number((await first)[2]);
+    const at = Number((await menu)[1]);
+    // The start scene shows the studio's logo for 3 s by design before the menu.
+    console.log(`figure: first frame (${(await first)[1]}) ${firstAt} ms after navigation, ` +
+                `first menu frame ${at} ms (${at - firstAt - 3000} ms beyond the logo's 3 s)`);
+    const gl = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, cssW: c.clientWidth, dpr: devicePixelRatio };
+    });
+    await context.close();
+    if (gl.w !== Math.round(gl.cssW * gl.dpr)) throw new Error(`canvas ${gl.w} px wide for ${gl.cssW} css px at ${gl.dpr}`);
+    if (log.some((l) => /WebGL|pageerror/i.test(l) && /error|fail/i.test(l))) throw new Error(log.join('\n'));
+    if (total > 8 * 1048576) throw new Error('the first download is over 8 MiB gzipped');
+    if (firstAt > 3000) throw new Error('the first frame took over 3 s');
+    if (at - firstAt - 3000 > 3000) throw new Error('the menu took over 3 s beyond the logo');
+  },
+
+  // A starter puzzle played to the win screen by the desktop's driver script;
+  // after a reload the stars are still kept (IndexedDB).
+  async puzzle_stars_kept(browser, base) {
+    const { context, page, log } = await newPage(browser, desktopSize);
+    const first = await runScript(page, base, 'puzzle_play');
+    if (first !== 0) throw new Error('puzzle_play ended with ' + first + '\n' + log.slice(-30).join('\n'));
+    await page.waitForFunction(() => window.swPersistIdle() && (window.swPersisted || 0) > 0, null,
+                               { timeout: 10000 });
+    const second = await runScript(page, base, 'puzzle_play.second');
+    await context.close();
+    if (second !== 0) throw new Error('after the reload the stars are gone (exit ' + second + ')\n' +
+                                      log.slice(-30).join('\n'));
+  },
+
+  // A starter puzzle played to the win screen by touches on the canvas, where
+  // the dump shows each hidden object; after a reload the stars are kept.
+  async puzzle_by_taps(browser, base) {
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const dump = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
+    const dpr = sizes['phone-portrait'].deviceScaleFactor;
+    const tapObject = async (name) => {
+      const state = await dump();
+      const o = state.objects.find((x) => x.name === name && x.active &&
+                                          x.components.some((c) => c.kind === 'HiddenObject'));
+      if (!o) throw new Error('no hidden object ' + name + ' on screen');
+      await page.touchscreen.tap((o.rect[0] + o.rect[2] / 2) / dpr, (o.rect[1] + o.rect[3] / 2) / dpr);
+      await page.waitForTimeout(150);
+    };
+    for (const name of ['airplane', 'star', 'umbrella', 'parrot', 'owl']) await tapObject(name);
+    await page.waitForTimeout(3000);  // the found objects leave the tray; the last one comes in
+    await tapObject('butterfly');
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes
+                                       .includes('_Scenes/WinScreen'), null, { timeout: 20000 });
+    await page.waitForFunction(() => window.swPersistIdle() && (window.swPersisted || 0) > 0, null,
+                               { timeout: 10000 });
+    if (shots) await page.screenshot({ path: path.join(shots, 'win-by-taps.png') });
+    const second = await runScript(page, base, 'puzzle_play.second');
+    await context.close();
+    if (second !== 0) throw new Error('after the reload the stars are gone (exit ' + second + ')\n' +
+                                      log.slice(-30).join('\n'));
+  },
+
+  // Two fingers spread on a tablet's canvas (the browser's touch events) zoom the picture.
+  async puzzle_pinch(browser, base) {
+    const { context, page } = await newPage(browser, sizes['tablet-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const width = async () => {
+      const state = await page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
+      const o = state.objects.find((x) => x.name === 'airplane' && x.active &&
+                                          x.components.some((c) => c.kind === 'HiddenObject'));
+      return o.rect[2];
+    };
+    const before = await width();
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: 384 - spread, y: 500, id: 0 }, { x: 384 + spread, y: 500, id: 1 }],
+    });
+    await touch('touchStart', 40);
+    for (let spread = 60; spread <= 240; spread += 20) {
+      await touch('touchMove', spread);
+      await page.waitForTimeout(30);
+    }
+    await touch('touchEnd', 0);
+    await page.waitForTimeout(500);
+    const after = await width();
+    await context.close();
+    console.log(`figure: pinch zoomed a hidden object from ${before} to ${after} px wide`);
+    if (!(after > before * 2)) throw new Error(`the pinch did not zoom (${before} -> ${after} px)`);
+  },
+
+  // Frame times in a live puzzle: the game's work per frame and the browser's frame intervals.
+  async puzzle_frame_times(browser, base) {
+    const { context, page } = await newPage(browser, sizes['tablet-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    await page.evaluate(() => { swFrames.work.length = 0; swFrames.intervals.length = 0; });
+    await page.waitForTimeout(5000);
+    const f = await page.evaluate(() => ({ work: swFrames.work.slice(), intervals: swFrames.intervals.slice() }));
+    await context.close();
+    const stats = (a) => {
+      const s = a.slice().sort((x, y) => x - y);
+      const q = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))];
+      return `mean ${(s.reduce((x, y) => x + y, 0) / s.length).toFixed(2)} ms, median ${q(0.5).toFixed(2)}, ` +
+             `p95 ${q(0.95).toFixed(2)}, max ${s[s.length - 1].toFixed(2)} over ${s.length} frames`;
+    };
+    console.log('figure: puzzle frame work (1536x2048 device px) ' + stats(f.work));
+    console.log('figure: puzzle frame intervals ' + stats(f.intervals));
+    if (f.work.length < 60) throw new Error('fewer than 60 frames in 5 s');
+  },
+
+  // The menu and a puzzle at a phone and a tablet size, portrait and landscape.
+  async screenshots(browser, base) {
+    if (!shots) return;
+    fs.mkdirSync(shots, { recursive: true });
+    for (const [name, size] of Object.entries(sizes)) {
+      const { context, page } = await newPage(browser, size);
+      const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown/, 60000);
+      await page.goto(base);
+      await menu;
+      await page.waitForTimeout(1500);
+      await page.screenshot({ path: path.join(shots, `menu-${name}.png`), scale });
+      const status = await runScript(page, base, 'web_open_puzzle');
+      if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+      await page.screenshot({ path: path.join(shots, `puzzle-${name}.png`), scale });
+      await context.close();
+    }
+  },
+};
+
+const server = await startServer();
+const browser = await launch();
+let failed = 0;
+try {
+  for (const [name, test] of Object.entries(tests)) {
+    if (only && only !== name) continue;
+    const started = Date.now();
+    try {
+      await test(browser, server.url);
+      console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAILED ${name}: ${e.message}`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.child.kill('SIGTERM');
+  fs.rmSync(server.data, { recursive: true, force: true });
+}
+process.exit(failed);
