@@ -1,12 +1,29 @@
 #include "game/puzzle/PuzzleManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "game/puzzle/HintButton.h"
 #include "game/puzzle/PausePanel.h"
 
 namespace sprig {
+
+Sprites LoadImages(sw::Bundle& bundle, const char* name) {
+  auto kind = bundle.KindOf(name);
+  if (!kind) return {};
+  if (*kind == sw::BundleAssetKind::Sheet) {
+    auto sheet = bundle.LoadSheet(name);
+    if (sheet) return *sheet;
+    sw::Log::Error("brask error: the images '{}' of bundle '{}' cannot be read: {}", name, bundle.name(),
+                   sheet.error());
+    return {};
+  }
+  if (*kind == sw::BundleAssetKind::Sprite) {
+    if (auto sprite = bundle.LoadSprite(name)) return {*sprite};
+  }
+  return {};
+}
 namespace {
 
 // The bundle handed over waits in a class-wide value until the scene takes

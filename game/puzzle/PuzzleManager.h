@@ -21,6 +21,10 @@ class PausePanel;
 
 using Sprites = std::vector<std::shared_ptr<sw::Sprite>>;
 
+// Every image of a named multi-image asset of a puzzle or race bundle (a sheet,
+// or a single sprite); none when it is missing or cannot be read (logged).
+Sprites LoadImages(sw::Bundle& bundle, const char* name);
+
 // The device's back key.
 class IAndroidHardwareBackButtonHandler {
  public:

@@ -30,24 +30,6 @@ sw::Ref<T> FindComponent(const char* objectName) {
   return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
 }
 
-// Every image of a named multi-image asset (a sheet, or a single sprite); none when it is missing.
-Sprites LoadImages(sw::Bundle& bundle, const char* name) {
-  auto kind = bundle.KindOf(name);
-  if (!kind) return {};
-  if (*kind == sw::BundleAssetKind::Sheet) {
-    auto sheet = bundle.LoadSheet(name);
-    if (sheet) return *sheet;
-    sw::Log::Error("brask error: the images '{}' of bundle '{}' cannot be read: {}", name, bundle.name(),
-                   sheet.error());
-    return {};
-  }
-  if (*kind == sw::BundleAssetKind::Sprite) {
-    auto sprite = bundle.LoadSprite(name);
-    if (sprite) return {*sprite};
-  }
-  return {};
-}
-
 void SetButtonEnabled(sw::Object* o, bool enabled) {
   if (!o) return;
   if (auto* button = o->GetComponent<sw::Button>()) button->SetEnabled(enabled);

@@ -40,23 +40,6 @@ sw::Ref<T> FindComponent(const char* objectName) {
   return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
 }
 
-// Every image of a named multi-image asset (a sheet, or a single sprite); none when it is missing.
-Sprites LoadImages(sw::Bundle& bundle, const char* name) {
-  auto kind = bundle.KindOf(name);
-  if (!kind) return {};
-  if (*kind == sw::BundleAssetKind::Sheet) {
-    auto sheet = bundle.LoadSheet(name);
-    if (sheet) return *sheet;
-    sw::Log::Error("brask error: the images '{}' of bundle '{}' cannot be read: {}", name, bundle.name(),
-                   sheet.error());
-    return {};
-  }
-  if (*kind == sw::BundleAssetKind::Sprite) {
-    if (auto sprite = bundle.LoadSprite(name)) return {*sprite};
-  }
-  return {};
-}
-
 // "sw_image1", "sw_image2", ... as long as they follow one another without a gap.
 Sprites LoadPictures(sw::Bundle& bundle) {
   Sprites pictures;
