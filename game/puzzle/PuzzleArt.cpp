@@ -1,5 +1,7 @@
 #include "game/puzzle/PuzzleArt.h"
 
+#include <vector>
+
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -43,6 +45,19 @@ std::shared_ptr<sw::Sprite> PuzzleArt::UiSprite(std::string_view name) {
                                              sw::Vec2{0.5f, 0.5f}, BorderOf(name));
   resources.Add<sw::Sprite>(key, sprite);
   return sprite;
+}
+
+std::shared_ptr<sw::Texture> PuzzleArt::VerticalGradient(std::string name, sw::Color top, sw::Color bottom) {
+  constexpr int kHeight = 128;
+  std::vector<uint8_t> px(static_cast<size_t>(kHeight) * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
+    px[static_cast<size_t>(y) * 4 + 0] = c.R8();
+    px[static_cast<size_t>(y) * 4 + 1] = c.G8();
+    px[static_cast<size_t>(y) * 4 + 2] = c.B8();
+    px[static_cast<size_t>(y) * 4 + 3] = 255;
+  }
+  return sw::Texture::FromPixels(std::move(name), 1, kHeight, std::move(px));
 }
 
 }  // namespace sprig

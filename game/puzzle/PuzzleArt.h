@@ -5,9 +5,12 @@
 // borders include them.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/assets/Sprite.h"
+#include "engine/assets/Texture.h"
+#include "engine/math/Color.h"
 
 namespace sprig {
 
@@ -18,6 +21,9 @@ class PuzzleArt {
   // "<package>/UI/<name>.png" as a sprite (with a nine-patch border for the
   // panels and pill buttons), or null when the package has no such picture.
   static std::shared_ptr<sw::Sprite> UiSprite(std::string_view name);
+  // A one-pixel-wide texture from `top` to `bottom` (128 rows), for backdrops
+  // stretched over a screen.
+  static std::shared_ptr<sw::Texture> VerticalGradient(std::string name, sw::Color top, sw::Color bottom);
 };
 
 }  // namespace sprig

@@ -43,19 +43,6 @@ constexpr sw::Color kSkyTop = sw::Color::Hex(0x9fd8ff);
 constexpr sw::Color kSkyBottom = sw::Color::Hex(0xd9f7e4);
 constexpr sw::Color kGold = sw::Color::Hex(0xffd23f);
 
-std::shared_ptr<sw::Texture> Gradient(sw::Color top, sw::Color bottom) {
-  constexpr int kHeight = 128;
-  std::vector<uint8_t> px(static_cast<size_t>(kHeight) * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
-    px[static_cast<size_t>(y) * 4 + 0] = c.R8();
-    px[static_cast<size_t>(y) * 4 + 1] = c.G8();
-    px[static_cast<size_t>(y) * 4 + 2] = c.B8();
-    px[static_cast<size_t>(y) * 4 + 3] = 255;
-  }
-  return sw::Texture::FromPixels("puzzle_backdrop", 1, kHeight, std::move(px));
-}
-
 sw::Object* Rect(const char* name, sw::Object* parent, sw::Vec2 anchorMin, sw::Vec2 anchorMax,
                  sw::Vec2 position, sw::Vec2 sizeDelta) {
   sw::Object* o = sw::Object::CreateRect(name, parent);
@@ -259,7 +246,7 @@ void BuildPuzzleScene(sw::Scene&) {
   sw::Object* backdrop = sw::Object::CreateRect("Backdrop", canvas);
   backdrop->transform().StretchToParent();
   auto* sky = backdrop->AddComponent<sw::RawImage>();
-  sky->SetTexture(Gradient(kSkyTop, kSkyBottom));
+  sky->SetTexture(PuzzleArt::VerticalGradient("puzzle_backdrop", kSkyTop, kSkyBottom));
   sky->raycastTarget = false;
 
   // The picture area: the zoomed picture is clipped to it.

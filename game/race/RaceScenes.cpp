@@ -52,19 +52,6 @@ constexpr sw::Color kSkyBottom = sw::Color::Hex(0xffb38a);
 constexpr sw::Color kGold = sw::Color::Hex(0xffd23f);
 constexpr sw::Color kRaceOrange = sw::Color::Hex(0xff8c42);
 
-std::shared_ptr<sw::Texture> Gradient(sw::Color top, sw::Color bottom) {
-  constexpr int kHeight = 128;
-  std::vector<uint8_t> px(static_cast<size_t>(kHeight) * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
-    px[static_cast<size_t>(y) * 4 + 0] = c.R8();
-    px[static_cast<size_t>(y) * 4 + 1] = c.G8();
-    px[static_cast<size_t>(y) * 4 + 2] = c.B8();
-    px[static_cast<size_t>(y) * 4 + 3] = 255;
-  }
-  return sw::Texture::FromPixels("race_backdrop", 1, kHeight, std::move(px));
-}
-
 // Two columns of black and white squares, as on a start line.
 std::shared_ptr<sw::Texture> Checkers() {
   constexpr int kSquare = 24, kWidth = 2 * kSquare, kHeight = 40 * kSquare;
@@ -166,7 +153,8 @@ void BuildStrip(sw::Object* area) {
   // What the child sees once the strip has gone by: the finish, over the whole screen.
   sw::Object* end = LeftColumn("EndScreen", moving, -2 * 1080, 1080);
   auto* endImage = end->AddComponent<sw::RawImage>();
-  endImage->SetTexture(Gradient(sw::Color::Hex(0xfff4c2), sw::Color::Hex(0xffd27a)));
+  endImage->SetTexture(
+      PuzzleArt::VerticalGradient("race_backdrop", sw::Color::Hex(0xfff4c2), sw::Color::Hex(0xffd27a)));
   endImage->raycastTarget = false;
   sw::Object* flag = Rect("EndFlag", end, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {360, 360});
   ArtImage(flag, "crown_on", kGold)->raycastTarget = false;
@@ -265,7 +253,7 @@ void BuildRaceScene(sw::Scene&) {
   sw::Object* backdrop = sw::Object::CreateRect("Backdrop", ui);
   backdrop->transform().StretchToParent();
   auto* sky = backdrop->AddComponent<sw::RawImage>();
-  sky->SetTexture(Gradient(kSkyTop, kSkyBottom));
+  sky->SetTexture(PuzzleArt::VerticalGradient("race_backdrop", kSkyTop, kSkyBottom));
   sky->raycastTarget = false;
 
   sw::Object* area = sw::Object::CreateRect("RaceArea", ui);
