@@ -76,19 +76,20 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
   if (!WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
-SceneSpec SpecOf(const PuzzlePlan& plan) {
+}  // namespace
+
+SceneSpec SceneOf(const PuzzlePlan& plan) {
   SceneSpec spec;
   spec.seed = plan.BundleName();
   spec.theme = plan.theme;
   spec.width = plan.Width();
   spec.height = plan.Height();
   spec.hidden = plan.hidden;
+  spec.difficulty = plan.difficulty;
   if (plan.kind == PuzzleKind::Racer)
     for (int i = 1; i < plan.pictures; ++i) spec.seams.push_back(i * kRacePictureWidth);
   return spec;
 }
-
-}  // namespace
 
 std::string DefinitionJson(const PuzzlePlan& plan, const Composition& composition) {
   ordered_json doc;
@@ -109,7 +110,7 @@ std::string DefinitionJson(const PuzzlePlan& plan, const Composition& compositio
 
 PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposition) {
   PuzzleOutput out;
-  Composition comp = Compose(SpecOf(plan), art);
+  Composition comp = Compose(SceneOf(plan), art);
   out.definition = DefinitionJson(plan, comp);
 
   std::vector<std::pair<std::string, const Surface*>> cutouts;
