@@ -39,6 +39,44 @@ double OverlapFraction(const PixelRect& a, const PixelRect& b) {
   return smaller > 0 ? (static_cast<double>(ix) * iy) / smaller : 0;
 }
 
+// Themes whose objects would not look lost in a theme's pictures: the decoys
+// beyond the theme's own come from them.
+std::vector<Theme> Neighbours(Theme theme) {
+  switch (theme) {
+    case Theme::Sky:
+      return {Theme::Spring, Theme::Garden};
+    case Theme::Sea:
+      return {Theme::Beach, Theme::Summer};
+    case Theme::Forest:
+      return {Theme::Garden, Theme::Fall};
+    case Theme::Farm:
+      return {Theme::Garden, Theme::Fall};
+    case Theme::Kitchen:
+      return {Theme::Party, Theme::Farm};
+    case Theme::Space:
+      return {Theme::Playroom, Theme::Sky};
+    case Theme::Town:
+      return {Theme::Playroom, Theme::Party};
+    case Theme::Garden:
+      return {Theme::Spring, Theme::Forest};
+    case Theme::Playroom:
+      return {Theme::Party, Theme::Town};
+    case Theme::Party:
+      return {Theme::Kitchen, Theme::Playroom};
+    case Theme::Beach:
+      return {Theme::Summer, Theme::Sea};
+    case Theme::Spring:
+      return {Theme::Garden, Theme::Sky};
+    case Theme::Summer:
+      return {Theme::Beach, Theme::Sea};
+    case Theme::Fall:
+      return {Theme::Forest, Theme::Farm};
+    case Theme::Winter:
+      return {Theme::Party, Theme::Playroom};
+  }
+  return {};
+}
+
 }  // namespace
 
 Surface MakeCutout(Twemoji& art, const std::string& code, int size, double rotation) {
@@ -268,9 +306,15 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
   std::vector<std::string> themed, others;
   for (const auto& k : ThemeObjects(spec.theme))
     if (!avoid.count(k)) themed.push_back(k);
-  for (const auto& o : Palette())
-    if (!avoid.count(o.key) && std::find(themed.begin(), themed.end(), o.key) == themed.end())
-      others.push_back(o.key);
+  const auto addOthers = [&](const std::vector<std::string>& keys) {
+    for (const auto& k : keys)
+      if (!avoid.count(k) && std::find(themed.begin(), themed.end(), k) == themed.end() &&
+          std::find(others.begin(), others.end(), k) == others.end())
+        others.push_back(k);
+  };
+  for (Theme t : Neighbours(spec.theme)) addOthers(ThemeObjects(t));
+  if (others.size() < 12)
+    for (const auto& o : Palette()) addOthers({o.key});
   std::map<std::string, int> uses;  // each decoy at most twice, so the picture stays varied
   const int decoys = static_cast<int>(std::lround(diff.decoysPerMegapixel * W * H / 1e6));
   for (int i = 0, attempts = 0; i < decoys && attempts < decoys * 40; ++attempts) {

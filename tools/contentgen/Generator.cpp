@@ -274,7 +274,33 @@ int RunPreview(const Options& options, const std::string& outPng) {
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {
     outputs[static_cast<std::size_t>(i)] = BuildPuzzle(plan.puzzles[static_cast<std::size_t>(i)], art, true);
   });
-  return WriteContactSheets(plan, outputs, outPng);
+  if (const int rc = WriteContactSheets(plan, outputs, outPng); rc != 0) return rc;
+
+  // Every theme at the start, the middle and the end of the curve.
+  std::vector<PuzzlePlan> samples;
+  for (Theme theme : {Theme::Sky, Theme::Sea, Theme::Forest, Theme::Farm, Theme::Kitchen, Theme::Space,
+                      Theme::Town, Theme::Garden, Theme::Playroom, Theme::Party, Theme::Beach, Theme::Spring,
+                      Theme::Summer, Theme::Fall, Theme::Winter}) {
+    const std::vector<std::string>& pool = ThemeObjects(theme);
+    for (const auto& [level, count] : {std::pair{0.0, 6}, std::pair{0.5, 10}, std::pair{1.0, 15}}) {
+      PuzzlePlan p;
+      p.id = fmt::format("{}-{:.0f}", ThemeName(theme), level * 100);
+      p.theme = theme;
+      for (int i = 0; i < count && i < static_cast<int>(pool.size()); ++i) {
+        HiddenSpec h;
+        h.key = pool[static_cast<std::size_t>(i)];
+        h.name = h.key;
+        p.hidden.push_back(h);
+      }
+      ApplyDifficulty(p, level);
+      samples.push_back(std::move(p));
+    }
+  }
+  std::vector<PuzzleOutput> sampled(samples.size());
+  ParallelFor(static_cast<int>(samples.size()), Jobs(options), [&](int i) {
+    sampled[static_cast<std::size_t>(i)] = BuildPuzzle(samples[static_cast<std::size_t>(i)], art, true);
+  });
+  return WriteLevelSheets(samples, sampled, outPng);
 }
 
 }  // namespace sw::contentgen

@@ -72,6 +72,23 @@ std::string ThumbnailSpriteName(const std::string& appUid) {
   return "thumb_" + appUid;
 }
 
+// A stream of its own, so the objects the plan picked (and the tests and
+// scripts that name them) stay what they are.
+void ApplyDifficulty(PuzzlePlan& p, double level) {
+  p.difficulty = DifficultyAt(level);
+  const Difficulty& d = p.difficulty;
+  const ThemeRange range = RangeOf(p.theme);
+  // Race pictures are 1024 high: their objects are drawn a fifth smaller.
+  const double scale = range.sizeScale * (p.kind == PuzzleKind::Racer ? 0.8 : 1.0);
+  const int maxTurn = std::min(d.maxTurn, range.maxTurn);
+  Random rng(Random::SeedFrom("difficulty/" + p.BundleName()));
+  for (HiddenSpec& h : p.hidden) {
+    h.size = static_cast<int>(std::lround(rng.Int(d.minSize, d.maxSize) * scale));
+    h.rotation = 0;
+    if (rng.Chance(d.turnShare)) h.rotation = rng.Int(10, std::max(10, maxTurn)) * (rng.Chance(0.5) ? 1 : -1);
+  }
+}
+
 namespace {
 
 // Picks the hidden objects of one picture: distinct objects of the theme, one
@@ -109,24 +126,6 @@ std::vector<HiddenSpec> PickHidden(Random& rng, Theme theme, int count, bool pai
   }
   if (!anyTurned) out.front().rotation = 25;
   return out;
-}
-
-// Draws the objects of a puzzle at the sizes and turns of its difficulty.
-// A stream of its own, so the objects the plan picked (and the tests and
-// scripts that name them) stay what they are.
-void ApplyDifficulty(PuzzlePlan& p, double level) {
-  p.difficulty = DifficultyAt(level);
-  const Difficulty& d = p.difficulty;
-  const ThemeRange range = RangeOf(p.theme);
-  // Race pictures are 1024 high: their objects are drawn a fifth smaller.
-  const double scale = range.sizeScale * (p.kind == PuzzleKind::Racer ? 0.8 : 1.0);
-  const int maxTurn = std::min(d.maxTurn, range.maxTurn);
-  Random rng(Random::SeedFrom("difficulty/" + p.BundleName()));
-  for (HiddenSpec& h : p.hidden) {
-    h.size = static_cast<int>(std::lround(rng.Int(d.minSize, d.maxSize) * scale));
-    h.rotation = 0;
-    if (rng.Chance(d.turnShare)) h.rotation = rng.Int(10, std::max(10, maxTurn)) * (rng.Chance(0.5) ? 1 : -1);
-  }
 }
 
 struct CategorySeed {

@@ -61,6 +61,10 @@ struct ContentPlan {
 
 const ContentPlan& Plan();
 
+// Sets the puzzle's difficulty for a level of the curve and draws its objects
+// at the sizes and turns that difficulty gives.
+void ApplyDifficulty(PuzzlePlan& puzzle, double level);
+
 // "category_" + the name lower-cased with its blanks removed (the menu's rule).
 std::string CategoryKey(const std::string& name);
 // The name with every blank turned into "_" (the image name of a definition).

@@ -12,23 +12,19 @@ namespace {
 
 using namespace drawing;
 
-// A soft ground shadow under a prop standing at (cx, groundY).
-void GroundShadow(cairo_t* cr, double cx, double groundY, double halfWidth) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, groundY - halfWidth * 0.06);
-  cairo_scale(cr, halfWidth, halfWidth * 0.12);
-  Set(cr, 0x000000, 0.12);
-  Circle(cr, 0, 0, 1);
-  cairo_restore(cr);
-  cairo_fill(cr);
-}
-
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, rx, ry);
   Circle(cr, 0, 0, 1);
   cairo_restore(cr);
+}
+
+// A soft ground shadow under a prop standing at (cx, groundY).
+void GroundShadow(cairo_t* cr, double cx, double groundY, double halfWidth) {
+  Set(cr, 0x000000, 0.12);
+  Ellipse(cr, cx, groundY - halfWidth * 0.06, halfWidth, halfWidth * 0.12);
+  cairo_fill(cr);
 }
 
 void Bumps(cairo_t* cr, double x, double y, double w, double h, int count, unsigned color, unsigned dark,
