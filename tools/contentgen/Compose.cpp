@@ -44,7 +44,7 @@ double OverlapFraction(const PixelRect& a, const PixelRect& b) {
 std::vector<Theme> Neighbours(Theme theme) {
   switch (theme) {
     case Theme::Sky:
-      return {Theme::Spring, Theme::Garden};
+      return {};  // only things that fly
     case Theme::Sea:
       return {Theme::Beach, Theme::Summer};
     case Theme::Forest:
@@ -313,21 +313,21 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
         others.push_back(k);
   };
   for (Theme t : Neighbours(spec.theme)) addOthers(ThemeObjects(t));
-  if (others.size() < 12)
+  if (themed.size() + others.size() < 12)
     for (const auto& o : Palette()) addOthers({o.key});
   std::map<std::string, int> uses;  // each decoy at most twice, so the picture stays varied
   const int decoys = static_cast<int>(std::lround(diff.decoysPerMegapixel * W * H / 1e6));
   for (int i = 0, attempts = 0; i < decoys && attempts < decoys * 40; ++attempts) {
-    const std::string& key = (!themed.empty() && rng.Chance(0.8)) ? rng.Pick(themed) : rng.Pick(others);
+    const std::string& key =
+        (!themed.empty() && (others.empty() || rng.Chance(0.8))) ? rng.Pick(themed) : rng.Pick(others);
     if (uses[key] >= 2) continue;
     const int size = rng.Int(std::max(100, diff.minSize * 4 / 5), diff.maxSize);
     const double rotation = rng.Chance(0.4) ? rng.Range(-35, 35) : 0;
     const Surface cut = MakeCutout(art, Object(key).code, size, rotation);
     Slot slot;
-    const bool staged = !rng.Chance(0.1) && PickSlot(stage, cut.Width(), cut.Height(), W, H, rng, &slot);
-    if (!staged)
-      slot.box = {rng.Int(0, W - cut.Width()), rng.Int(0, H - cut.Height()), cut.Width(), cut.Height()};
+    if (!PickSlot(stage, cut.Width(), cut.Height(), W, H, rng, &slot)) continue;
     const PixelRect r = slot.box;
+    if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) continue;
     if (!clearOfHidden(r, kDecoyClearance)) continue;
     if (std::any_of(out.decoys.begin(), out.decoys.end(),
                     [&](const PlacedDecoy& o) { return OverlapFraction(o.box, r) > 0.3; }))

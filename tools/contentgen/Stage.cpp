@@ -493,7 +493,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Add(ty, [=](cairo_t* g, Random&) { Towel(g, tx, ty, 360, 140, 0xFF6B6B, 0xFFFFFF); });
       mid.Scatter(Scaled(4 * across, c), {Prop::SandCastle, Prop::Rock, Prop::SandMound}, 0, W, H * 0.66,
                   H * 0.98, 110, 200);
-      open(0.06, 0.28, 0.15, {Prop::CloudPuff});
+      open(0.06, 0.28, 0.05, {Prop::CloudPuff});
       ground(0.42, 0.59, 0.3, {Prop::WaveCrest});  // bobbing in the water, a wave in front
       ground(0.64, 0.98, 1.0, {Prop::SandMound, Prop::Rock, Prop::SandCastle});
       break;
