@@ -107,6 +107,7 @@ namespace {
 struct Slot {
   PixelRect box;
   int restY = -1;  // -1: it floats
+  int place = -1;  // the zone's index, or the zones' count for a ledge
   const std::vector<Prop>* front = nullptr;
 };
 
@@ -125,10 +126,12 @@ bool PickSlot(const Stage& stage, int w, int h, int W, int H, Random& rng, Slot*
     slot->box = {x, y, w, h};
     slot->restY = l.y + sink;
     slot->front = &stage.ledgeFront;
+    slot->place = static_cast<int>(stage.zones.size());
     return true;
   }
   if (ledges) pick -= total * stage.ledgeWeight;
   for (const Zone& z : stage.zones) {
+    slot->place = static_cast<int>(&z - stage.zones.data());
     if (pick >= z.weight) {
       pick -= z.weight;
       continue;
@@ -152,6 +155,35 @@ bool PickSlot(const Stage& stage, int w, int h, int W, int H, Random& rng, Slot*
   (void)H;
   return false;
 }
+
+// Keeps every place of the stage to its share of the things put there: a
+// crowded ground would otherwise push its objects and decoys into the one
+// open sky that still has room.
+class Shares {
+ public:
+  explicit Shares(const Stage& stage) {
+    double total = 0;
+    for (const Zone& z : stage.zones) total += z.weight;
+    const double ledges = stage.ledges.empty() ? 0 : stage.ledgeWeight;
+    for (const Zone& z : stage.zones) share_.push_back(total > 0 ? z.weight / total * (1 - ledges) : 0);
+    share_.push_back(ledges);
+    count_.assign(share_.size(), 0);
+  }
+  bool Room(int place) const {
+    if (place < 0) return true;
+    const auto i = static_cast<std::size_t>(place);
+    return count_[i] + 1 <= share_[i] * (placed_ + 1) + 1.5;
+  }
+  void Add(int place) {
+    if (place >= 0) ++count_[static_cast<std::size_t>(place)];
+    ++placed_;
+  }
+
+ private:
+  std::vector<double> share_;
+  std::vector<int> count_;
+  int placed_ = 0;
+};
 
 // What the foreground covers of each hidden object, pixel by pixel.
 class Cover {
@@ -260,6 +292,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
   };
 
   // The hidden objects, among the props.
+  Shares placesUsed(stage);
   std::vector<PixelRect> hiddenBoxes;
   std::vector<Slot> slots;
   for (const HiddenSpec& h : spec.hidden) {
@@ -279,11 +312,11 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
       if (attempt < 3000) {
         if (!PickSlot(stage, w, hh, W, H, rng, &slot)) continue;
       } else {  // anywhere at all
-        slot = {{rng.Int(kMargin, W - w - kMargin), rng.Int(kMargin + H / 20, H - hh - kMargin), w, hh},
-                -1,
-                nullptr};
+        slot = Slot{};
+        slot.box = {rng.Int(kMargin, W - w - kMargin), rng.Int(kMargin + H / 20, H - hh - kMargin), w, hh};
       }
       const PixelRect& r = slot.box;
+      if (attempt < 3000 && !placesUsed.Room(slot.place)) continue;
       if (!inside(r) || CrossesSeam(r, spec.seams)) continue;
       if (std::any_of(hiddenBoxes.begin(), hiddenBoxes.end(),
                       [&](const PixelRect& o) { return o.Inflated(spacing).Intersects(r); }))
@@ -292,6 +325,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     }
     if (!ok) throw std::runtime_error("no room for object " + h.name + " in " + spec.seed);
     placed.box = slot.box;
+    placesUsed.Add(slot.place);
     hiddenBoxes.push_back(slot.box);
     slots.push_back(slot);
     out.objects.push_back(std::move(placed));
@@ -313,7 +347,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
         others.push_back(k);
   };
   for (Theme t : Neighbours(spec.theme)) addOthers(ThemeObjects(t));
-  if (themed.size() + others.size() < 12)
+  if (themed.size() + others.size() < 6)
     for (const auto& o : Palette()) addOthers({o.key});
   std::map<std::string, int> uses;  // each decoy at most twice, so the picture stays varied
   const int decoys = static_cast<int>(std::lround(diff.decoysPerMegapixel * W * H / 1e6));
@@ -325,7 +359,9 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     const double rotation = rng.Chance(0.4) ? rng.Range(-35, 35) : 0;
     const Surface cut = MakeCutout(art, Object(key).code, size, rotation);
     Slot slot;
+    // Late in a crowded picture a decoy may go wherever there is room.
     if (!PickSlot(stage, cut.Width(), cut.Height(), W, H, rng, &slot)) continue;
+    if (attempts < decoys * 20 && !placesUsed.Room(slot.place)) continue;
     const PixelRect r = slot.box;
     if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) continue;
     if (!clearOfHidden(r, kDecoyClearance)) continue;
@@ -335,6 +371,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     DrawShadow(out.picture, cut, r.x, r.y);
     Blit(out.picture, cut, r.x, r.y);
     out.decoys.push_back({key, r});
+    placesUsed.Add(slot.place);
     ++uses[key];
     ++i;
   }
