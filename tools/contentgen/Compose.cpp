@@ -46,7 +46,7 @@ std::vector<Theme> Neighbours(Theme theme) {
     case Theme::Sky:
       return {};  // only things that fly
     case Theme::Sea:
-      return {Theme::Beach, Theme::Summer};
+      return {Theme::Beach};
     case Theme::Forest:
       return {Theme::Garden, Theme::Fall};
     case Theme::Farm:

@@ -127,6 +127,10 @@ PropInfo InfoOf(Prop prop) {
       return {1.2, nullptr};
     case Prop::Bench:
       return {2.0, nullptr};
+    case Prop::Nebula:
+      return {1.8, nullptr};
+    case Prop::BubbleCluster:
+      return {1.0, nullptr};
   }
   return {1.0, nullptr};
 }
@@ -499,6 +503,33 @@ void DrawPropShape(cairo_t* cr, Prop prop, double x, double y, double w, double 
       cairo_move_to(cr, x + w * 0.2, y + h * 0.35);
       cairo_curve_to(cr, x + w * 0.35, y + h * 0.08, x + w * 0.55, y + h * 0.08, x + w * 0.62, y + h * 0.25);
       cairo_stroke(cr);
+      break;
+    }
+    case Prop::Nebula: {
+      // A soft puff of star dust, lilac and pink, with a few sparkles in it.
+      static const unsigned kDust[][2] = {{0xB39DDB, 0xE1BEE7}, {0xF48FB1, 0xF8BBD0}, {0x80DEEA, 0xB2EBF2}};
+      const auto& c = kDust[rng.Int(0, 2)];
+      for (int pass = 0; pass < 2; ++pass) {
+        Set(cr, pass == 0 ? c[0] : c[1], 0.95);
+        const double shrink = pass == 0 ? 1.0 : 0.72;
+        Ellipse(cr, cx, y + h * 0.58, w * 0.42 * shrink, h * 0.36 * shrink);
+        Circle(cr, x + w * 0.32, y + h * 0.48, h * 0.3 * shrink);
+        Circle(cr, x + w * 0.62, y + h * 0.38, h * 0.36 * shrink);
+        cairo_fill(cr);
+      }
+      for (int i = 0; i < 3; ++i)
+        shapes::Sparkle(cr, x + w * rng.Range(0.25, 0.75), y + h * rng.Range(0.3, 0.7), h * 0.08, 0xFFFFFF,
+                        0.9);
+      break;
+    }
+    case Prop::BubbleCluster: {
+      Set(cr, 0xFFFFFF, 0.35);
+      Circle(cr, cx, y + h * 0.55, w * 0.3);
+      cairo_fill(cr);
+      for (int i = 0; i < 6; ++i) {
+        const double r = w * rng.Range(0.08, 0.2);
+        shapes::Bubble(cr, x + w * rng.Range(0.25, 0.75), y + h * rng.Range(0.25, 0.75), r);
+      }
       break;
     }
     case Prop::Bench: {

@@ -37,6 +37,8 @@ enum class Prop {
   WaveCrest,
   Crate,
   Bench,
+  Nebula,
+  BubbleCluster,
 };
 
 struct PropInfo {

@@ -330,7 +330,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Scatter(Scaled(3 * across, c), {Prop::Rock}, 0, W, H * 0.88, H * 0.99, 160, 300);
       mid.Scatter(Scaled(4 * across, c), {Prop::Coral}, 0, W, H * 0.86, H * 0.99, 140, 260);
       mid.Scatter(Scaled(4 * across, c), {Prop::Seaweed}, 0, W, H * 0.9, H * 1.0, 260, 460);
-      open(0.05, 0.78, 1.0, {});
+      open(0.05, 0.78, 1.0, {Prop::BubbleCluster});
       ground(0.84, 0.98, 0.5, {Prop::Seaweed, Prop::Coral, Prop::Rock});
       break;
     }
@@ -439,7 +439,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
         mid.Add(bottom, [=](cairo_t* g, Random&) { Rocket(g, x, bottom, h); });
       }
       mid.Scatter(Scaled(3 * across, c), {Prop::Asteroid}, 0, W, H * 0.9, H * 0.99, 70, 130);
-      open(0.05, 0.8, 1.0, {Prop::Asteroid});
+      open(0.05, 0.8, 1.0, {Prop::Asteroid, Prop::Nebula});
       ground(0.87, 0.98, 0.2, {Prop::Asteroid});
       break;
     }
