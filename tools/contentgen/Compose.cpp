@@ -174,6 +174,8 @@ class Shares {
     const auto i = static_cast<std::size_t>(place);
     return count_[i] + 1 <= share_[i] * (placed_ + 1) + 1.5;
   }
+  // A place meant for the odd object only (a bird over the farm).
+  bool Minor(int place) const { return place >= 0 && share_[static_cast<std::size_t>(place)] < 0.1; }
   void Add(int place) {
     if (place >= 0) ++count_[static_cast<std::size_t>(place)];
     ++placed_;
@@ -361,7 +363,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     Slot slot;
     // Late in a crowded picture a decoy may go wherever there is room.
     if (!PickSlot(stage, cut.Width(), cut.Height(), W, H, rng, &slot)) continue;
-    if (attempts < decoys * 20 && !placesUsed.Room(slot.place)) continue;
+    if ((attempts < decoys * 20 || placesUsed.Minor(slot.place)) && !placesUsed.Room(slot.place)) continue;
     const PixelRect r = slot.box;
     if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) continue;
     if (!clearOfHidden(r, kDecoyClearance)) continue;
