@@ -27,12 +27,15 @@ ThemeRange RangeOf(Theme theme) {
     case Theme::Space:
       return {40, 1.0};
     case Theme::Kitchen:
+      return {20, 0.9};  // things on shelves and the counter
     case Theme::Town:
-      return {20, 1.0};
+      return {20, 1.05};  // cars and buses on the street
     case Theme::Farm:
+      return {25, 1.05};  // animals in the field
     case Theme::Party:
-      return {25, 1.0};
+      return {25, 0.9};
     case Theme::Playroom:
+      return {35, 0.95};
     case Theme::Beach:
     case Theme::Summer:
       return {35, 1.0};
