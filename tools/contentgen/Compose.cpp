@@ -111,7 +111,7 @@ struct Slot {
   const std::vector<Prop>* front = nullptr;
 };
 
-bool PickSlot(const Stage& stage, int w, int h, int W, int H, Random& rng, Slot* slot) {
+bool PickSlot(const Stage& stage, int w, int h, Random& rng, Slot* slot) {
   double total = 0;
   const bool ledges = !stage.ledges.empty() && stage.ledgeWeight > 0;
   for (const Zone& z : stage.zones) total += z.weight;
@@ -151,8 +151,6 @@ bool PickSlot(const Stage& stage, int w, int h, int W, int H, Random& rng, Slot*
     slot->front = &z.front;
     return true;
   }
-  (void)W;
-  (void)H;
   return false;
 }
 
@@ -312,7 +310,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     for (int attempt = 0; attempt < 4000 && !ok; ++attempt) {
       const int spacing = attempt < 2000 ? kHiddenSpacing : 10;
       if (attempt < 3000) {
-        if (!PickSlot(stage, w, hh, W, H, rng, &slot)) continue;
+        if (!PickSlot(stage, w, hh, rng, &slot)) continue;
       } else {  // anywhere at all
         slot = Slot{};
         slot.box = {rng.Int(kMargin, W - w - kMargin), rng.Int(kMargin + H / 20, H - hh - kMargin), w, hh};
@@ -362,7 +360,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     const Surface cut = MakeCutout(art, Object(key).code, size, rotation);
     Slot slot;
     // Late in a crowded picture a decoy may go wherever there is room.
-    if (!PickSlot(stage, cut.Width(), cut.Height(), W, H, rng, &slot)) continue;
+    if (!PickSlot(stage, cut.Width(), cut.Height(), rng, &slot)) continue;
     if ((attempts < decoys * 20 || placesUsed.Minor(slot.place)) && !placesUsed.Room(slot.place)) continue;
     const PixelRect r = slot.box;
     if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) continue;
