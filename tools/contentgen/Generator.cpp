@@ -77,19 +77,20 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
   if (!WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
-SceneSpec SpecOf(const PuzzlePlan& plan) {
+}  // namespace
+
+SceneSpec SceneOf(const PuzzlePlan& plan) {
   SceneSpec spec;
   spec.seed = plan.BundleName();
   spec.theme = plan.theme;
   spec.width = plan.Width();
   spec.height = plan.Height();
   spec.hidden = plan.hidden;
+  spec.difficulty = plan.difficulty;
   if (plan.kind == PuzzleKind::Racer)
     for (int i = 1; i < plan.pictures; ++i) spec.seams.push_back(i * kRacePictureWidth);
   return spec;
 }
-
-}  // namespace
 
 std::string DefinitionJson(const PuzzlePlan& plan, const Composition& composition) {
   ordered_json doc;
@@ -110,7 +111,7 @@ std::string DefinitionJson(const PuzzlePlan& plan, const Composition& compositio
 
 PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposition) {
   PuzzleOutput out;
-  Composition comp = Compose(SpecOf(plan), art);
+  Composition comp = Compose(SceneOf(plan), art);
   out.definition = DefinitionJson(plan, comp);
 
   std::vector<std::pair<std::string, const Surface*>> cutouts;
@@ -279,7 +280,33 @@ int RunPreview(const Options& options, const std::string& outPng) {
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {
     outputs[static_cast<std::size_t>(i)] = BuildPuzzle(plan.puzzles[static_cast<std::size_t>(i)], art, true);
   });
-  return WriteContactSheets(plan, outputs, outPng);
+  if (const int rc = WriteContactSheets(plan, outputs, outPng); rc != 0) return rc;
+
+  // Every theme at the start, the middle and the end of the curve.
+  std::vector<PuzzlePlan> samples;
+  for (Theme theme : {Theme::Sky, Theme::Sea, Theme::Forest, Theme::Farm, Theme::Kitchen, Theme::Space,
+                      Theme::Town, Theme::Garden, Theme::Playroom, Theme::Party, Theme::Beach, Theme::Spring,
+                      Theme::Summer, Theme::Fall, Theme::Winter}) {
+    const std::vector<std::string>& pool = ThemeObjects(theme);
+    for (const auto& [level, count] : {std::pair{0.0, 6}, std::pair{0.5, 10}, std::pair{1.0, 15}}) {
+      PuzzlePlan p;
+      p.id = fmt::format("{}-{:.0f}", ThemeName(theme), level * 100);
+      p.theme = theme;
+      for (int i = 0; i < count && i < static_cast<int>(pool.size()); ++i) {
+        HiddenSpec h;
+        h.key = pool[static_cast<std::size_t>(i)];
+        h.name = h.key;
+        p.hidden.push_back(h);
+      }
+      ApplyDifficulty(p, level);
+      samples.push_back(std::move(p));
+    }
+  }
+  std::vector<PuzzleOutput> sampled(samples.size());
+  ParallelFor(static_cast<int>(samples.size()), Jobs(options), [&](int i) {
+    sampled[static_cast<std::size_t>(i)] = BuildPuzzle(samples[static_cast<std::size_t>(i)], art, true);
+  });
+  return WriteLevelSheets(samples, sampled, outPng);
 }
 
 }  // namespace sw::contentgen

@@ -33,6 +33,9 @@ struct PuzzleOutput {
   std::vector<SheetEntry> regions;  // object sprites in their sheet (preview)
 };
 
+// What the composer is asked to draw for a planned puzzle (a race: the whole strip, with its picture edges).
+SceneSpec SceneOf(const PuzzlePlan& plan);
+
 PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposition);
 
 // The definition document of a composed picture: orientation, a "bgd" entry

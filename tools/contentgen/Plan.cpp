@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 
 #include "tools/contentgen/Random.h"
@@ -69,6 +70,23 @@ std::string TrimSpaces(const std::string& name) {
 
 std::string ThumbnailSpriteName(const std::string& appUid) {
   return "thumb_" + appUid;
+}
+
+// A stream of its own, so the objects the plan picked (and the tests and
+// scripts that name them) stay what they are.
+void ApplyDifficulty(PuzzlePlan& p, double level) {
+  p.difficulty = DifficultyAt(level);
+  const Difficulty& d = p.difficulty;
+  const ThemeRange range = RangeOf(p.theme);
+  // Race pictures are 1024 high: their objects are drawn a fifth smaller.
+  const double scale = range.sizeScale * (p.kind == PuzzleKind::Racer ? 0.8 : 1.0);
+  const int maxTurn = std::min(d.maxTurn, range.maxTurn);
+  Random rng(Random::SeedFrom("difficulty/" + p.BundleName()));
+  for (HiddenSpec& h : p.hidden) {
+    h.size = static_cast<int>(std::lround(rng.Int(d.minSize, d.maxSize) * scale));
+    h.rotation = 0;
+    if (rng.Chance(d.turnShare)) h.rotation = rng.Int(10, std::max(10, maxTurn)) * (rng.Chance(0.5) ? 1 : -1);
+  }
 }
 
 namespace {
@@ -179,6 +197,24 @@ ContentPlan MakePlan() {
     plan.categories.push_back(std::move(cat));
   }
 
+  // The difficulty curve runs over the catalogue order: every category after
+  // the featured page is one step, and the puzzles of a category rise within
+  // their step.
+  {
+    const int steps = static_cast<int>(plan.categories.size()) - 1;
+    for (int rank = 0; rank < steps; ++rank) {
+      const CategoryPlan& cat = plan.categories[static_cast<std::size_t>(rank) + 1];
+      const int n = static_cast<int>(cat.entries.size());
+      for (int i = 0; i < n; ++i) {
+        auto it = std::find_if(plan.puzzles.begin(), plan.puzzles.end(), [&](const PuzzlePlan& p) {
+          return p.id == cat.entries[static_cast<std::size_t>(i)] && p.kind != PuzzleKind::Daily &&
+                 p.kind != PuzzleKind::Monthly;
+        });
+        if (it != plan.puzzles.end()) ApplyDifficulty(*it, (rank + static_cast<double>(i) / n) / steps);
+      }
+    }
+  }
+
   // Featured: fourteen puzzles of the starter-pack categories (the page shows ten).
   CategoryPlan& featured = plan.categories.front();
   for (std::size_t ci = 1; ci <= 5; ++ci) {
@@ -199,6 +235,7 @@ ContentPlan MakePlan() {
     p.id = id;
     p.theme = theme;
     p.hidden = PickHidden(rng, theme, 10, true, 140, 200);
+    ApplyDifficulty(p, 0.45);  // a daily challenge is for every child: the middle of the curve
     plan.puzzles.push_back(std::move(p));
   }
   for (const auto& [id, theme] : monthlies) {
@@ -209,6 +246,7 @@ ContentPlan MakePlan() {
     p.theme = theme;
     p.landscape = id == "202502";
     p.hidden = PickHidden(rng, theme, 12, true, 140, 200);
+    ApplyDifficulty(p, 0.55);
     plan.puzzles.push_back(std::move(p));
   }
   return plan;

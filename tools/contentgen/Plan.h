@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/contentgen/Compose.h"
+#include "tools/contentgen/Difficulty.h"
 #include "tools/contentgen/Palette.h"
 
 namespace sw::contentgen {
@@ -31,8 +32,9 @@ struct PuzzlePlan {
   bool landscape = false;  // race pictures are always landscape strips
   int pictures = 1;        // races: 2 to 4 pictures side by side
   std::vector<HiddenSpec> hidden;
-  bool starter = false;  // also shipped in the starter pack
-  std::string season;    // seasonal entries: "Summer", "Fall", "Winter", "Spring"
+  bool starter = false;   // also shipped in the starter pack
+  std::string season;     // seasonal entries: "Summer", "Fall", "Winter", "Spring"
+  Difficulty difficulty;  // from the puzzle's place in the catalogue (docs/content-pipeline.md)
 
   // "puzzle", "daily" or "monthly" followed by the id: the bundle's name and file name.
   std::string BundleName() const;
@@ -58,6 +60,10 @@ struct ContentPlan {
 };
 
 const ContentPlan& Plan();
+
+// Sets the puzzle's difficulty for a level of the curve and draws its objects
+// at the sizes and turns that difficulty gives.
+void ApplyDifficulty(PuzzlePlan& puzzle, double level);
 
 // "category_" + the name lower-cased with its blanks removed (the menu's rule).
 std::string CategoryKey(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -34,21 +35,26 @@ void DrawPuzzle(cairo_t* cr, const PuzzlePlan& plan, const PuzzleOutput& out, do
   const auto doc = nlohmann::json::parse(out.definition);
   cairo_select_font_face(cr, "Andika", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 13);
+  std::map<std::string, double> visible;
+  for (const auto& o : out.composition.objects) visible[o.name] = o.visible;
   for (const auto& e : doc["hidden_objects"]) {
     const std::string name = e["name"];
     if (name == "bgd") continue;
+    const double shown = visible.count(name) ? visible[name] : 1.0;
     const double bx = (e["x"].get<double>() - 5.0) * scale, by = (e["y"].get<double>() - 5.0) * scale;
     const PixelRect size = sizes.at(TrimSpaces(name));
     cairo_rectangle(cr, bx, by, size.w * scale, size.h * scale);
+    // Magenta for objects in full view, orange for tucked ones, with the share in view.
+    const bool tucked = shown < 1.0;
     cairo_set_line_width(cr, 2);
-    cairo_set_source_rgb(cr, 1, 0, 0.4);
+    cairo_set_source_rgb(cr, tucked ? 0.95 : 1, tucked ? 0.45 : 0, tucked ? 0 : 0.4);
     cairo_stroke(cr);
-    std::string label = name;
+    std::string label = fmt::format("{} {:.0f}%", name, std::floor(shown * 100));
     if (e.contains("rotation")) label += fmt::format(" ({:g}°)", e["rotation"].get<double>());
     cairo_text_extents_t ext;
     cairo_text_extents(cr, label.c_str(), &ext);
     cairo_rectangle(cr, bx, by - 16, ext.x_advance + 6, 16);
-    cairo_set_source_rgba(cr, 1, 0, 0.4, 0.85);
+    cairo_set_source_rgba(cr, tucked ? 0.95 : 1, tucked ? 0.45 : 0, tucked ? 0 : 0.4, 0.85);
     cairo_fill(cr);
     cairo_move_to(cr, bx + 3, by - 4);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -58,8 +64,10 @@ void DrawPuzzle(cairo_t* cr, const PuzzlePlan& plan, const PuzzleOutput& out, do
   cairo_set_font_size(cr, 22);
   cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
   cairo_move_to(cr, x, y - 12);
-  const std::string title = fmt::format("{}  {}  {} objects{}", plan.BundleName(), ThemeName(plan.theme),
-                                        plan.hidden.size(), plan.season.empty() ? "" : "  " + plan.season);
+  const std::string title =
+      fmt::format("{}  {}  {} objects  level {:.2f}  {} decoys{}", plan.BundleName(), ThemeName(plan.theme),
+                  plan.hidden.size(), plan.difficulty.level, out.composition.decoys.size(),
+                  plan.season.empty() ? "" : "  " + plan.season);
   cairo_show_text(cr, title.c_str());
 }
 
@@ -71,6 +79,36 @@ std::string SheetPath(const std::string& outPng, int index) {
 }
 
 }  // namespace
+
+int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<PuzzleOutput>& outputs,
+                     const std::string& outPng) {
+  const double scale = static_cast<double>(kCellWidth) / kPortraitWidth;
+  const int cellW = kCellWidth, cellH = static_cast<int>(kPortraitHeight * scale) + kLabelHeight;
+  constexpr int kLevels = 3, kThemesPerSheet = 3;
+  const std::size_t themes = samples.size() / kLevels;
+  int sheets = 0;
+  for (std::size_t first = 0; first < themes; first += kThemesPerSheet, ++sheets) {
+    const std::size_t rows = std::min<std::size_t>(kThemesPerSheet, themes - first);
+    Surface page(kLevels * (cellW + 20) + 20, static_cast<int>(rows) * (cellH + 20) + 20);
+    Context cr(page);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.97);
+    cairo_paint(cr);
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (int l = 0; l < kLevels; ++l) {
+        const std::size_t i = (first + r) * kLevels + static_cast<std::size_t>(l);
+        DrawPuzzle(cr, samples[i], outputs[i], 20 + l * (cellW + 20),
+                   20 + kLabelHeight + static_cast<double>(r) * (cellH + 20), scale);
+      }
+    }
+    const std::filesystem::path p(outPng);
+    WriteFileBytes((p.parent_path() /
+                    fmt::format("{}-levels-{}{}", p.stem().string(), sheets + 1, p.extension().string()))
+                       .string(),
+                   EncodePng(page, true));
+  }
+  std::printf("contentgen: %d sheets of every theme at three levels\n", sheets);
+  return 0;
+}
 
 int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
                        const std::string& outPng) {

@@ -1,6 +1,7 @@
 #pragma once
 // Contact sheets: every puzzle picture with its boxes and names drawn, read
-// back from the definition text, and every race strip.
+// back from the definition text (with the share of each object in view),
+// and every race strip.
 
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@
 #include "tools/contentgen/Generator.h"
 
 namespace sw::contentgen {
+
+// Every theme at three levels of the difficulty curve (the samples come in
+// threes, easy to hard), three themes a sheet: OUT-levels-1.png ...
+int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<PuzzleOutput>& outputs,
+                     const std::string& outPng);
 
 int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
                        const std::string& outPng);

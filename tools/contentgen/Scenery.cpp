@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "tools/contentgen/Drawing.h"
+#include "tools/contentgen/Shapes.h"
 
 namespace sw::contentgen {
 
-namespace {
+namespace shapes {
 
 using namespace drawing;
 
@@ -42,7 +43,7 @@ void Hills(cairo_t* cr, int width, int height, double baseY, double amplitude, u
   cairo_fill(cr);
 }
 
-void Cloud(cairo_t* cr, double x, double y, double s, double alpha = 0.95) {
+void Cloud(cairo_t* cr, double x, double y, double s, double alpha) {
   Set(cr, 0xB8D4EA, 0.35 * alpha);
   Circle(cr, x + s * 0.05, y + s * 0.12, s * 0.5);
   Circle(cr, x + s * 0.55, y + s * 0.05, s * 0.38);
@@ -377,7 +378,10 @@ void SkyWithSun(cairo_t* cr, int width, int height, unsigned top, unsigned botto
   }
 }
 
-}  // namespace
+}  // namespace shapes
+
+using namespace drawing;
+using namespace shapes;
 
 void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) {
   const double W = width, H = height;
@@ -476,9 +480,6 @@ void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) 
       const unsigned wallB = theme == Theme::Kitchen ? 0xFFEBC0 : theme == Theme::Party ? 0xFFD2E2 : 0xD2E8FA;
       Stripes(cr, W, H, 60, wallA, wallB);
       if (theme == Theme::Kitchen) Tiles(cr, 0, H * 0.48, W, H * 0.17, 64, 0xFFFFFF, 0xD9F0EA);
-      WindowFrame(cr, W * rng.Range(0.1, 0.5), H * 0.08, W * 0.36, H * 0.2, 0x9ADCFF);
-      for (int i = 0; i < 3; ++i)
-        Shelf(cr, rng.Range(0, W * 0.6), H * (0.34 + i * 0.08), W * rng.Range(0.3, 0.45), 0xB98256);
       if (theme == Theme::Party) Bunting(cr, width, H * 0.04, H * 0.08, rng);
       if (theme == Theme::Kitchen) {
         Table(cr, width, H * 0.65, 0xC58B5C, 0xFF8A80);
@@ -570,104 +571,6 @@ void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) 
       Hills(cr, width, height, H * 0.78, H * 0.03, 0xFFFFFF, rng);
       Snow(cr, width, height, 220, rng);
       break;
-    }
-  }
-}
-
-void DrawProp(cairo_t* cr, Theme theme, double x, double y, double size, Random& rng) {
-  switch (theme) {
-    case Theme::Sky:
-      Cloud(cr, x + size * 0.5, y + size * 0.45, size * 0.5);
-      break;
-    case Theme::Sea:
-      if (rng.Chance(0.5)) {
-        for (int i = 0; i < 3; ++i)
-          Bubble(cr, x + size * rng.Range(0.2, 0.8), y + size * rng.Range(0.2, 0.8),
-                 size * rng.Range(0.08, 0.16));
-      } else {
-        Rock(cr, x, y, size, 0x7E8AA2);
-      }
-      break;
-    case Theme::Space:
-      Sparkle(cr, x + size / 2, y + size / 2, size * 0.35, 0xFFF7C2, 0.95);
-      break;
-    case Theme::Winter:
-      Bush(cr, x, y, size, 0xFFFFFF, 0xDDEBF7);
-      break;
-    case Theme::Kitchen:
-    case Theme::Party:
-    case Theme::Playroom: {
-      static const unsigned kColors[] = {0xFF8A80, 0x80D8FF, 0xFFD180, 0xB9F6CA, 0xEA80FC};
-      Set(cr, 0x000000, 0.12);
-      RoundedRect(cr, x + size * 0.2 + 6, y + size * 0.3 + 8, size * 0.6, size * 0.55, size * 0.1);
-      cairo_fill(cr);
-      Set(cr, kColors[rng.Int(0, 4)]);
-      RoundedRect(cr, x + size * 0.2, y + size * 0.3, size * 0.6, size * 0.55, size * 0.1);
-      cairo_fill(cr);
-      break;
-    }
-    case Theme::Beach:
-    case Theme::Summer:
-      Rock(cr, x, y, size, 0xC9A36A);
-      break;
-    case Theme::Town:
-      Bush(cr, x, y, size, 0x6BBF59, 0x4E9A40);
-      break;
-    default:
-      if (rng.Chance(0.6))
-        Bush(cr, x, y, size, theme == Theme::Fall ? 0xE8833A : 0x6BBF59,
-             theme == Theme::Fall ? 0xC5602A : 0x4E9A40);
-      else
-        Rock(cr, x, y, size, 0x9AA0A6);
-      break;
-  }
-}
-
-void DrawForeground(cairo_t* cr, Theme theme, int width, int height, const std::vector<PixelRect>& keepClear,
-                    Random& rng) {
-  const auto clear = [&](double x, double y, double r) {
-    const PixelRect box{static_cast<int>(x - r), static_cast<int>(y - r), static_cast<int>(2 * r) + 1,
-                        static_cast<int>(2 * r) + 1};
-    return std::none_of(keepClear.begin(), keepClear.end(),
-                        [&](const PixelRect& k) { return k.Intersects(box); });
-  };
-  const int count = width * height / 40000;
-  // Bubbles, sparkles and snow float over the whole picture; the rest grows from the ground.
-  const bool floating = theme == Theme::Sea || theme == Theme::Space || theme == Theme::Winter;
-  for (int i = 0; i < count; ++i) {
-    const double x = rng.Range(0, width), r = rng.Range(10, 24);
-    const double y = floating ? rng.Range(0, height * 0.75) : rng.Range(height * 0.3, height);
-    if (!clear(x, y, 1.6 * r + 4)) continue;  // room for the tallest shape (a tuft reaches 1.4 r up)
-    switch (theme) {
-      case Theme::Sea:
-        Bubble(cr, x, y, r * 0.6);
-        break;
-      case Theme::Space:
-        Sparkle(cr, x, y, r * 0.5, 0xFFFFFF, 0.8);
-        break;
-      case Theme::Winter:
-        Set(cr, 0xFFFFFF, 0.9);
-        Circle(cr, x, y, r * 0.3);
-        cairo_fill(cr);
-        break;
-      case Theme::Kitchen:
-      case Theme::Party:
-      case Theme::Playroom:
-        Set(cr, 0xFFFFFF, 0.35);
-        Circle(cr, x, y, r * 0.3);
-        cairo_fill(cr);
-        break;
-      default: {
-        Set(cr, theme == Theme::Fall ? 0xB8862F : 0x4E9A40, 0.9);
-        cairo_move_to(cr, x - r * 0.5, y);
-        cairo_line_to(cr, x - r * 0.2, y - r * 1.2);
-        cairo_line_to(cr, x, y);
-        cairo_line_to(cr, x + r * 0.25, y - r * 1.4);
-        cairo_line_to(cr, x + r * 0.5, y);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        break;
-      }
     }
   }
 }

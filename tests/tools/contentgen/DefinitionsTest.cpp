@@ -177,9 +177,11 @@ TEST_P(GeneratedBundle, DefinitionMatchesThePicture) {
     ASSERT_LE(x0 + w, strip.width);
     ASSERT_LE(y0 + h, strip.height);
 
-    // The cut-out is drawn there: every opaque pixel of it is the picture's
-    // pixel at that place, and its visible pixels reach all four edges of the
-    // box (the box is tight around the object).
+    // The cut-out is drawn there, whole: its opaque pixels are the picture's
+    // pixels at that place except where a foreground prop stands in front,
+    // which never takes more than 40 % of them nor the middle of the box; and
+    // its visible pixels reach all four edges of the box (the box is tight
+    // around the object).
     int opaque = 0, mismatches = 0;
     int minX = w, minY = h, maxX = -1, maxY = -1;
     for (int y = 0; y < h; ++y) {
@@ -197,7 +199,13 @@ TEST_P(GeneratedBundle, DefinitionMatchesThePicture) {
     }
     // Even a thin object turned on its side fills a good part of its box.
     EXPECT_GT(opaque, w * h / 8) << "an object image that is mostly transparent";
-    EXPECT_EQ(mismatches, 0) << "of " << opaque << " opaque pixels";
+    EXPECT_LE(mismatches, opaque * 2 / 5) << "of " << opaque << " opaque pixels";
+    const Rgba middle = PixelOf(s, w / 2, h / 2);
+    if (middle.a == 255) {
+      const Rgba p = strip.At(x0 + w / 2, y0 + h / 2);
+      EXPECT_TRUE(p.r == middle.r && p.g == middle.g && p.b == middle.b)
+          << "the middle of the object is covered";
+    }
     EXPECT_EQ(minX, 0);
     EXPECT_EQ(minY, 0);
     EXPECT_EQ(maxX, w - 1);
