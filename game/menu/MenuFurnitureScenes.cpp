@@ -18,6 +18,7 @@
 #include "game/menu/AlertDialog.h"
 #include "game/menu/GenericPopupController.h"
 #include "game/menu/LoadingScreen.h"
+#include "game/menu/MenuArt.h"
 #include "game/puzzle/PuzzleArt.h"
 
 namespace sprig {
@@ -28,34 +29,15 @@ constexpr int kPopupSortingOrder = 50;
 constexpr int kAlertSortingOrder = 60;
 constexpr int kLoadingSortingOrder = 100;
 
-constexpr sw::Color kInk = sw::Color::Hex(0x2B3A67);       // body text: deep blue
-constexpr sw::Color kTitleInk = sw::Color::Hex(0xF76707);  // titles: warm orange
+using MenuArt::CanvasRoot;
+using MenuArt::kInk;
+using MenuArt::kTitleInk;
+using MenuArt::Label;
+using MenuArt::Rect;
+using MenuArt::Stretched;
+
 constexpr sw::Color kLoadingInk = sw::Color::Hex(0x1F4E8C);
 constexpr sw::Color kDim = sw::Color(0.08f, 0.1f, 0.2f, 0.55f);
-sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, sw::Vec2 position,
-                 sw::Vec2 size) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().SetAnchors(anchor, anchor);
-  o->transform().SetAnchoredPosition(position);
-  o->transform().SetSizeDelta(size);
-  return o;
-}
-
-sw::Object* Stretched(const std::string& name, sw::Object* parent) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().StretchToParent();
-  return o;
-}
-
-// A root canvas over the whole screen, on the 1080 x 1920 portrait reference.
-sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
-  sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>();
-  auto* canvas = root->AddComponent<sw::Canvas>();
-  canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = sortingOrder;
-  return root;
-}
 
 // A picture of the package's UI folder, sliced when it has a nine-patch border
 // (the panel, the pill).
@@ -65,17 +47,6 @@ sw::Image* Picture(sw::Object* o, const std::string& sprite) {
   if (picture && !picture->border().empty()) image->SetType(sw::Image::Type::Sliced);
   image->SetSprite(std::move(picture));
   return image;
-}
-
-sw::Text* Label(sw::Object* o, const std::string& key, int size, sw::Color color, bool bold) {
-  auto* text = o->AddComponent<sw::Text>();
-  text->SetText(key);
-  text->SetFontSize(size);
-  text->SetFontStyle(bold ? sw::FontStyle::Bold : sw::FontStyle::Normal);
-  text->SetAlignment(sw::TextAnchor::MiddleCenter);
-  text->SetColor(color);
-  text->raycastTarget = false;
-  return text;
 }
 
 // A dimming layer that also keeps taps from reaching what lies behind.
@@ -110,7 +81,7 @@ sw::Button* PillButton(const std::string& name, sw::Object* panel, const std::st
 }
 
 sw::Object* BuildLoadingScreen(sw::Object* parent) {
-  sw::Object* root = CanvasRoot(std::string(LoadingScreen::TEMPLATE_NAME), parent, kLoadingSortingOrder);
+  sw::Object* root = CanvasRoot(std::string(LoadingScreen::TEMPLATE_NAME), kLoadingSortingOrder, parent);
   sw::Object* screen = Stretched("Screen", root);
   sw::Object* background = Stretched("Background", screen);
   background->AddComponent<sw::RawImage>()->SetTexture(
@@ -130,7 +101,7 @@ sw::Object* BuildLoadingScreen(sw::Object* parent) {
 }
 
 sw::Object* BuildAlertDialog(sw::Object* parent) {
-  sw::Object* root = CanvasRoot(std::string(AlertDialog::TEMPLATE_NAME), parent, kAlertSortingOrder);
+  sw::Object* root = CanvasRoot(std::string(AlertDialog::TEMPLATE_NAME), kAlertSortingOrder, parent);
   sw::Object* dark = DarkLayer(root);
   sw::Object* panel = Rect("Panel", root, {0.5f, 0.5f}, {0, 0}, {900, 720});
   Picture(panel, "panel");
@@ -151,7 +122,7 @@ sw::Object* BuildAlertDialog(sw::Object* parent) {
 
 void BuildGenericPopup(sw::Scene&) {
   Audio::AudioContainer::Create(nullptr, "");
-  sw::Object* root = CanvasRoot("GenericPopup", nullptr, kPopupSortingOrder);
+  sw::Object* root = CanvasRoot("GenericPopup", kPopupSortingOrder);
   DarkLayer(root);
   sw::Object* panel = Rect("Panel", root, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
   Picture(panel, "panel");
