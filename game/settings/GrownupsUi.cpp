@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/localization/LocalizableLabel.h"
+#include "game/menu/MenuArt.h"
 #include "game/puzzle/PuzzleArt.h"
 
 namespace sprig::ui {
@@ -58,28 +59,18 @@ sw::Image* Picture(sw::Object* o, const std::string& sprite) {
 }
 
 sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
-  sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>();
-  auto* canvas = root->AddComponent<sw::Canvas>();
-  canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = sortingOrder;
+  sw::Object* root = MenuArt::CanvasRoot(name, sortingOrder, parent);
   root->AddComponent<FitInside>();
   return root;
 }
 
 sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, sw::Vec2 position,
                  sw::Vec2 size) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().SetAnchors(anchor, anchor);
-  o->transform().SetAnchoredPosition(position);
-  o->transform().SetSizeDelta(size);
-  return o;
+  return MenuArt::Rect(name, parent, anchor, position, size);
 }
 
 sw::Object* Stretched(const std::string& name, sw::Object* parent) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().StretchToParent();
-  return o;
+  return MenuArt::Stretched(name, parent);
 }
 
 sw::Object* DarkLayer(sw::Object* parent) {
