@@ -34,6 +34,7 @@
 #include "game/app/AppConfig.h"
 #include "game/app/AppServices.h"
 #include "game/app/GameClock.h"
+#include "game/app/SplashScreenManager.h"
 #include "game/progression/StatusLogManager.h"
 #include "program/Scenes.h"
 
@@ -222,6 +223,11 @@ Status App::Init() {
   std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // A run that starts elsewhere than the start scene still gets the app-wide managers the
+  // start scene makes (music, sounds, settings, the score keeper and its upload ...); it only
+  // skips the start-up's logo and requests.
+  if (start != StartSceneName())
+    Object::Create("PersistentManagers")->AddComponent<sprig::PersistentManagers>();
   // The diagnostic snapshot "statuslog" of the documents folder, kept for the whole run,
   // with the cohort and the session from their owners.
   sprig::StatusLogManager::cohortSource = [] { return sprig::ABTesting::ABTestingManager::CurrentCohort(); };

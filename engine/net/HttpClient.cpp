@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/net/Url.h"
@@ -148,12 +149,22 @@ struct HttpClient::Impl {
   }
 
   ~Impl() {
-    for (auto& r : active) {
-      // A request already ended as aborted has no transfer left to take off.
-      if (r->transfer_ && r->transfer_->easy) curl_multi_remove_handle(multi, r->transfer_->easy);
-      EndAborted(*r);
+    // Ending a request destroys what its completion holds, and that may abort (or send)
+    // other requests of this client: each round takes the lists out first, so that nothing
+    // changes a list while it is walked (an abort then finds its request in neither list
+    // and leaves it to this loop).
+    while (!active.empty() || !refused.empty()) {
+      const auto running = std::exchange(active, {});
+      const auto notStarted = std::exchange(refused, {});
+      for (const auto& r : running) {
+        if (r->done_) continue;
+        curl_multi_remove_handle(multi, r->transfer_->easy);
+        EndAborted(*r);
+      }
+      for (const auto& r : notStarted) {
+        if (!r->done_) EndAborted(*r);
+      }
     }
-    for (auto& r : refused) EndAborted(*r);
     if (multi != nullptr) curl_multi_cleanup(multi);
   }
 

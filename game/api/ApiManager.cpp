@@ -32,6 +32,14 @@ sw::HttpRequestOptions Request(sw::HttpMethod method, std::string url, sw::HttpH
   return options;
 }
 
+// The scores live under the user's id: before the first start has a guest user there is
+// none, and a request to "/users//scores.json" would only be refused, so it is not sent.
+bool HasUser(std::string_view what) {
+  if (!LoginManager::Uid().empty()) return true;
+  sw::Log::Info("API Error: no user yet; the {} is not sent", what);
+  return false;
+}
+
 }  // namespace
 
 ApiManager& ApiManager::GetInstance() {
@@ -132,6 +140,7 @@ sw::Routine ApiManager::RefreshSession(double timeLimit) {
 }
 
 sw::Routine ApiManager::GetScores(double timeLimit) {
+  if (!HasUser("scores request")) co_return;
   auto request = sw::HttpClient::Shared().Send(Request(
       sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders()));
   bool timedOut = false;
@@ -152,11 +161,14 @@ sw::Routine ApiManager::PostScore(PuzzleId puzzleId, int32_t score) {
   attributes.Add("gameId", puzzleId.isNumber() ? JsonValue::Number(std::stoll(puzzleId.ToString()))
                                                : JsonValue::Text(puzzleId.ToString()));
   attributes.Add("value", JsonValue::Number(score));
+  if (!HasUser("score post")) co_return;
   auto request = sw::HttpClient::Shared().Send(
       Request(sw::HttpMethod::Post, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders(),
               GenerateBody("scores", attributes)));
-  co_await sw::Await(request);
-  if (!request->Succeeded()) sw::Log::Info("API Error: {}", request->Error());
+  bool timedOut = false;
+  co_await AwaitAnswer(request, SCORE_POST_TIME_LIMIT, timedOut);
+  if (!request->Succeeded())
+    sw::Log::Info("API Error: {}", ErrorText(*request, timedOut, SCORE_POST_TIME_LIMIT));
 }
 
 sw::Routine ApiManager::PostLegacyScores(std::vector<std::pair<PuzzleId, int32_t>> scores) {

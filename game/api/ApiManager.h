@@ -15,7 +15,12 @@
 // that the start-up waits for is given one (timeLimit, in seconds of real frame
 // time, so that a paused game does not hold it): when it passes, the request is
 // aborted and handled as failed with the error "no answer within N s". 0 means
-// no limit (score posts in the background).
+// no limit. A score post (in the background) has a limit of its own, so that a
+// silent server never keeps one waiting for ever.
+//
+// The scores requests need the stored uid: with none yet (the first start, before
+// the guest user exists) they are not sent; "API Error: no user yet ..." is logged
+// and the routine ends as a failed request would.
 //
 // What an answer lacks never stalls a caller: a guest-user answer without a
 // "JWT" header or a "uid" stores nothing; a refresh answer without one of its
@@ -45,6 +50,8 @@ class ApiManager : public sw::Component {
   // The limit on each request the start-up waits for (configuration, scores,
   // guest user, refresh, session), in seconds.
   static constexpr double START_UP_TIME_LIMIT = 4.0;
+  // The limit on each score post, in seconds.
+  static constexpr double SCORE_POST_TIME_LIMIT = START_UP_TIME_LIMIT;
 
   const char* kind() const override { return "ApiManager"; }
 

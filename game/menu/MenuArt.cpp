@@ -24,8 +24,8 @@ sw::Object* Stretched(const std::string& name, sw::Object* parent) {
   return o;
 }
 
-sw::Object* CanvasRoot(const std::string& name, int sortingOrder) {
-  sw::Object* root = sw::Object::CreateRect(name);
+sw::Object* CanvasRoot(const std::string& name, int sortingOrder, sw::Object* parent) {
+  sw::Object* root = sw::Object::CreateRect(name, parent);
   root->AddComponent<sw::CanvasScaler>();
   auto* canvas = root->AddComponent<sw::Canvas>();
   canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;

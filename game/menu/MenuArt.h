@@ -25,8 +25,9 @@ sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, s
                  sw::Vec2 size);
 // A rectangle that fills its parent.
 sw::Object* Stretched(const std::string& name, sw::Object* parent);
-// A root canvas over the whole screen, on the 1080 x 1920 portrait reference.
-sw::Object* CanvasRoot(const std::string& name, int sortingOrder);
+// A root canvas over the whole screen, on the 1080 x 1920 portrait reference
+// (under `parent` when a template is built there).
+sw::Object* CanvasRoot(const std::string& name, int sortingOrder, sw::Object* parent = nullptr);
 // An image of UI/<sprite>.png (sliced when a border is given); a plain colour when it is missing.
 sw::Image* Picture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border = {});
 // A centred label; not a raycast target.

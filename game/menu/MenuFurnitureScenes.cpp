@@ -1,29 +1,25 @@
 #include "game/menu/MenuFurnitureScenes.h"
 
 #include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
-#include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Graphic.h"
-#include "engine/storage/AppFolders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
 #include "game/localization/LocalizableLabel.h"
 #include "game/menu/AlertDialog.h"
 #include "game/menu/GenericPopupController.h"
 #include "game/menu/LoadingScreen.h"
+#include "game/menu/MenuArt.h"
+#include "game/puzzle/PuzzleArt.h"
 
 namespace sprig {
 namespace {
@@ -33,88 +29,24 @@ constexpr int kPopupSortingOrder = 50;
 constexpr int kAlertSortingOrder = 60;
 constexpr int kLoadingSortingOrder = 100;
 
-constexpr sw::Color kInk = sw::Color::Hex(0x2B3A67);       // body text: deep blue
-constexpr sw::Color kTitleInk = sw::Color::Hex(0xF76707);  // titles: warm orange
+using MenuArt::CanvasRoot;
+using MenuArt::kInk;
+using MenuArt::kTitleInk;
+using MenuArt::Label;
+using MenuArt::Rect;
+using MenuArt::Stretched;
+
 constexpr sw::Color kLoadingInk = sw::Color::Hex(0x1F4E8C);
 constexpr sw::Color kDim = sw::Color(0.08f, 0.1f, 0.2f, 0.55f);
-constexpr sw::SpriteBorder kPanelBorder{110, 110, 110, 110};
-constexpr sw::SpriteBorder kPillBorder{100, 0, 100, 0};
 
-// A picture of the package's UI folder ("panel" is UI/panel.png), loaded once
-// and shared through the resources; null (with one warning) when it is missing.
-std::shared_ptr<sw::Sprite> UiSprite(const std::string& name, sw::SpriteBorder border = {}) {
-  const std::string key = "UI/" + name;
-  sw::Resources& resources = sw::Resources::Shared();
-  if (resources.Contains<sw::Sprite>(key)) return resources.Find<sw::Sprite>(key);
-  static std::set<std::string> missing;
-  if (missing.count(key) || !AppServices::installed()) return nullptr;
-  auto path = AppServices::Folders().PackagePath(key + ".png");
-  auto texture = path ? sw::Texture::LoadFile(path->string())
-                      : sw::Result<std::shared_ptr<sw::Texture>>(sw::MakeError(path.error()));
-  if (!texture) {
-    missing.insert(key);
-    sw::Log::Warning("UI picture {}: {}", key, texture.error());
-    return nullptr;
-  }
-  const std::shared_ptr<sw::Texture>& t = texture.value();
-  auto sprite = std::make_shared<sw::Sprite>(name, t, sw::RectInt{0, 0, t->width(), t->height()},
-                                             sw::Vec2{0.5f, 0.5f}, border);
-  resources.Add<sw::Sprite>(key, sprite);
-  return sprite;
-}
-
-std::shared_ptr<sw::Texture> VerticalGradient(const std::string& name, sw::Color top, sw::Color bottom) {
-  constexpr int kHeight = 256;
-  std::vector<uint8_t> pixels;
-  pixels.reserve(kHeight * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    const sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
-    pixels.insert(pixels.end(), {c.R8(), c.G8(), c.B8(), c.A8()});
-  }
-  return sw::Texture::FromPixels(name, 1, kHeight, std::move(pixels));
-}
-
-sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, sw::Vec2 position,
-                 sw::Vec2 size) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().SetAnchors(anchor, anchor);
-  o->transform().SetAnchoredPosition(position);
-  o->transform().SetSizeDelta(size);
-  return o;
-}
-
-sw::Object* Stretched(const std::string& name, sw::Object* parent) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().StretchToParent();
-  return o;
-}
-
-// A root canvas over the whole screen, on the 1080 x 1920 portrait reference.
-sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
-  sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>();
-  auto* canvas = root->AddComponent<sw::Canvas>();
-  canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = sortingOrder;
-  return root;
-}
-
-sw::Image* Picture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border = {}) {
+// A picture of the package's UI folder, sliced when it has a nine-patch border
+// (the panel, the pill).
+sw::Image* Picture(sw::Object* o, const std::string& sprite) {
   auto* image = o->AddComponent<sw::Image>();
-  image->SetSprite(UiSprite(sprite, border));
-  if (!border.empty()) image->SetType(sw::Image::Type::Sliced);
+  auto picture = PuzzleArt::UiSprite(sprite);
+  if (picture && !picture->border().empty()) image->SetType(sw::Image::Type::Sliced);
+  image->SetSprite(std::move(picture));
   return image;
-}
-
-sw::Text* Label(sw::Object* o, const std::string& key, int size, sw::Color color, bool bold) {
-  auto* text = o->AddComponent<sw::Text>();
-  text->SetText(key);
-  text->SetFontSize(size);
-  text->SetFontStyle(bold ? sw::FontStyle::Bold : sw::FontStyle::Normal);
-  text->SetAlignment(sw::TextAnchor::MiddleCenter);
-  text->SetColor(color);
-  text->raycastTarget = false;
-  return text;
 }
 
 // A dimming layer that also keeps taps from reaching what lies behind.
@@ -133,8 +65,12 @@ sw::Button* CloseButton(sw::Object* panel) {
 // A green pill button with a label that localizes itself.
 sw::Button* PillButton(const std::string& name, sw::Object* panel, const std::string& key,
                        sw::Object** labelOut) {
-  sw::Object* button = Rect(name, panel, {0.5f, 0}, {0, 140}, {480, 160});
-  Picture(button, "button_green", kPillBorder);
+  constexpr sw::Vec2 kSize{480, 160};
+  sw::Object* button = Rect(name, panel, {0.5f, 0}, {0, 140}, kSize);
+  sw::Image* pill = Picture(button, "button_green");
+  // The pill fills the button top to bottom: its caps at that scale stay round.
+  if (const auto& picture = pill->sprite())
+    pill->SetPixelsPerUnitMultiplier(picture->region().height / kSize.y);
   sw::Object* label = Stretched(name == "CtaButton" ? "CtaText" : name + "Text", button);
   label->transform().SetOffsetMin({30, 10});
   label->transform().SetOffsetMax({-30, -10});
@@ -145,11 +81,11 @@ sw::Button* PillButton(const std::string& name, sw::Object* panel, const std::st
 }
 
 sw::Object* BuildLoadingScreen(sw::Object* parent) {
-  sw::Object* root = CanvasRoot(std::string(LoadingScreen::TEMPLATE_NAME), parent, kLoadingSortingOrder);
+  sw::Object* root = CanvasRoot(std::string(LoadingScreen::TEMPLATE_NAME), kLoadingSortingOrder, parent);
   sw::Object* screen = Stretched("Screen", root);
   sw::Object* background = Stretched("Background", screen);
   background->AddComponent<sw::RawImage>()->SetTexture(
-      VerticalGradient("LoadingScreenSky", sw::Color::Hex(0x7CD4FF), sw::Color::Hex(0xFFF4C7)));
+      PuzzleArt::VerticalGradient("LoadingScreenSky", sw::Color::Hex(0x7CD4FF), sw::Color::Hex(0xFFF4C7)));
   sw::Object* logo = Rect("Logo", screen, {0.5f, 1}, {0, -420}, {860, 321});
   Picture(logo, "logo")->raycastTarget = false;
   sw::Object* wheel = Rect("Wheel", screen, {0.5f, 0.5f}, {0, -80}, {300, 300});
@@ -165,10 +101,10 @@ sw::Object* BuildLoadingScreen(sw::Object* parent) {
 }
 
 sw::Object* BuildAlertDialog(sw::Object* parent) {
-  sw::Object* root = CanvasRoot(std::string(AlertDialog::TEMPLATE_NAME), parent, kAlertSortingOrder);
+  sw::Object* root = CanvasRoot(std::string(AlertDialog::TEMPLATE_NAME), kAlertSortingOrder, parent);
   sw::Object* dark = DarkLayer(root);
   sw::Object* panel = Rect("Panel", root, {0.5f, 0.5f}, {0, 0}, {900, 720});
-  Picture(panel, "panel", kPanelBorder);
+  Picture(panel, "panel");
   sw::Object* message = Stretched(std::string(AlertDialog::MESSAGE_OBJECT), panel);
   message->transform().SetOffsetMin({90, 260});
   message->transform().SetOffsetMax({-90, -110});
@@ -186,10 +122,10 @@ sw::Object* BuildAlertDialog(sw::Object* parent) {
 
 void BuildGenericPopup(sw::Scene&) {
   Audio::AudioContainer::Create(nullptr, "");
-  sw::Object* root = CanvasRoot("GenericPopup", nullptr, kPopupSortingOrder);
+  sw::Object* root = CanvasRoot("GenericPopup", kPopupSortingOrder);
   DarkLayer(root);
   sw::Object* panel = Rect("Panel", root, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
-  Picture(panel, "panel", kPanelBorder);
+  Picture(panel, "panel");
   sw::Object* title = Rect("Title", panel, {0.5f, 1}, {0, -170}, {0, 130});
   title->transform().SetAnchors({0, 1}, {1, 1});
   title->transform().SetSizeDelta({-240, 130});

@@ -55,7 +55,7 @@ std::shared_ptr<sw::Texture> PuzzleArt::VerticalGradient(std::string name, sw::C
     px[static_cast<size_t>(y) * 4 + 0] = c.R8();
     px[static_cast<size_t>(y) * 4 + 1] = c.G8();
     px[static_cast<size_t>(y) * 4 + 2] = c.B8();
-    px[static_cast<size_t>(y) * 4 + 3] = 255;
+    px[static_cast<size_t>(y) * 4 + 3] = c.A8();
   }
   return sw::Texture::FromPixels(std::move(name), 1, kHeight, std::move(px));
 }

@@ -21,8 +21,8 @@ class PuzzleArt {
   // "<package>/UI/<name>.png" as a sprite (with a nine-patch border for the
   // panels and pill buttons), or null when the package has no such picture.
   static std::shared_ptr<sw::Sprite> UiSprite(std::string_view name);
-  // A one-pixel-wide texture from `top` to `bottom` (128 rows), for backdrops
-  // stretched over a screen.
+  // A one-pixel-wide texture from `top` to `bottom` (128 rows, drawn smooth when
+  // stretched), for backdrops over a screen.
   static std::shared_ptr<sw::Texture> VerticalGradient(std::string name, sw::Color top, sw::Color bottom);
 };
 

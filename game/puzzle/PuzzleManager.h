@@ -11,6 +11,7 @@
 #include "engine/assets/Bundle.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "game/content/PuzzleType.h"
 #include "game/puzzle/ExerciseDefinition.h"
 
@@ -72,6 +73,13 @@ class PuzzleManager : public sw::Component {
  protected:
   // The start-up step: finds the hint button, the pause button and the pause panel, and hides the panel.
   void Start() override;
+
+  // The T of the scene object named `objectName`; empty when there is no such object or it has no T.
+  template <typename T>
+  static sw::Ref<T> FindComponent(const char* objectName) {
+    sw::Object* o = sw::Object::Find(objectName);
+    return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
+  }
 };
 
 }  // namespace sprig

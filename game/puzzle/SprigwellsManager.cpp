@@ -24,12 +24,6 @@
 namespace sprig {
 namespace {
 
-template <typename T>
-sw::Ref<T> FindComponent(const char* objectName) {
-  sw::Object* o = sw::Object::Find(objectName);
-  return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
-}
-
 void SetButtonEnabled(sw::Object* o, bool enabled) {
   if (!o) return;
   if (auto* button = o->GetComponent<sw::Button>()) button->SetEnabled(enabled);

@@ -34,12 +34,6 @@
 namespace sprig {
 namespace {
 
-template <typename T>
-sw::Ref<T> FindComponent(const char* objectName) {
-  sw::Object* o = sw::Object::Find(objectName);
-  return o ? sw::Ref<T>(o->GetComponent<T>()) : sw::Ref<T>();
-}
-
 // "sw_image1", "sw_image2", ... as long as they follow one another without a gap.
 Sprites LoadPictures(sw::Bundle& bundle) {
   Sprites pictures;

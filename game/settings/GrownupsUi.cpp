@@ -1,59 +1,33 @@
 #include "game/settings/GrownupsUi.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
-#include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Graphic.h"
-#include "engine/storage/AppFolders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/app/AppServices.h"
 #include "game/localization/LocalizableLabel.h"
+#include "game/menu/MenuArt.h"
+#include "game/puzzle/PuzzleArt.h"
 
 namespace sprig::ui {
 namespace {
 
-constexpr sw::SpriteBorder kPanelBorder{110, 110, 110, 110};
-constexpr sw::SpriteBorder kPillBorder{78, 0, 78, 0};
-
-// A picture of the package's UI folder, loaded once and shared through the
-// resources; null (with one warning) when it is missing.
-std::shared_ptr<sw::Sprite> UiSprite(const std::string& name, sw::SpriteBorder border = {}) {
-  const std::string key = "UI/" + name;
-  sw::Resources& resources = sw::Resources::Shared();
-  if (resources.Contains<sw::Sprite>(key)) return resources.Find<sw::Sprite>(key);
-  static std::set<std::string> missing;
-  if (missing.count(key) || !AppServices::installed()) return nullptr;
-  auto path = AppServices::Folders().PackagePath(key + ".png");
-  auto texture = path ? sw::Texture::LoadFile(path->string())
-                      : sw::Result<std::shared_ptr<sw::Texture>>(sw::MakeError(path.error()));
-  if (!texture) {
-    missing.insert(key);
-    sw::Log::Warning("UI picture {}: {}", key, texture.error());
-    return nullptr;
-  }
-  const std::shared_ptr<sw::Texture>& t = texture.value();
-  auto sprite = std::make_shared<sw::Sprite>(name, t, sw::RectInt{0, 0, t->width(), t->height()},
-                                             sw::Vec2{0.5f, 0.5f}, border);
-  resources.Add<sw::Sprite>(key, sprite);
-  return sprite;
-}
-
-sw::Image* SlicedPicture(sw::Object* o, const std::string& sprite, sw::SpriteBorder border) {
+// A picture of the package's UI folder, sliced when it has a nine-patch border
+// (the panel, the pills).
+sw::Image* SlicedPicture(sw::Object* o, const std::string& sprite) {
   auto* image = o->AddComponent<sw::Image>();
-  image->SetSprite(UiSprite(sprite, border));
-  if (!border.empty()) image->SetType(sw::Image::Type::Sliced);
+  auto picture = PuzzleArt::UiSprite(sprite);
+  if (picture && !picture->border().empty()) image->SetType(sw::Image::Type::Sliced);
+  image->SetSprite(std::move(picture));
   return image;
 }
 
@@ -81,32 +55,22 @@ class FitInside : public sw::Component {
 }  // namespace
 
 sw::Image* Picture(sw::Object* o, const std::string& sprite) {
-  return SlicedPicture(o, sprite, {});
+  return SlicedPicture(o, sprite);
 }
 
 sw::Object* CanvasRoot(const std::string& name, sw::Object* parent, int sortingOrder) {
-  sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>();
-  auto* canvas = root->AddComponent<sw::Canvas>();
-  canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = sortingOrder;
+  sw::Object* root = MenuArt::CanvasRoot(name, sortingOrder, parent);
   root->AddComponent<FitInside>();
   return root;
 }
 
 sw::Object* Rect(const std::string& name, sw::Object* parent, sw::Vec2 anchor, sw::Vec2 position,
                  sw::Vec2 size) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().SetAnchors(anchor, anchor);
-  o->transform().SetAnchoredPosition(position);
-  o->transform().SetSizeDelta(size);
-  return o;
+  return MenuArt::Rect(name, parent, anchor, position, size);
 }
 
 sw::Object* Stretched(const std::string& name, sw::Object* parent) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().StretchToParent();
-  return o;
+  return MenuArt::Stretched(name, parent);
 }
 
 sw::Object* DarkLayer(sw::Object* parent) {
@@ -116,22 +80,14 @@ sw::Object* DarkLayer(sw::Object* parent) {
 }
 
 sw::Object* Backdrop(sw::Object* parent, sw::Color top, sw::Color bottom) {
-  constexpr int kHeight = 256;
-  std::vector<uint8_t> pixels;
-  pixels.reserve(kHeight * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    const sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
-    pixels.insert(pixels.end(), {c.R8(), c.G8(), c.B8(), c.A8()});
-  }
   sw::Object* back = Stretched("Background", parent);
-  back->AddComponent<sw::RawImage>()->SetTexture(
-      sw::Texture::FromPixels("GrownupsSky", 1, kHeight, std::move(pixels)));
+  back->AddComponent<sw::RawImage>()->SetTexture(PuzzleArt::VerticalGradient("GrownupsSky", top, bottom));
   return back;
 }
 
 sw::Object* Panel(const std::string& name, sw::Object* parent, sw::Vec2 position, sw::Vec2 size) {
   sw::Object* panel = Rect(name, parent, {0.5f, 0.5f}, position, size);
-  SlicedPicture(panel, "panel", kPanelBorder);
+  SlicedPicture(panel, "panel");
   return panel;
 }
 
@@ -151,7 +107,10 @@ sw::Button* PillButton(const std::string& name, sw::Object* parent, const std::s
                        const std::string& sprite, sw::Vec2 anchor, sw::Vec2 position, sw::Vec2 size,
                        int fontSize) {
   sw::Object* button = Rect(name, parent, anchor, position, size);
-  SlicedPicture(button, sprite, kPillBorder);
+  sw::Image* image = SlicedPicture(button, sprite);
+  // The pill fills the button top to bottom: its caps at that scale stay round.
+  if (const auto& picture = image->sprite(); picture && size.y > 0)
+    image->SetPixelsPerUnitMultiplier(static_cast<float>(picture->region().height) / size.y);
   sw::Object* label = Stretched(name + "Text", button);
   label->transform().SetOffsetMin({24, 8});
   label->transform().SetOffsetMax({-24, -8});

@@ -12,7 +12,6 @@
 // overlays start visible.
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,19 +21,17 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Graphic.h"
-#include "engine/storage/AppFolders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MeshEffects.h"
 #include "engine/ui/Particles.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
+#include "game/puzzle/PuzzleArt.h"
 #include "game/winscreen/WinScreenLayer.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenScenes.h"
@@ -60,27 +57,6 @@ constexpr Color kRibbonShade{0.78f, 0.33f, 0.08f, 1};
 constexpr Color kVeil{0.07f, 0.10f, 0.28f, 0.68f};
 
 // ---------------------------------------------------------------- art
-
-// Interface art of the package ("UI/<name>.png"), shared through the resources.
-// Every picture has a 24-pixel transparent margin for its shadow; a nine-patch
-// border is given without it. Nothing (and a warning) when the file is missing.
-std::shared_ptr<sw::Sprite> UiSprite(const std::string& name, float border = 0) {
-  const std::string key = "UI/" + name;
-  if (auto s = sw::Resources::Shared().Find<sw::Sprite>(key)) return s;
-  if (!AppServices::installed()) return nullptr;
-  const auto path = AppServices::Folders().packageFolder() / "UI" / (name + ".png");
-  auto texture = sw::Texture::LoadFile(path.string());
-  if (!texture) {
-    sw::Log::Warning("win screen: no interface art {}: {}", name, texture.error());
-    return nullptr;
-  }
-  const int w = (*texture)->width(), h = (*texture)->height();
-  sw::SpriteBorder b;
-  if (border > 0) b = {border + 24, border + 24, border + 24, border + 24};
-  auto sprite = std::make_shared<sw::Sprite>(key, *texture, sw::RectInt{0, 0, w, h}, Vec2{0.5f, 0.5f}, b);
-  sw::Resources::Shared().Add<sw::Sprite>(key, sprite);
-  return sprite;
-}
 
 // A white copy of a sprite's silhouette (the flash of a star as it fills).
 std::shared_ptr<sw::Sprite> WhiteSilhouette(const std::shared_ptr<sw::Sprite>& of, const std::string& name) {
@@ -281,7 +257,7 @@ void StarMarker(Object* container, const char* name, Vec2 position, float size, 
 sw::Object* RoundButton(Object* panel, const char* name, const char* art, const char* labelKey,
                         Vec2 position) {
   Object* o = Node(name, panel, position, {236, 236}, 0);
-  auto* image = AddImage(o, UiSprite(art), Color::White(), true);
+  auto* image = AddImage(o, PuzzleArt::UiSprite(art), Color::White(), true);
   o->AddComponent<sw::Button>()->SetTargetGraphic(image);
   Object* label = Node("Label", o, {0, -150}, {300, 64});
   AddText(label, WinScreenServices::Text(labelKey), 42, Color::White());
@@ -324,16 +300,16 @@ void BuildWinScreen(sw::Scene&) {
   sw::CanvasGroup* foregroundGroup = nullptr;
   Object* foreground = Canvas("CanvasForeground", kForegroundSortingOrder, &foregroundGroup);
   Object* card = Node("Popup", foreground, {0, 120}, {860, 820});
-  AddImage(card, UiSprite("panel", 80), Color::White(), true);
+  AddImage(card, PuzzleArt::UiSprite("panel"), Color::White(), true);
 
   Object* ribbon = Node("TitleRibbon", card, {0, 332}, {700, 150});
-  AddImage(ribbon, UiSprite("title_bar", 80), kRibbon);
+  AddImage(ribbon, PuzzleArt::UiSprite("title_bar"), kRibbon);
   Object* title = Node("Title", ribbon, {0, 6}, {640, 110});
   AddText(title, WinScreenServices::Text("winScreenTitle"), 80, Color::White());
   AddOutline(title, kRibbonShade, 4);
 
-  auto starOn = UiSprite("star_on");
-  auto starOff = UiSprite("star_off");
+  auto starOn = PuzzleArt::UiSprite("star_on");
+  auto starOff = PuzzleArt::UiSprite("star_off");
   auto flash = WhiteSilhouette(starOn, "star_flash");
   Object* starsContainer = Node("StarsContainer", card, {0, 120}, {760, 300});
   StarMarker(starsContainer, "Star1", {-250, -24}, 214, 12, starOn, starOff, flash, 21);
@@ -343,14 +319,14 @@ void BuildWinScreen(sw::Scene&) {
   Object* timePanel = Node("TimePanel", card, {0, -112}, {700, 220});
   AddText(Node("TimeLabel", timePanel, {0, 64}, {600, 60}), WinScreenServices::Text("winScreenTime"), 44,
           kSoftInk);
-  AddImage(Node("TimeBox", timePanel, {0, -26}, {520, 160}), UiSprite("stars_ribbon"),
+  AddImage(Node("TimeBox", timePanel, {0, -26}, {520, 160}), PuzzleArt::UiSprite("stars_ribbon"),
            Color{0.93f, 0.96f, 1, 1});
   Object* counter = Node("TimeCounter", timePanel, {-66, -26}, {300, 110}, 0);
   sw::Text* counterText = AddText(counter, WinScreenStepShowLabel::BASE_STRING, 84, kInk);
   Object* legend = Node("TimeStars", timePanel, {150, -26}, {200, 70});
   auto* explainer = legend->AddComponent<StarsExplainerPanel>();
-  explainer->starOn = UiSprite("star_small_on");
-  explainer->starOff = UiSprite("star_small_off");
+  explainer->starOn = PuzzleArt::UiSprite("star_small_on");
+  explainer->starOff = PuzzleArt::UiSprite("star_small_off");
   const char* legendNames[] = {"LegendStar1", "LegendStar2", "LegendStar3"};
   for (int i = 0; i < 3; ++i) {
     Object* s = Node(legendNames[i], legend, {-58.0f + 58.0f * static_cast<float>(i), 0}, {64, 64});
@@ -362,11 +338,11 @@ void BuildWinScreen(sw::Scene&) {
   Object* raceSection = Node("RacerScoreSection", card, {0, -112}, {700, 220});
   AddText(Node("RacerLabel", raceSection, {0, 64}, {600, 60}), WinScreenServices::Text("winScreenFound"), 44,
           kSoftInk);
-  AddImage(Node("RacerBox", raceSection, {0, -26}, {520, 160}), UiSprite("stars_ribbon"),
+  AddImage(Node("RacerBox", raceSection, {0, -26}, {520, 160}), PuzzleArt::UiSprite("stars_ribbon"),
            Color{0.93f, 0.96f, 1, 1});
   sw::Text* raceCount = AddText(Node("RacerScore", raceSection, {0, -26}, {420, 110}), "0/0", 84, kInk);
   Object* cup = Node("RacerCup", card, {0, 120}, {300, 300});
-  AddImage(cup, UiSprite("crown_on"));
+  AddImage(cup, PuzzleArt::UiSprite("crown_on"));
 
   Object* withNext = Node("ButtonsWithNext", card, {0, -410}, {860, 260}, 0);
   Bind(RoundButton(withNext, "WSHomeButton", "button_home", "winScreenHome", {-270, 0}), layer,

@@ -500,6 +500,27 @@ TEST_F(HttpClientTest, DroppingTheClientEndsItsRequests) {
   EXPECT_EQ(pending->Error(), "Request aborted");
 }
 
+TEST_F(HttpClientTest, DroppingTheClientEndsRequestsThatAbortOthersOnTheWay) {
+  // What a completion holds goes with its request; here it aborts the requests after it
+  // (as a holder of a transfer does when it goes), while the client is ending them all.
+  struct AbortsWhenGone {
+    std::vector<std::shared_ptr<HttpRequest>> others;
+    ~AbortsWhenGone() {
+      for (auto& r : others) r->Abort();
+    }
+  };
+  auto holder = std::make_shared<AbortsWhenGone>();
+  auto first = client_->Send({.url = Url("/hang"), .onComplete = [holder](HttpRequest&) {}});
+  std::vector<std::shared_ptr<HttpRequest>> later;
+  for (int i = 0; i < 3; ++i) later.push_back(client_->Send({.url = Url("/hang")}));
+  holder->others = later;
+  holder.reset();
+  client_->Poll();
+  client_.reset();
+  EXPECT_TRUE(first->WasAborted());
+  for (const auto& r : later) EXPECT_TRUE(r->WasAborted());
+}
+
 TEST_F(HttpClientTest, RequestsRunOnWhenTheCallerDropsThem) {
   bool called = false;
   client_->Send({.url = Url("/binary"), .onComplete = [&](HttpRequest& r) { called = r.Succeeded(); }});

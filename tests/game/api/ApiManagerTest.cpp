@@ -105,6 +105,13 @@ TEST_F(ApiManagerTest, AHangingServerEndsAtTheTimeLimit) {
   EXPECT_LT(took, ApiManager::START_UP_TIME_LIMIT + 0.1);
   EXPECT_TRUE(sw::Log::HistoryContains("brask error no answer within 4 s"));
   EXPECT_EQ(LoginManager::AccessToken(), "kept-token");
+
+  // A score post in the background is held to the same limit.
+  LoginManager::Uid("some-uid");
+  const double postStart = sw::Time::unscaledTime();
+  ASSERT_TRUE(Run(Api().PostScore(PuzzleId("00001"), 3)));
+  EXPECT_LT(sw::Time::unscaledTime() - postStart, ApiManager::START_UP_TIME_LIMIT + 0.1);
+  EXPECT_TRUE(sw::Log::HistoryContains("API Error: no answer within 4 s"));
 }
 
 TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
@@ -137,11 +144,15 @@ TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
   ASSERT_TRUE(Run(Api().PostLegacyScores({})));
   EXPECT_EQ(backend_.Requests().size(), before + 3);
 
-  // Without a uid the path has an empty segment; the failure is only logged.
+  // Without a uid (a first start before its guest user) neither request goes out; the
+  // failure is only logged.
   LoginManager::Uid("");
+  const size_t sentBefore = backend_.Requests().size();
   ASSERT_TRUE(Run(Api().GetScores()));
-  EXPECT_EQ(backend_.Requests().back().path, "/api/v1/users//scores.json");
-  EXPECT_TRUE(sw::Log::HistoryContains("API Error: HTTP 4"));
+  ASSERT_TRUE(Run(Api().PostScore(PuzzleId("00002"), 1)));
+  EXPECT_EQ(backend_.Requests().size(), sentBefore);
+  EXPECT_TRUE(sw::Log::HistoryContains("API Error: no user yet; the scores request is not sent"));
+  EXPECT_TRUE(sw::Log::HistoryContains("API Error: no user yet; the score post is not sent"));
   ExpectNoSecretInLog();
 }
 

@@ -111,6 +111,8 @@ TEST_F(StartupFlowTest, AGuestAtFirstStartIsRefreshedAtTheNextAndTheCohortStays)
   EXPECT_EQ(LoginManager::Uid(), guest.uid);
   EXPECT_FALSE(LoginManager::IsUserLogged());
   EXPECT_EQ(ABTesting::ABTestingManager::CurrentCohort(), Cohort::_5_2);
+  // Before its guest existed the first start had no user to ask the scores of.
+  EXPECT_EQ(backend_.Count("GET", "/users//scores.json"), 0);
 
   backend_.configDocument = R"({"version_android":"0.0.1","abtest_cohort":"_7_0"})";
   Restart();
@@ -168,6 +170,7 @@ TEST_F(StartupFlowTest, LogoutOnlyWhenTheBackendRefusesTheSession) {
 
 TEST_F(StartupFlowTest, TheLogoShowsOnlyAfterTheScoresRequestEnded) {
   backend_.api = Behaviour::Hang;
+  LoginManager::Uid("returning-player");
   sw::SceneManager::LoadSceneImmediate(SceneManagementUtils::SplashScreen);
   sw::Object* logo = sw::Object::Find("LarkmoorLogo");
   ASSERT_NE(logo, nullptr);
