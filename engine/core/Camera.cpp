@@ -76,7 +76,9 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
     return 1;
   float logW = std::log2(screenWidth / referenceResolution.x);
   float logH = std::log2(screenHeight / referenceResolution.y);
-  return std::pow(2.0f, Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
+  float blended = Lerp(logW, logH, Clamp01(matchWidthOrHeight));
+  if (keepReferenceWidth) blended = std::min(blended, logW);
+  return std::pow(2.0f, blended);
 }
 
 // ---------------------------------------------------------------- Canvas

@@ -41,6 +41,9 @@ class CanvasScaler : public Component {
   Vec2 referenceResolution{1080, 1920};
   // 0 matches the width, 1 the height, in between a logarithmic blend.
   float matchWidthOrHeight = 0.5f;
+  // On screens narrower than the reference, match the width instead, so a
+  // layout made for the reference width is never cut at the sides (tall phones).
+  bool keepReferenceWidth = false;
   float scaleFactor = 1;  // for ConstantPixelSize
   float ComputeScaleFactor(int screenWidth, int screenHeight) const;
 };

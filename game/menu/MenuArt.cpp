@@ -26,7 +26,7 @@ sw::Object* Stretched(const std::string& name, sw::Object* parent) {
 
 sw::Object* CanvasRoot(const std::string& name, int sortingOrder, sw::Object* parent) {
   sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>();
+  root->AddComponent<sw::CanvasScaler>()->keepReferenceWidth = true;
   auto* canvas = root->AddComponent<sw::Canvas>();
   canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = sortingOrder;

@@ -42,6 +42,28 @@ TEST_F(RectTest, CanvasScalerMapsTheReferenceResolution) {
   ExpectNear(corners[2], {2.8125f, 5, 0});
 }
 
+// The canvas's size in reference units on a few screen shapes: the blend by
+// default, and with keepReferenceWidth never narrower than the reference on
+// tall phones while wider screens keep the blend.
+TEST(CanvasScalerTest, KeepReferenceWidthMatchesTheWidthOnlyOnNarrowScreens) {
+  struct Case {
+    int width, height;
+    bool keep;
+    float unitsWide;
+  };
+  const Case cases[] = {
+      {1080, 1920, false, 1080}, {1080, 1920, true, 1080},  // the reference itself
+      {1080, 2400, false, 966},  {1080, 2400, true, 1080},  // a tall phone: the blend cuts the sides
+      {1536, 2048, false, 1247}, {1536, 2048, true, 1247},  // a tablet keeps the blend
+  };
+  for (const Case& c : cases) {
+    CanvasScaler scaler;
+    scaler.keepReferenceWidth = c.keep;
+    const float scale = scaler.ComputeScaleFactor(c.width, c.height);
+    EXPECT_NEAR(c.width / scale, c.unitsWide, 1.0f) << c.width << "x" << c.height << " keep " << c.keep;
+  }
+}
+
 struct AnchorCase {
   Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
   Rect expectedLocalRect;  // in the parent's local space
