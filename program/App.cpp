@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -202,6 +203,19 @@ Status App::Init() {
     http.Poll();
   });
   engine.AddHook(FramePhase::Draw, [this] { DrawFrame(); });
+  // After a scene change, interface pictures that only the departed scenes used leave the shared
+  // resources, and with them their textures and the driver's copies (the splash's logo is not
+  // kept through a puzzle), before the new scene's first frame uploads its own pictures. A scene
+  // that shows one again reads it from the package. So do the font sizes that no text holds any
+  // more, with their glyph pages (the menu's titles, a megabyte or two each).
+  engine.AddHook(FramePhase::Input, [this] {
+    const Scene* active = SceneManager::GetActiveScene();
+    const uint64_t serial = active ? active->loadSerial() : 0;
+    if (serial == releasedAtScene_) return;
+    releasedAtScene_ = serial;
+    Resources::Shared().ReleaseUnused("UI/");
+    Fonts::Shared().ReleaseUnused();
+  });
   // A window draws only frames that change what is on the screen.
   skipUnchangedFrames_ = !options_.headless && !scripted;
   {

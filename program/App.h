@@ -49,6 +49,7 @@ class App : public DriverHost {
   // Windows skip frames that would draw what is already on the screen.
   FrameChangeTracker frameChange_;
   bool skipUnchangedFrames_ = false;
+  uint64_t releasedAtScene_ = 0;  // the active scene's load serial when unused pictures were last let go
   bool drewFrame_ = false;
   uint64_t framePeriodCounts_ = 0;
   bool quit_ = false;

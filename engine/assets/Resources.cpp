@@ -29,6 +29,28 @@ bool Resources::Remove(std::string_view name) {
   return true;
 }
 
+size_t Resources::ReleaseUnused(std::string_view prefix) {
+  size_t released = 0;
+  for (auto it = entries_.lower_bound(prefix); it != entries_.end() && it->first.starts_with(prefix);) {
+    auto& byType = it->second;
+    for (auto e = byType.begin(); e != byType.end();) {
+      if (!e->second.value || e->second.value.use_count() > 1) {
+        ++e;
+        continue;
+      }
+      ++released;
+      if (e->second.factory) {
+        e->second.value.reset();
+        ++e;
+      } else {
+        e = byType.erase(e);
+      }
+    }
+    it = byType.empty() ? entries_.erase(it) : std::next(it);
+  }
+  return released;
+}
+
 std::vector<std::string> Resources::Names() const {
   std::vector<std::string> names;
   names.reserve(entries_.size());

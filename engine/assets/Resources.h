@@ -77,6 +77,11 @@ class Resources {
   }
   bool Remove(std::string_view name);
   void Clear() { entries_.clear(); }
+  // Lets go of the resources under names that begin with `prefix` that nobody
+  // but the registry holds (a picture of a scene that is gone, with its
+  // texture): a ready-made one is removed, a factory's is made again on its
+  // next Load. Returns how many were let go.
+  size_t ReleaseUnused(std::string_view prefix);
 
   // Registered names in byte order.
   std::vector<std::string> Names() const;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/assets/BundleFormat.h"
 #include "engine/core/Log.h"
 
 namespace sw {
@@ -176,6 +177,12 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
   size_t read = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
   SDL_RWclose(rw);
   if (read != bytes.size()) return MakeError("image file '" + path + "' cannot be read");
+  // A PNG picture decodes when it is first drawn (or its pixels read), and its
+  // pixels are dropped once the backend has its copy: interface pictures of
+  // panels that stay hidden never take memory beyond their file's bytes.
+  if (auto header = bundle_format::ReadPngSize(bytes))
+    return Deferred(path, header->width, header->height,
+                    std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
   return Decode(path, bytes);
 }
 

@@ -71,6 +71,7 @@ struct RenderDevice::Impl {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   std::vector<const Texture*> toDecode;
+  std::vector<const Texture*> toUpload;
 
   // Headless OpenGL presents into an offscreen buffer that never waits for a
   // display, so Mesa would queue frame after frame (and their memory) faster
@@ -226,15 +227,22 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   }
   const auto& idx = list.indices();
   d.indices.assign(idx.begin(), idx.end());
-  // Pictures this frame draws for the first time (or again, after their pixels were dropped)
-  // decode together, on worker threads.
+  // Pictures this frame draws for the first time (or again, after their pixels were dropped):
+  // those decoded already go up first, smallest first, each dropping its decoded pixels at once, so
+  // that the largest (a puzzle's picture) meets its driver copy with no other decoded picture
+  // beside it; then the rest decode together, on worker threads.
   d.toDecode.clear();
+  d.toUpload.clear();
   for (const DrawCommand& cmd : list.commands()) {
-    if (!cmd.texture || !cmd.texture->pixelsPending()) continue;
+    if (!cmd.texture) continue;
     auto it = d.textures.find(cmd.texture->id());
-    if (it == d.textures.end() || it->second.version != cmd.texture->version())
-      d.toDecode.push_back(cmd.texture.get());
+    if (it != d.textures.end() && it->second.version == cmd.texture->version()) continue;
+    (cmd.texture->pixelsPending() ? d.toDecode : d.toUpload).push_back(cmd.texture.get());
   }
+  std::sort(d.toUpload.begin(), d.toUpload.end(), [](const Texture* a, const Texture* b) {
+    return int64_t{a->width()} * a->height() < int64_t{b->width()} * b->height();
+  });
+  for (const Texture* t : d.toUpload) d.Upload(*t);
   Texture::DecodeForDrawing(d.toDecode);
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.indexCount == 0) continue;

@@ -297,6 +297,10 @@ void Fonts::Clear() {
   files_.clear();
 }
 
+size_t Fonts::ReleaseUnused() {
+  return std::erase_if(fonts_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 std::shared_ptr<FontFile> Fonts::FindFile(const std::string& family, FontStyle style, bool* synthetic) {
   struct Attempt {
     std::string family;

@@ -107,6 +107,9 @@ class Fonts {
   Result<std::shared_ptr<Font>> Get(std::string_view family, FontStyle style, int pixelSize);
   // Forgets every font (texts keep the ones they hold).
   void Clear();
+  // Forgets the fonts that no text holds any more, with their glyph pages (a departed scene's
+  // title sizes); returns how many. The font files stay open for the sizes asked for next.
+  size_t ReleaseUnused();
   size_t loadedCount() const { return fonts_.size(); }
 
   Fonts();

@@ -94,6 +94,30 @@ TEST(ResourcesTest, FactoryRunsOnFirstLoadOnlyAndAFailureIsReported) {
   EXPECT_TRUE(r.Load<TestMaterial>("Materials/NotYet").ok()) << "a factory that failed is asked again";
 }
 
+TEST(ResourcesTest, ReleaseUnusedLetsGoOnlyOfWhatNobodyElseHoldsUnderThePrefix) {
+  Resources r;
+  auto held = std::make_shared<TestFont>(TestFont{1});
+  r.Add<TestFont>("UI/held", held);
+  r.Add<TestFont>("UI/loose", std::make_shared<TestFont>(TestFont{2}));
+  r.Add<TestMaterial>("UI/loose", std::make_shared<TestMaterial>(TestMaterial{"plain"}));
+  r.Add<TestFont>("UIX/outside", std::make_shared<TestFont>(TestFont{3}));
+  r.Add<TestFont>("Materials/other", std::make_shared<TestFont>(TestFont{4}));
+  int made = 0;
+  r.AddFactory<TestFont>("UI/made", [&] { return std::make_shared<TestFont>(TestFont{++made}); });
+  ASSERT_EQ(r.Find<TestFont>("UI/made")->size, 1);
+
+  EXPECT_EQ(r.ReleaseUnused("UI/"), 3u) << "both resources of UI/loose and the factory's UI/made";
+  EXPECT_EQ(r.Find<TestFont>("UI/held"), held);
+  EXPECT_FALSE(r.Contains("UI/loose"));
+  EXPECT_TRUE(r.Contains<TestFont>("UIX/outside"));
+  EXPECT_TRUE(r.Contains<TestFont>("Materials/other"));
+  EXPECT_EQ(r.Find<TestFont>("UI/made")->size, 2) << "a factory's resource is made again";
+
+  held.reset();
+  EXPECT_EQ(r.ReleaseUnused("UI/"), 2u);
+  EXPECT_EQ(r.Names(), (std::vector<std::string>{"Materials/other", "UI/made", "UIX/outside"}));
+}
+
 TEST(ResourcesTest, SharedRegistryIsOneInstance) {
   Resources::Shared().Add<TestFont>("Test/SharedFont", std::make_shared<TestFont>(TestFont{3}));
   EXPECT_EQ(Resources::Shared().Find<TestFont>("Test/SharedFont")->size, 3);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <span>
+#include <string>
+
 #include "engine/assets/Texture.h"
 #include "tools/bundler/PngEncoder.h"
 
@@ -70,6 +74,41 @@ TEST(TextureDecode, DeferredPictureThatCannotBeDecodedStaysEmptyAndIsTriedOnce) 
     EXPECT_TRUE(t->pixels().empty()) << t->name();
     EXPECT_FALSE(t->pixelsPending()) << t->name() << ": not tried at every frame";
   }
+}
+
+TEST(TextureDecode, APngFileDecodesWhenItsPixelsAreFirstNeeded) {
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 4};
+  auto png = bundler::EncodePng(2, 2, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  const std::string dir = ::testing::TempDir();
+  auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  };
+  auto tex = Texture::LoadFile(write("lazy.png", *png));
+  ASSERT_TRUE(tex.ok()) << tex.error();
+  EXPECT_EQ((*tex)->width(), 2);
+  EXPECT_EQ((*tex)->height(), 2);
+  EXPECT_TRUE((*tex)->pixelsPending()) << "nothing decoded before it is drawn";
+  EXPECT_EQ((*tex)->pixels(), rgba);
+  (*tex)->DropPixels();
+  EXPECT_FALSE((*tex)->pixelsResident()) << "dropped after an upload, as a bundle's pictures are";
+
+  // A file whose header is sound but whose body is cut off: drawn as nothing, not a crash.
+  std::vector<uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+  auto damaged = Texture::LoadFile(write("cut.png", cut));
+  ASSERT_TRUE(damaged.ok()) << damaged.error();
+  EXPECT_TRUE((*damaged)->pixels().empty());
+  // Neither a PNG header nor anything else SDL_image reads: an error at once.
+  const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+  EXPECT_FALSE(Texture::LoadFile(write("junk.png", junk)).ok());
+  EXPECT_FALSE(Texture::LoadFile(dir + "/missing.png").ok());
 }
 
 TEST(TextureDecode, DamagedBytesAreAnErrorNotACrash) {

@@ -112,6 +112,39 @@ TEST_F(RenderTest, TexturedQuadSamplesTheTexture) {
   EXPECT_EQ(device->cachedTextureCount(), 0u) << "a released texture leaves the backend's cache";
 }
 
+TEST_F(RenderTest, DecodedAndDeferredPicturesOfOneFrameAreAllDrawnAndNoneKeepsItsPixels) {
+  // A frame that first draws pictures decoded ahead (large and small) and one that decodes when
+  // drawn: each lands in its place, and every one drops its decoded pixels once uploaded.
+  auto picture = [](const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = r;
+      px[i + 1] = g;
+      px[i + 2] = b;
+      px[i + 3] = 255;
+    }
+    const std::string path = ::testing::TempDir() + "/" + name + ".png";
+    EXPECT_TRUE(WritePng(path, w, h, px).ok());
+    return path;
+  };
+  auto large = Texture::LoadFile(picture("large", 64, 64, 255, 0, 0));
+  auto small = Texture::LoadFile(picture("small", 4, 4, 0, 0, 255));
+  auto lazy = Texture::LoadFile(picture("lazy", 8, 8, 0, 255, 0));
+  ASSERT_TRUE(large.ok() && small.ok() && lazy.ok());
+  (*large)->pixels();  // decoded ahead, as a puzzle's pictures are
+  (*small)->pixels();
+  ASSERT_TRUE((*large)->pixelsResident() && (*small)->pixelsResident() && (*lazy)->pixelsPending());
+  Box(canvas, "large", {0, 0, 1080, 640}, Color::White())->SetTexture(*large);
+  Box(canvas, "small", {0, 640, 1080, 640}, Color::White())->SetTexture(*small);
+  Box(canvas, "lazy", {0, 1280, 1080, 640}, Color::White())->SetTexture(*lazy);
+  // The canvas counts from the bottom: the large picture is the bottom band.
+  ExpectColor(PixelAt(50, 160), Color(1, 0, 0));
+  ExpectColor(PixelAt(50, 95), Color(0, 0, 1));
+  ExpectColor(PixelAt(50, 30), Color(0, 1, 0));
+  for (const auto* t : {&*large, &*small, &*lazy}) EXPECT_FALSE((*t)->pixelsResident()) << (*t)->name();
+  EXPECT_EQ(device->cachedTextureCount(), 3u);
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   Box(canvas, "red", {0, 0, 1080, 1920}, Color(1, 0, 0));
   DrawList list;

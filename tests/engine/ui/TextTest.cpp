@@ -277,5 +277,28 @@ TEST_F(TextTest, GlyphsAreRasterizedOnceAndLayoutsAreCached) {
   EXPECT_EQ(again->layoutBuilds(), builds + 1);
 }
 
+TEST_F(TextTest, FontSizesNoTextHoldsAreLetGoWithTheirPages) {
+  Text* kept = MakeText("kept", {10, 10, 300, 300}, 32);
+  Text* gone = MakeText("gone", {10, 10, 300, 300}, 48);
+  kept->GetMesh();
+  gone->GetMesh();
+  std::shared_ptr<Font> keptFont = kept->Layout().fonts.at(0);
+  std::weak_ptr<Texture> gonePage = gone->Layout().fonts.at(0)->pages().at(0);
+  ASSERT_EQ(Fonts::Shared().loadedCount(), 2u);
+
+  EXPECT_EQ(Fonts::Shared().ReleaseUnused(), 0u) << "both sizes are still on screen";
+  Object::Destroy(gone->object());
+  Engine::Get().Step();
+  EXPECT_EQ(Fonts::Shared().ReleaseUnused(), 1u);
+  EXPECT_TRUE(gonePage.expired()) << "the glyph page went with its font";
+  EXPECT_EQ(Fonts::Shared().loadedCount(), 1u);
+  EXPECT_EQ(*Fonts::Shared().Get(Fonts::kDefaultFamily, FontStyle::Normal, 32), keptFont);
+
+  // A text that asks for the size again gets a new face and draws its glyphs.
+  Text* again = MakeText("gone", {10, 10, 300, 300}, 48);
+  EXPECT_FALSE(again->GetMesh().vertices.empty());
+  EXPECT_EQ(Fonts::Shared().loadedCount(), 2u);
+}
+
 }  // namespace
 }  // namespace sw
