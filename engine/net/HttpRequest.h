@@ -125,6 +125,9 @@ class HttpRequest {
   HttpHeaders responseHeaders_;
   std::vector<uint8_t> body_;
   int64_t expectedSize_ = -1;
+  // Bytes of the body that have arrived, for a transport that hands the body
+  // over only at the end (the browser's fetch); body_ counts them otherwise.
+  int64_t bytesReceived_ = 0;
   std::string error_;
   std::unique_ptr<Transfer> transfer_;
 };
