@@ -70,11 +70,14 @@ std::string_view HttpRequest::Text() const {
   return std::string_view(reinterpret_cast<const char*>(body_.data()), body_.size());
 }
 
+int64_t HttpRequest::BytesReceived() const {
+  return std::max(static_cast<int64_t>(body_.size()), bytesReceived_);
+}
+
 float HttpRequest::DownloadProgress() const {
   if (done_) return 1.0f;
   if (expectedSize_ <= 0) return 0.0f;
-  const int64_t received = std::max(static_cast<int64_t>(body_.size()), bytesReceived_);
-  const double share = static_cast<double>(received) / static_cast<double>(expectedSize_);
+  const double share = static_cast<double>(BytesReceived()) / static_cast<double>(expectedSize_);
   return static_cast<float>(std::clamp(share, 0.0, 1.0));
 }
 

@@ -92,6 +92,10 @@ class HttpRequest {
   const std::vector<uint8_t>& Body() const { return body_; }
   std::string_view Text() const;
 
+  // Bytes of the body received so far, also where the transport hands the
+  // body over only at the end (the browser's fetch: Body() is empty until then).
+  int64_t BytesReceived() const;
+
   // Share of the body received, 0..1. Stays 0 while the size is unknown and
   // reads 1 once the request is done, however it ended.
   float DownloadProgress() const;
