@@ -6,9 +6,12 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -47,6 +50,17 @@
 // Hands the page each frame's work in milliseconds (its frame-time measure).
 EM_JS(void, PageFrame, (double ms), {
   if (Module.swOnFrame) Module.swOnFrame(ms);
+});
+
+// The page's new size in device pixels when the window was resized or the
+// device turned since the last call (Module.swSize, set by the page).
+EM_JS(int, PageResized, (int* width, int* height), {
+  const size = Module.swSize;
+  if (!size) return 0;
+  Module.swSize = null;
+  HEAP32[width >> 2] = size[0];
+  HEAP32[height >> 2] = size[1];
+  return 1;
 });
 
 // The driver's dump of the live state, for the page's tests (Module._sw_page_dump).
@@ -157,6 +171,12 @@ Status App::Init() {
   if (dpi <= 0) {
     float ddpi = 0;
     dpi = (!options_.headless && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) ? ddpi : 160;
+  }
+  dpi_ = dpi;
+  {
+    int ww = 0, wh = 0;
+    device_->WindowSize(&ww, &wh);
+    if (ww > 0) windowScale_ = static_cast<float>(options_.width) / static_cast<float>(ww);
   }
 
   AudioOptions ao;
@@ -283,6 +303,11 @@ int App::Run() {
 
 void App::StepFrame() {
   PumpEvents();
+#if defined(__EMSCRIPTEN__)
+  if (int w = 0, h = 0; PageResized(&w, &h) != 0) {
+    if (auto s = Resize(w, h); !s) Log::Warning("the page's new size is not taken: {}", s.error());
+  }
+#endif
   double dt = fixedDt_;
   uint64_t now = SDL_GetPerformanceCounter();
   if (dt <= 0) {
@@ -333,6 +358,22 @@ void App::WaitForNextFrame() {
   if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
+Status App::Resize(int width, int height) {
+  // Far beyond any screen: a typo, not a device.
+  constexpr int kLargest = 16384;
+  if (width <= 0 || height <= 0 || width > kLargest || height > kLargest)
+    return MakeError(fmt::format("a screen of {}x{} pixels cannot be shown", width, height));
+  if (width == options_.width && height == options_.height) return Status::Ok();
+  options_.width = width;
+  options_.height = height;
+  device_->Resize(width, height);
+  Engine::Get().SetScreen(width, height, dpi_);
+  if (sprig::AppServices::installed()) sprig::AppServices::Device().SetScreen(width, height, dpi_);
+  frameChange_.Forget();
+  Log::Info("screen resized to {}x{}", width, height);
+  return Status::Ok();
+}
+
 Status App::Screenshot(const std::string& path) {
   frameChange_.Forget();
   DrawFrame();
@@ -349,8 +390,9 @@ void App::SaveState() {
 
 void App::PumpEvents() {
   SDL_Event e;
-  const float h = static_cast<float>(options_.height);
   while (SDL_PollEvent(&e)) {
+    // A resize earlier in this loop changes the game's height.
+    const float h = static_cast<float>(options_.height);
     switch (e.type) {
       case SDL_QUIT:
         SaveState();
@@ -365,6 +407,16 @@ void App::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
           frameChange_.Forget();
+#if !defined(__EMSCRIPTEN__)
+        // A desktop window the player resized: the game takes the window's new shape at
+        // the density it opened with (the browser's page reports its size itself).
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !options_.headless && e.window.data1 > 0 &&
+            e.window.data2 > 0) {
+          const int w = static_cast<int>(std::lround(static_cast<float>(e.window.data1) * windowScale_));
+          const int ht = static_cast<int>(std::lround(static_cast<float>(e.window.data2) * windowScale_));
+          if (auto s = Resize(w, ht); !s) Log::Warning("the window's new size is not taken: {}", s.error());
+        }
+#endif
         // On the desktop, a window that loses the focus or is minimised or hidden has gone to
         // the background: the player may close it from outside, or the machine may go down.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||

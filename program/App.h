@@ -29,6 +29,9 @@ class App : public DriverHost {
   void StepFrame() override;
   Status Screenshot(const std::string& path) override;
   bool quitRequested() const override { return quit_; }
+  // The one way the screen's size changes (driver, window, page): the render
+  // device, the engine and the platform device take the new size at once.
+  Status Resize(int width, int height) override;
 
   const Options& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
@@ -56,6 +59,10 @@ class App : public DriverHost {
   bool sdlStarted_ = false;
   bool storeOpen_ = false;
   double fixedDt_ = 0;
+  float dpi_ = 160;
+  // Game pixels per window point when the window opened: a desktop window the
+  // player resizes keeps that density.
+  float windowScale_ = 1;
   uint64_t lastCounter_ = 0;
   // The browser build's last announced scene (see StepFrame).
   std::string shownScene_;

@@ -163,6 +163,10 @@ bool AudioSystem::PlayVoice(const std::filesystem::path& folder, std::string_vie
   return file.has_value();
 }
 
+void AudioSystem::ForgetVoiceFolder(const std::filesystem::path& folder) {
+  impl_->voiceFolders.erase(folder);
+}
+
 void AudioSystem::StopVoice() {
   impl_->backend->StopVoice();
   impl_->SetDucked(false);

@@ -90,6 +90,9 @@ class AudioSystem {
   // volume applies. A missing clip is handled as for effects (one warning per
   // folder and name) and leaves a voice speaking as it was. Returns whether it plays.
   bool PlayVoice(const std::filesystem::path& folder, std::string_view name);
+  // Lists `folder` again on its next voice: clips were added to it (the
+  // browser build fetches a puzzle's clips as it opens).
+  void ForgetVoiceFolder(const std::filesystem::path& folder);
   // Cuts the voice off and lifts the duck.
   void StopVoice();
   // Whether the voice is speaking. The null output counts the clip's length (WAV

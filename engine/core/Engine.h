@@ -139,10 +139,15 @@ class Engine {
   int screenHeight() const { return screenHeight_; }
   float dpi() const { return dpi_; }
   void SetScreen(int width, int height, float dpi) {
+    if (width != screenWidth_ || height != screenHeight_) ++screenVersion_;
     screenWidth_ = width;
     screenHeight_ = height;
     dpi_ = dpi;
   }
+  // Grows by one with each change of the screen's size (a turned device, a
+  // resized window), so that a layout measured from the screen once can tell
+  // when to measure again.
+  uint64_t screenVersion() const { return screenVersion_; }
   // Whether this frame should be drawn (headless runs draw only when asked).
   bool drawThisFrame = true;
 
@@ -172,6 +177,7 @@ class Engine {
   std::vector<std::shared_ptr<ServiceBase>> serviceOrder_;
   int screenWidth_ = 1080, screenHeight_ = 1920;
   float dpi_ = 160;
+  uint64_t screenVersion_ = 0;
 };
 
 // Frame time, as game code reads it.

@@ -33,6 +33,13 @@ class DriverHost {
   virtual Status Screenshot(const std::string& path) = 0;
   // The program was asked to quit (window closed, quit called).
   virtual bool quitRequested() const = 0;
+  // Gives the game a new screen size in pixels, as a turned device or a
+  // resized window does; the next frame lays the screens out at that size.
+  virtual Status Resize(int width, int height) {
+    (void)width;
+    (void)height;
+    return MakeError("this program cannot change its screen size");
+  }
 };
 
 class Driver {

@@ -220,6 +220,14 @@ void RegisterStandardDriverCommands() {
                           });
   Driver::RegisterCommand("screenshot", {A{"FILE"}}, "draw the current state into a PNG file",
                           [](Driver& d, const ScriptCommand& c) { return d.host().Screenshot(c.Text(0)); });
+  Driver::RegisterCommand("resize", {A{"W", kInt}, A{"H", kInt}},
+                          "give the game a screen of W x H pixels, as a turned device or resized window does",
+                          [](Driver& d, const ScriptCommand& c) -> Status {
+                            if (Status s = d.host().Resize(c.Int(0), c.Int(1)); !s) return s;
+                            // One frame lays the screens out at the new size.
+                            d.Frames(1);
+                            return Status::Ok();
+                          });
   Driver::RegisterCommand("dump", {A{"FILE"}}, "write the live state as JSON",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             std::ofstream out(c.Text(0), std::ios::binary | std::ios::trunc);

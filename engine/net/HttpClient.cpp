@@ -8,50 +8,18 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpShared.h"
 #include "engine/net/Url.h"
 
 namespace sw {
 
+using http::EqualsIgnoringCase;
+using http::HasHeader;
+using http::IsValidHeader;
+using http::kAbortedText;
+using http::Trim;
+
 namespace {
-
-constexpr const char* kAbortedText = "Request aborted";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return EqualsIgnoringCase(h.first, name); });
-}
-
-// A field name is an HTTP token; a value may hold anything but line breaks
-// and NUL, so nothing a caller passes on (a token from a server, say) can
-// smuggle extra header lines into the request.
-bool IsValidHeader(const std::pair<std::string, std::string>& header) {
-  const std::string& name = header.first;
-  if (name.empty()) return false;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 32 || u >= 127 || c == ':') return false;
-  }
-  return header.second.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
-}
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -59,10 +27,6 @@ void InitCurlOnce() {
 }
 
 }  // namespace
-
-std::vector<uint8_t> BytesOf(std::string_view text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
 
 // The live part of a request: curl's handle and what it points into. Exists
 // from Send() until the request is done.
@@ -341,31 +305,6 @@ HttpRequest::HttpRequest(PassKey, HttpMethod method, std::string url)
 
 HttpRequest::~HttpRequest() = default;
 
-std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const {
-  std::optional<std::string> value;
-  for (const auto& [fieldName, fieldValue] : responseHeaders_) {
-    if (!EqualsIgnoringCase(fieldName, name)) continue;
-    if (value) {
-      *value += ", ";
-      *value += fieldValue;
-    } else {
-      value = fieldValue;
-    }
-  }
-  return value;
-}
-
-std::string_view HttpRequest::Text() const {
-  return std::string_view(reinterpret_cast<const char*>(body_.data()), body_.size());
-}
-
-float HttpRequest::DownloadProgress() const {
-  if (done_) return 1.0f;
-  if (expectedSize_ <= 0) return 0.0f;
-  const double share = static_cast<double>(body_.size()) / static_cast<double>(expectedSize_);
-  return static_cast<float>(std::clamp(share, 0.0, 1.0));
-}
-
 void HttpRequest::Abort() {
   if (done_) return;
   if (transfer_ != nullptr && transfer_->owner != nullptr) {
@@ -402,26 +341,6 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options) {
     impl_->refused.push_back(request);
   }
   return request;
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpHeaders headers) {
-  return Send({.method = HttpMethod::Get, .url = std::move(url), .headers = std::move(headers)});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Post(std::string url, std::vector<uint8_t> body,
-                                              HttpHeaders headers) {
-  return Send({.method = HttpMethod::Post,
-               .url = std::move(url),
-               .headers = std::move(headers),
-               .body = std::move(body)});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Put(std::string url, std::vector<uint8_t> body,
-                                             HttpHeaders headers) {
-  return Send({.method = HttpMethod::Put,
-               .url = std::move(url),
-               .headers = std::move(headers),
-               .body = std::move(body)});
 }
 
 void HttpClient::Poll() {

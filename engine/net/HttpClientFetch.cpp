@@ -20,50 +20,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpShared.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebFiles.h"
 
 namespace sw {
 
+using http::EqualsIgnoringCase;
+using http::HasHeader;
+using http::IsValidHeader;
+using http::kAbortedText;
+using http::Trim;
+
 namespace {
 
-constexpr const char* kAbortedText = "Request aborted";
 constexpr const char* kFilePrefix = "file://";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return EqualsIgnoringCase(h.first, name); });
-}
-
-// As on the desktop: a field name is a token, a value holds no line breaks.
-bool IsValidHeader(const std::pair<std::string, std::string>& header) {
-  const std::string& name = header.first;
-  if (name.empty()) return false;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 32 || u >= 127 || c == ':') return false;
-  }
-  return header.second.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
-}
 
 struct ServedFolder {
   std::string folder;   // "/package/", with the closing slash
@@ -112,10 +83,6 @@ void ServeFolderOverHttp(std::string folder, std::string urlBase) {
   if (!folder.ends_with('/')) folder += '/';
   if (!urlBase.empty() && !urlBase.ends_with('/')) urlBase += '/';
   ServedFolders().push_back({std::move(folder), std::move(urlBase)});
-}
-
-std::vector<uint8_t> BytesOf(std::string_view text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // One fetch in the browser. Outlives an aborted request: the browser's
@@ -210,10 +177,15 @@ struct HttpClient::Impl {
     flight->fetch = nullptr;
   }
 
+  // The browser reports the bytes so far and the whole size (0 while the
+  // server has not given one); the body itself comes only at the end.
   static void OnProgress(emscripten_fetch_t* fetch) {
     auto* flight = static_cast<Flight*>(fetch->userData);
     if (flight == nullptr || flight->request == nullptr) return;
-    if (fetch->totalBytes > 0) flight->request->expectedSize_ = static_cast<int64_t>(fetch->totalBytes);
+    HttpRequest& r = *flight->request;
+    if (fetch->totalBytes > 0) r.expectedSize_ = static_cast<int64_t>(fetch->totalBytes);
+    r.bytesReceived_ = static_cast<int64_t>(fetch->dataOffset + fetch->numBytes);
+    if (fetch->status != 0 && fetch->status != 0xffff) r.status_ = fetch->status;
   }
 
   // Reads a file of the page's file system into the request; false when the
@@ -354,31 +326,6 @@ HttpRequest::HttpRequest(PassKey, HttpMethod method, std::string url)
 
 HttpRequest::~HttpRequest() = default;
 
-std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const {
-  std::optional<std::string> value;
-  for (const auto& [fieldName, fieldValue] : responseHeaders_) {
-    if (!EqualsIgnoringCase(fieldName, name)) continue;
-    if (value) {
-      *value += ", ";
-      *value += fieldValue;
-    } else {
-      value = fieldValue;
-    }
-  }
-  return value;
-}
-
-std::string_view HttpRequest::Text() const {
-  return std::string_view(reinterpret_cast<const char*>(body_.data()), body_.size());
-}
-
-float HttpRequest::DownloadProgress() const {
-  if (done_) return 1.0f;
-  if (expectedSize_ <= 0) return 0.0f;
-  const double share = static_cast<double>(body_.size()) / static_cast<double>(expectedSize_);
-  return static_cast<float>(std::clamp(share, 0.0, 1.0));
-}
-
 void HttpRequest::Abort() {
   if (done_) return;
   if (transfer_ != nullptr && transfer_->owner != nullptr) {
@@ -413,26 +360,6 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options) {
   }
   impl_->active.push_back(request);
   return request;
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpHeaders headers) {
-  return Send({.method = HttpMethod::Get, .url = std::move(url), .headers = std::move(headers)});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Post(std::string url, std::vector<uint8_t> body,
-                                              HttpHeaders headers) {
-  return Send({.method = HttpMethod::Post,
-               .url = std::move(url),
-               .headers = std::move(headers),
-               .body = std::move(body)});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Put(std::string url, std::vector<uint8_t> body,
-                                             HttpHeaders headers) {
-  return Send({.method = HttpMethod::Put,
-               .url = std::move(url),
-               .headers = std::move(headers),
-               .body = std::move(body)});
 }
 
 void HttpClient::Poll() {

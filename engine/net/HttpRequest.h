@@ -92,6 +92,10 @@ class HttpRequest {
   const std::vector<uint8_t>& Body() const { return body_; }
   std::string_view Text() const;
 
+  // Bytes of the body received so far, also where the transport hands the
+  // body over only at the end (the browser's fetch: Body() is empty until then).
+  int64_t BytesReceived() const;
+
   // Share of the body received, 0..1. Stays 0 while the size is unknown and
   // reads 1 once the request is done, however it ended.
   float DownloadProgress() const;
@@ -125,6 +129,9 @@ class HttpRequest {
   HttpHeaders responseHeaders_;
   std::vector<uint8_t> body_;
   int64_t expectedSize_ = -1;
+  // Bytes of the body that have arrived, for a transport that hands the body
+  // over only at the end (the browser's fetch); body_ counts them otherwise.
+  int64_t bytesReceived_ = 0;
   std::string error_;
   std::unique_ptr<Transfer> transfer_;
 };

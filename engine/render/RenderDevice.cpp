@@ -72,6 +72,9 @@ struct RenderDevice::Impl {
   std::vector<int> indices;
   std::vector<const Texture*> toDecode;
   std::vector<const Texture*> toUpload;
+  // Headless after a resize: the offscreen surface keeps the size it was made
+  // with, so the game draws into a texture of its new size instead.
+  SDL_Texture* target = nullptr;
 
   // Headless OpenGL presents into an offscreen buffer that never waits for a
   // display, so Mesa would queue frame after frame (and their memory) faster
@@ -207,6 +210,7 @@ RenderDevice::~RenderDevice() {
     if (c.texture) SDL_DestroyTexture(c.texture);
   }
   impl_->textures.clear();
+  if (impl_->target) SDL_DestroyTexture(impl_->target);
   if (impl_->inFlight) impl_->deleteSync(impl_->inFlight);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -312,6 +316,32 @@ int RenderDevice::width() const {
 }
 int RenderDevice::height() const {
   return impl_->options.height;
+}
+void RenderDevice::Resize(int width, int height) {
+  Impl& d = *impl_;
+  if (width <= 0 || height <= 0) return;
+  d.options.width = width;
+  d.options.height = height;
+#if defined(__EMSCRIPTEN__)
+  // The canvas's drawing buffer takes the new size; the page's style keeps
+  // it over the whole window.
+  SDL_SetWindowSize(d.window, width, height);
+#else
+  if (d.options.headless) {
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    if (d.target) SDL_DestroyTexture(d.target);
+    d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!d.target) {
+      Log::Error("brask error: a {}x{} drawing surface cannot be made: {}", width, height, SDL_GetError());
+    } else {
+      SDL_SetRenderTarget(d.renderer, d.target);
+    }
+  }
+#endif
+  SDL_RenderSetLogicalSize(d.renderer, width, height);
+}
+void RenderDevice::WindowSize(int* w, int* h) const {
+  SDL_GetWindowSize(impl_->window, w, h);
 }
 void RenderDevice::OutputSize(int* w, int* h) const {
   SDL_GetRendererOutputSize(impl_->renderer, w, h);

@@ -38,8 +38,16 @@ class RenderDevice {
   Result<std::vector<uint8_t>> ReadPixels(int* width, int* height);
   Status SaveScreenshot(const std::string& path);
 
+  // The game's resolution: what the game draws at, whatever the window's size.
   int width() const;
   int height() const;
+  // Changes the game's resolution. Headless and in the browser the drawing
+  // buffer takes the new size; a desktop window keeps the size the player
+  // gave it and shows the game scaled into it.
+  void Resize(int width, int height);
+  // The window's size in screen points (SDL's window size), for a desktop
+  // window the player resized.
+  void WindowSize(int* w, int* h) const;
   // Size of the window's drawable area in pixels (may differ from the logical size on high-dpi screens).
   void OutputSize(int* w, int* h) const;
   const std::string& rendererName() const;

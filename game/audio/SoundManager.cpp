@@ -3,12 +3,14 @@
 #include <filesystem>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/device/Device.h"
 #include "engine/storage/AppFolders.h"
 #include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
+#include "game/audio/VoiceFetcher.h"
 #include "game/settings/AppSettingsManager.h"
 
 namespace sprig::Audio {
@@ -53,6 +55,19 @@ void SoundManager::Play(std::string_view clipName) {
 
 void SoundManager::SayWord(std::string_view wordKey) {
   GetInstance().PlayVoice(wordKey);
+}
+
+void SoundManager::PrepareWords(const std::vector<std::string>& wordKeys) {
+#if defined(__EMSCRIPTEN__)
+  // The language asked for, not VoiceLanguage(): its folder exists only once
+  // a clip of it has come.
+  auto& voices = sw::Engine::Get().Service<VoiceFetcher>();
+  const std::filesystem::path folder = AppServices::Folders().packageFolder() / std::string(VOICES_FOLDER);
+  voices.SetSource(folder, "file://" + folder.generic_string() + "/");
+  voices.Fetch(AppServices::Device().Language(), VoiceFetcher::ClipKeys(wordKeys));
+#else
+  (void)wordKeys;
+#endif
 }
 
 std::string SoundManager::VoiceLanguage() {

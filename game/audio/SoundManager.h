@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -35,6 +36,10 @@ class SoundManager : public sw::Component {
   static void Play(std::string_view clipName);
   // Says the object word of this key on the shared instance.
   static void SayWord(std::string_view wordKey);
+  // Makes the clips of these word keys ready before they are said. The
+  // desktop's package holds them all; in the browser they lie beside the page
+  // and are fetched into the package's voice folder (VoiceFetcher).
+  static void PrepareWords(const std::vector<std::string>& wordKeys);
   // The package folder of the spoken words, one subfolder per language.
   static constexpr std::string_view VOICES_FOLDER = "Voices";
   // The language the words are said in: the device's when the package has a

@@ -51,11 +51,12 @@ sw::Routine DownloadPopupController::DownloadPuzzle() {
   }
   request_ = sw::BundleRequest::Start(address);
   sw::Log::Info("Downloading from {}", address);
-  size_t received = 0;
+  int64_t received = 0;
   double quiet = 0;
   while (!request_->IsDone()) {
     if (sw::Slider* bar = progressBar.get()) bar->SetValue(request_->progress());
-    const size_t now = request_->bytes().size();
+    // The bytes so far, not the body: in the browser the body comes only at the end.
+    const int64_t now = request_->http()->BytesReceived();
     if (now != received) {
       received = now;
       quiet = 0;

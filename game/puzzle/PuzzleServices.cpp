@@ -28,6 +28,10 @@ void PuzzleServices::SayWord(std::string_view wordKey) {
   Audio::SoundManager::SayWord(wordKey);
 }
 
+void PuzzleServices::PrepareWords(const std::vector<std::string>& wordKeys) {
+  Audio::SoundManager::PrepareWords(wordKeys);
+}
+
 std::string PuzzleServices::LocalizedString(std::string_view key) {
   return LocalizationHelper::GetLocalizedString(key);
 }

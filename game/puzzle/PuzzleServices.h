@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/content/PuzzleType.h"
 #include "game/puzzle/Orientation.h"
@@ -19,6 +20,8 @@ class PuzzleServices {
   static void PlaySound(std::string_view name);
   // Says an object's name: the spoken clip of its word key in the player's language.
   static void SayWord(std::string_view wordKey);
+  // Readies the spoken clips of a puzzle's word keys as it opens.
+  static void PrepareWords(const std::vector<std::string>& wordKeys);
   // The text of a localization key in the player's language; the key itself when unknown.
   static std::string LocalizedString(std::string_view key);
   // The localized word for an object's label key (the tray's labels).

@@ -134,6 +134,11 @@ bool SprigwellsManager::LoadBundle() {
   if (!definition)
     return fail("sw.json of bundle '" + bundle->name() + "' cannot be read: " + definition.error());
 
+  // The names are said from the first tap: their clips are readied as the puzzle opens.
+  std::vector<std::string> wordKeys;
+  for (const HiddenObjectDefinition& def : definition->hiddenObjects) wordKeys.push_back(def.GetLabel());
+  PuzzleServices::PrepareWords(wordKeys);
+
   Sprites objectsSprites = LoadImages(*bundle, SprigwellsUtils::OBJECTS_RES_NAME);
   Sprites mainImageSprite = LoadImages(*bundle, SprigwellsUtils::IMAGE_RES_NAME);
   if (objectsSprites.empty() || mainImageSprite.empty()) {
@@ -147,6 +152,7 @@ bool SprigwellsManager::LoadBundle() {
     return fail("bundle '" + bundle->name() + "' gives no hidden object that can be shown");
   }
   SetOrientation(definition->orientation, false);
+  laidOutForScreen_ = sw::Engine::Get().screenVersion();
   if (AnimationsManager* a = animationsManager.get()) a->StartGame();
   bundle->Release(false);
   return true;
@@ -407,6 +413,10 @@ void SprigwellsManager::AndroidHardwareBackButtonBehaviour() {
 }
 
 void SprigwellsManager::Update() {
+  if (const uint64_t screen = sw::Engine::Get().screenVersion(); screen != laidOutForScreen_) {
+    laidOutForScreen_ = screen;
+    if (mainImage) SetSprigwellBound();
+  }
   if (!IsPaused()) elapsedTime += sw::Time::deltaTime();
   if (sw::Input::BackPressed()) AndroidHardwareBackButtonBehaviour();
 }

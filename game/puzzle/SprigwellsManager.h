@@ -117,6 +117,9 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
  private:
   static inline sw::Ref<SprigwellsManager> sharedInstance;
   bool victoryStarted_ = false;
+  // The engine's screen version the layout was made for: a turned device or a
+  // resized window lays the puzzle out again.
+  uint64_t laidOutForScreen_ = 0;
 };
 
 }  // namespace sprig

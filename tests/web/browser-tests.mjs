@@ -109,12 +109,31 @@ async function newPage(browser, size = sizes['phone-portrait']) {
   return { context, page, log };
 }
 
-// Runs a driver script in the page; resolves with its exit status.
-async function runScript(page, base, name, ms = 240000) {
+// Runs a driver script in the page; resolves with its exit status. `query`
+// adds to the page's address (such as '&lang=es').
+async function runScript(page, base, name, ms = 240000, query = '') {
   const ended = consoleLine(page, /sprigwells: script \S+ ended with exit status (\d+)/, ms);
-  await page.goto(base + '?script=' + name);
+  await page.goto(base + '?script=' + name + query);
   return Number((await ended)[1]);
 }
+
+// The driver's dump of the live page (call only while no script runs).
+const pageDump = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
+
+// Touches the on-screen centre of the named hidden object, where the dump puts it.
+async function tapHiddenObject(page, name, dpr) {
+  const state = await pageDump(page);
+  const o = state.objects.find((x) => x.name === name && x.active &&
+                                      x.components.some((c) => c.kind === 'HiddenObject'));
+  if (!o) throw new Error('no hidden object ' + name + ' on screen');
+  await page.touchscreen.tap((o.rect[0] + o.rect[2] / 2) / dpr, (o.rect[1] + o.rect[3] / 2) / dpr);
+  await page.waitForTimeout(150);
+}
+
+const foundCount = async (page) => {
+  const tray = (await pageDump(page)).objects.flatMap((o) => o.components).find((c) => c.kind === 'MenuObjects');
+  return tray ? tray.found : -1;
+};
 
 const tests = {
   // The page's first download and the first menu frame after navigation.
@@ -237,6 +256,86 @@ const tests = {
     console.log('figure: puzzle frame work (1536x2048 device px) ' + stats(f.work));
     console.log('figure: puzzle frame intervals ' + stats(f.intervals));
     if (f.work.length < 60) throw new Error('fewer than 60 frames in 5 s');
+  },
+
+  // A puzzle's spoken names come from beside the page as it opens: the
+  // desktop's voice scripts pass in the browser, in English and in Spanish.
+  async puzzle_voices(browser, base) {
+    for (const [script, query] of [['voice_names', ''], ['voice_names_es', '&lang=es']]) {
+      const { context, page, log } = await newPage(browser, desktopSize);
+      const status = await runScript(page, base, script, 120000, query);
+      await context.close();
+      if (status !== 0) throw new Error(script + ' ended with ' + status + '\n' + log.slice(-20).join('\n'));
+    }
+  },
+
+  // The window turned from portrait to landscape and back, in the menu and in
+  // a puzzle: the canvas follows at the device pixel ratio, and touches land
+  // on the hidden objects where the dump then puts them.
+  async resize_follows_window(browser, base) {
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait']);
+    const dpr = sizes['phone-portrait'].deviceScaleFactor;
+    const canvasFits = async (size) => {
+      await page.setViewportSize({ width: size.width, height: size.height });
+      await page.waitForFunction(([w, h]) => {
+        const c = document.getElementById('canvas');
+        return c.width === w && c.height === h;
+      }, [size.width * dpr, size.height * dpr], { timeout: 10000 });
+      await page.waitForTimeout(300);
+    };
+    const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown/, 60000);
+    await page.goto(base);
+    await menu;
+    await canvasFits(sizes['phone-landscape']);
+    if (shots) await page.screenshot({ path: path.join(shots, 'resized-menu-phone-landscape.png'), scale });
+    await canvasFits(sizes['phone-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const turns = [['phone-landscape', 'airplane'], ['phone-portrait', 'star'], ['phone-landscape', 'umbrella']];
+    for (const [shape, name] of turns) {
+      await canvasFits(sizes[shape]);
+      const before = await foundCount(page);
+      await tapHiddenObject(page, name, dpr);
+      const after = await foundCount(page);
+      if (after !== before + 1) throw new Error(`in ${shape} the touch on ${name} found nothing (${before} -> ${after})`);
+    }
+    if (shots) await page.screenshot({ path: path.join(shots, 'resized-puzzle-phone-landscape.png'), scale });
+    await context.close();
+    if (log.some((l) => /pageerror/.test(l))) throw new Error(log.join('\n'));
+  },
+
+  // A download from a slow network (Chromium's throttling): the download
+  // popup's bar moves through the values between empty and full.
+  async download_progress(browser, base) {
+    const { context, page, log } = await newPage(browser, desktopSize);
+    const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown/, 90000);
+    const ended = consoleLine(page, /sprigwells: script \S+ ended with exit status (\d+)/, 240000);
+    await page.goto(base + '?script=web_download');
+    await menu;
+    // The page is loaded: from here on about 200 KB a second (the bundle is about 0.7 MB).
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   { offline: false, latency: 0, downloadThroughput: 200000, uploadThroughput: -1 });
+    const status = Number((await ended)[1]);
+    if (status !== 0) throw new Error('web_download ended with ' + status + '\n' + log.slice(-20).join('\n'));
+    const values = [];
+    for (let i = 0; i < 600; i++) {
+      const state = await pageDump(page);
+      if (state.scenes.includes('_Scenes/Sprigwells')) break;
+      const bar = state.objects.find((o) => o.path.includes('DownloadPopup') && o.active &&
+                                            o.components.some((c) => c.kind === 'Slider'));
+      if (bar) values.push(bar.components.find((c) => c.kind === 'Slider').value);
+      await page.waitForTimeout(100);
+    }
+    await cdp.send('Network.emulateNetworkConditions',
+                   { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    const between = [...new Set(values.filter((v) => v > 0.05 && v < 0.95).map((v) => v.toFixed(2)))];
+    console.log(`figure: download bar values seen between empty and full: ${between.length} (${between.slice(0, 8).join(' ')})`);
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes
+                                       .includes('_Scenes/Sprigwells'), null, { timeout: 60000 });
+    await context.close();
+    if (between.length < 2) throw new Error('the download bar did not move: ' + values.join(' '));
   },
 
   // The menu and a puzzle at a phone and a tablet size, portrait and landscape.

@@ -262,6 +262,7 @@ TEST_F(HttpClientTest, ProgressFollowsTheBodyWhenItsSizeIsKnown) {
   ASSERT_TRUE(PollUntil(*client_, [&] { return r->Body().size() >= kFirstPart; }));
   EXPECT_FALSE(r->IsDone());
   EXPECT_EQ(r->Body().size(), kFirstPart);
+  EXPECT_EQ(r->BytesReceived(), static_cast<int64_t>(kFirstPart));
   EXPECT_FLOAT_EQ(r->DownloadProgress(), 0.4f);
 
   bodyGate_.Open();

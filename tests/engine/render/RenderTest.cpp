@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -143,6 +146,43 @@ TEST_F(RenderTest, DecodedAndDeferredPicturesOfOneFrameAreAllDrawnAndNoneKeepsIt
   ExpectColor(PixelAt(50, 30), Color(0, 1, 0));
   for (const auto* t : {&*large, &*small, &*lazy}) EXPECT_FALSE((*t)->pixelsResident()) << (*t)->name();
   EXPECT_EQ(device->cachedTextureCount(), 3u);
+}
+
+// A turned device: the headless device draws and reads back at each new size,
+// and the scene lays itself out over it (a box held at the top-right corner).
+TEST_F(RenderTest, AResizedDeviceDrawsAtItsNewSize) {
+  RenderDevice::Options o;
+  o.width = kW;
+  o.height = kH;
+  o.headless = true;
+  auto made = RenderDevice::Create(o);
+  ASSERT_TRUE(made.ok()) << made.error();
+  RenderDevice& turned = **made;
+  Object* corner = Object::CreateRect("corner", canvas);
+  corner->transform().SetAnchors({1, 1}, {1, 1});
+  corner->transform().SetPivot({1, 1});
+  corner->transform().SetSizeDelta({200, 200});
+  corner->AddComponent<RawImage>()->SetColor(Color(1, 0, 0));
+  for (const auto& [w, h] : {std::pair{kH, kW}, std::pair{kW, kH}, std::pair{kH, kW}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    turned.Resize(w, h);
+    Engine::Get().SetScreen(w, h, 160);
+    Canvas::ApplyAll();
+    DrawList list;
+    SceneRenderer::BuildDrawList(list);
+    turned.Draw(list, Color::Black());
+    int rw = 0, rh = 0;
+    auto px = turned.ReadPixels(&rw, &rh);
+    ASSERT_TRUE(px.ok()) << px.error();
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    auto at = [&](int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * rw + x) * 4;
+      return Color::FromBytes((*px)[i], (*px)[i + 1], (*px)[i + 2], (*px)[i + 3]);
+    };
+    ExpectColor(at(w - 2, 1), Color(1, 0, 0));
+    ExpectColor(at(1, h - 2), Color::Black());
+  }
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng) {
