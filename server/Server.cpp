@@ -239,6 +239,8 @@ void Server::Impl::Routes() {
       res.set_content(GameConfigurationAt(ctx.publicUrl), "application/json");
     });
     http.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
+    // The wasm as application/wasm: the browser compiles it while it downloads.
+    http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
     http.set_mount_point("/web", web.string(), {{"Cache-Control", "no-cache"}});
   }
   // Content: the platform trees, under the production base and the test base alike.

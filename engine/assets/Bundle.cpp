@@ -436,7 +436,13 @@ void Bundle::Impl::StartDecode(AssetRecord& asset) {
     return;
   }
   job->png = std::move(*png);
-  asset.pending = std::async(std::launch::async, [job] {
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: the picture decodes when it is first asked for.
+  constexpr auto launch = std::launch::deferred;
+#else
+  constexpr auto launch = std::launch::async;
+#endif
+  asset.pending = std::async(launch, [job] {
                     DecodeSlots().acquire();
                     job->pixels = Texture::DecodePixels(*job->png, &job->width, &job->height);
                     DecodeSlots().release();

@@ -232,6 +232,11 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
   // Sprites of one sheet share their texture: each decodes once.
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: one after another.
+  for (const Texture* t : todo) t->Redecode();
+  return;
+#else
   if (todo.size() == 1) {
     todo[0]->Redecode();
     return;
@@ -255,6 +260,7 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
     }
   }
   for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
+#endif
 }
 
 uint64_t Texture::redecodeCount() {

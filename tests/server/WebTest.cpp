@@ -8,6 +8,7 @@ TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   const auto site = root_ / "site";
   WriteText(site / "index.html", "<!doctype html><title>Sprigwells</title>");
   WriteText(site / "package/StarterPack/Puzzles/puzzle00001", "starter bundle");
+  WriteText(site / "sprigwells.wasm", "wasm bytes");
   Start([&](ServerOptions& o) { o.webDir = site; });
   EXPECT_EQ(server_->PageUrl(), server_->PublicUrl() + "/web/");
 
@@ -19,6 +20,10 @@ TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   auto bundle = c.Get("/web/package/StarterPack/Puzzles/puzzle00001");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->body, "starter bundle");
+  // The browser compiles the wasm while it downloads only when it comes as application/wasm.
+  auto wasm = c.Get("/web/sprigwells.wasm");
+  ASSERT_TRUE(wasm);
+  EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
   // The page's configuration names this server, like --game-config.
   auto config = c.Get("/web/config.json");
   ASSERT_TRUE(config);
