@@ -354,7 +354,11 @@ const tests = {
     const ended = consoleLine(page, /sprigwells: script \S+ ended with exit status (\d+)/, 240000);
     await page.goto(base + '?script=web_download');
     await menu;
-    // The page is loaded: from here on about 200 KB a second (the bundle is about 0.7 MB).
+    // The category's page and its thumbnails have come once the first-press popup shows (the
+    // script holds it 3 s of game time): from then on about 200 KB a second, so the puzzle's
+    // bundle (about 0.7 MB) comes slowly.
+    await until(page, 'the first-press popup', () =>
+      JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes.includes('_Scenes/GenericPopup'), null, 120000);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions',
