@@ -40,7 +40,10 @@ endfunction()
 
 sw_web_library(PkgConfig::SDL2 ARCHIVES libSDL2.a INCLUDES SDL2)
 sw_web_library(sw_web_zlib ARCHIVES libz.a)
+sw_web_library(PkgConfig::ZLIB DEPS sw_web_zlib)
 sw_web_library(PkgConfig::SDL2_IMAGE ARCHIVES libSDL2_image.a libpng16.a DEPS PkgConfig::SDL2 sw_web_zlib INCLUDES SDL2)
+# libpng16.a comes with SDL2_image's archives.
+sw_web_library(PkgConfig::LIBPNG DEPS PkgConfig::SDL2_IMAGE)
 sw_web_library(PkgConfig::SDL2_TTF ARCHIVES libSDL2_ttf.a libfreetype.a DEPS PkgConfig::SDL2 INCLUDES SDL2)
 sw_web_library(PkgConfig::SDL2_MIXER ARCHIVES libSDL2_mixer.a libvorbisfile.a libvorbis.a libogg.a
   DEPS PkgConfig::SDL2 INCLUDES SDL2)
