@@ -3,8 +3,9 @@
 // thread: libpng's simplified API straight to RGBA, the game's decoder (that,
 // with the edge bleed of cut-outs, and the picture's strips in parallel),
 // SDL_image (what the game used before); the striped decoder alone on the
-// picture on 1 to 8 threads beside libpng on it; then the bundle decoding the
-// same pictures on its worker threads, as a puzzle does while it opens. (libspng 0.7 from Debian measured no
+// picture on 1 to 8 threads beside libpng on it, and with other strip counts;
+// then the bundle decoding the same pictures on its worker threads, as a
+// puzzle does while it opens. (libspng 0.7 from Debian measured no
 // faster than libpng here, so the game does not use it.)
 //
 //   build/release/bench/png_bench
@@ -22,6 +23,7 @@
 #include "engine/assets/Bundle.h"
 #include "engine/assets/StripedPng.h"
 #include "engine/assets/Texture.h"
+#include "tools/bundler/StripedPng.h"
 
 namespace {
 
@@ -156,6 +158,42 @@ void BM_PuzzlePictureLibpngOneThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PuzzlePictureLibpngOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The puzzle's picture written again with N strips (what the content generator
+// would write with another strip count), decoded on as many threads as the
+// game uses; the counter is the file's size. For choosing the strip count.
+void BM_PuzzlePictureStripCount(benchmark::State& state) {
+  if (!HavePngs(state)) return;
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  for (const auto& png : Pngs()) {
+    auto layout = sw::ReadPngStripLayout(png);
+    if (!layout || layout->channels != 3) continue;
+    auto px = sw::DecodeStripedPng(png, &w, &h);
+    if (!px) continue;
+    for (size_t i = 0; i < px->size(); i += 4) rgb.insert(rgb.end(), {(*px)[i], (*px)[i + 1], (*px)[i + 2]});
+    break;
+  }
+  auto png = sw::bundler::EncodeStripedPng(w, h, 3, rgb, static_cast<int>(state.range(0)));
+  if (rgb.empty() || !png) {
+    state.SkipWithError("no striped RGB picture in the starter puzzle");
+    return;
+  }
+  for (auto _ : state) {
+    int dw = 0, dh = 0;
+    auto px = sw::DecodeStripedPng(*png, &dw, &dh);
+    benchmark::DoNotOptimize(px);
+  }
+  state.counters["png_bytes"] = static_cast<double>(png->size());
+}
+BENCHMARK(BM_PuzzlePictureStripCount)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Opening the bundle and taking its pictures decoded on worker threads.
 void BM_PuzzleBundleDecodedAhead(benchmark::State& state) {
