@@ -8,6 +8,7 @@
 #include <string_view>
 
 #if !defined(__EMSCRIPTEN__)
+#include <system_error>
 #include <thread>
 #endif
 
@@ -299,7 +300,11 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
   if (maxThreads == 0) maxThreads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   {
     std::vector<std::jthread> helpers;
-    for (size_t k = 1; k < std::min<size_t>(count, maxThreads); ++k) helpers.emplace_back(work);
+    // A thread that cannot be started leaves its strips to the others.
+    try {
+      for (size_t k = 1; k < std::min<size_t>(count, maxThreads); ++k) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
     work();
   }
 #endif

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets/StripedPng.h"
@@ -67,8 +68,14 @@ void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
   if (count >= (size_t{1} << 19)) {
     const int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
     std::vector<std::jthread> workers;
-    for (int k = 1; k < bands; ++k)
-      workers.emplace_back([&, k] { BleedRows(px, w, h, h * k / bands, h * (k + 1) / bands); });
+    for (int k = 1; k < bands; ++k) {
+      auto band = [&, k] { BleedRows(px, w, h, h * k / bands, h * (k + 1) / bands); };
+      try {
+        workers.emplace_back(band);
+      } catch (const std::system_error&) {
+        band();  // no thread to be had: this one bleeds the band
+      }
+    }
     BleedRows(px, w, h, 0, h / bands);
     return;
   }
