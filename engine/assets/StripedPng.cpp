@@ -109,6 +109,18 @@ struct StreamReader {
   }
 };
 
+// The Adler-32 of two pieces of data one after the other, from each piece's own
+// and the second's length. (zlib's adler32_combine does the same, but its length
+// type differs between the browser build's zlib and its header.)
+uint32_t CombineAdler32(uint32_t first, uint32_t second, size_t secondLength) {
+  constexpr uint64_t kBase = 65521;
+  const uint64_t n = secondLength % kBase;
+  const uint64_t a1 = first & 0xffff, b1 = first >> 16, a2 = second & 0xffff, b2 = second >> 16;
+  const uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+  const uint64_t b = (b1 + b2 + n * a1 + kBase - n) % kBase;
+  return static_cast<uint32_t>(a | (b << 16));
+}
+
 struct StripResult {
   bool ok = false;
   uLong adler = 1;
@@ -310,9 +322,9 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
 #endif
   if (failed) return std::nullopt;
   // The whole stream's Adler-32, from the strips' own.
-  uLong adler = results[0].adler;
+  uint32_t adler = static_cast<uint32_t>(results[0].adler);
   for (size_t s = 1; s < count; ++s)
-    adler = adler32_combine(adler, results[s].adler, static_cast<z_off_t>(results[s].inflated));
+    adler = CombineAdler32(adler, static_cast<uint32_t>(results[s].adler), results[s].inflated);
   StreamReader reader(*layout, png, 0, layout->streamLength);
   uint8_t trailer[4];
   for (size_t i = 0; i < 4; ++i) trailer[i] = reader.ByteAt(layout->streamLength - 4 + i);

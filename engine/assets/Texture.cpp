@@ -274,7 +274,11 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
       std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
   {
     std::vector<std::jthread> workers;
-    for (size_t k = 0; k < threads; ++k) workers.emplace_back(work);
+    try {
+      for (size_t k = 0; k < threads; ++k) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: this one decodes what the others leave
+    }
   }
 #endif
   for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
