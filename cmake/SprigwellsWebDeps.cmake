@@ -40,6 +40,7 @@ endfunction()
 
 sw_web_library(PkgConfig::SDL2 ARCHIVES libSDL2.a INCLUDES SDL2)
 sw_web_library(sw_web_zlib ARCHIVES libz.a)
+sw_web_library(PkgConfig::ZLIB DEPS sw_web_zlib)
 sw_web_library(PkgConfig::LIBPNG ARCHIVES libpng16.a DEPS sw_web_zlib)
 sw_web_library(PkgConfig::SDL2_IMAGE ARCHIVES libSDL2_image.a DEPS PkgConfig::SDL2 PkgConfig::LIBPNG INCLUDES SDL2)
 sw_web_library(PkgConfig::SDL2_TTF ARCHIVES libSDL2_ttf.a libfreetype.a DEPS PkgConfig::SDL2 INCLUDES SDL2)

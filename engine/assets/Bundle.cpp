@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <semaphore>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets/Texture.h"
@@ -232,7 +234,9 @@ struct Bundle::Impl {
   // Waits for every decode still running (before the assets go).
   void FinishDecodes() {
     for (auto& a : assets) {
-      if (a.pending.valid()) a.pending.wait();
+      // A deferred decode (no thread was to be had) has not started: it is dropped, not run.
+      if (a.pending.valid() && a.pending.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+        a.pending.wait();
       a.pending = {};
     }
   }
@@ -436,18 +440,22 @@ void Bundle::Impl::StartDecode(AssetRecord& asset) {
     return;
   }
   job->png = std::move(*png);
+  auto decode = [job] {
+    DecodeSlots().acquire();
+    job->pixels = Texture::DecodePixels(*job->png, &job->width, &job->height);
+    DecodeSlots().release();
+    return job;
+  };
 #if defined(__EMSCRIPTEN__)
-  // The browser build has no threads: the picture decodes when it is first asked for.
-  constexpr auto launch = std::launch::deferred;
+  // The browser build has no threads: the picture decodes when it is first loaded.
+  asset.pending = std::async(std::launch::deferred, decode).share();
 #else
-  constexpr auto launch = std::launch::async;
+  try {
+    asset.pending = std::async(std::launch::async, decode).share();
+  } catch (const std::system_error&) {
+    asset.pending = std::async(std::launch::deferred, decode).share();  // no thread to be had
+  }
 #endif
-  asset.pending = std::async(launch, [job] {
-                    DecodeSlots().acquire();
-                    job->pixels = Texture::DecodePixels(*job->png, &job->width, &job->height);
-                    DecodeSlots().release();
-                    return job;
-                  }).share();
 }
 
 Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool deferred) {

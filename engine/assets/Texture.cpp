@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets/BundleFormat.h"
+#include "engine/assets/StripedPng.h"
 #include "engine/core/Log.h"
 
 namespace sw {
@@ -30,14 +32,11 @@ std::vector<TextureReleaseHook>& Hooks() {
 // linear filtering then blends that black into the edges of every cut-out as a
 // dark fringe. Giving each transparent pixel next to a visible one the average
 // colour of its visible neighbours (alpha stays 0) removes the fringe. Done in
-// place: only transparent pixels change, and only visible ones are read.
-void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
-  const size_t count = static_cast<size_t>(w) * h;
-  bool anyClear = false;
-  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
-  if (!anyClear) return;
+// place: only transparent pixels change, and only visible ones are read, so
+// bands of rows can bleed at the same time with the same result.
+void BleedRows(std::vector<uint8_t>& px, int w, int h, int y0, int y1) {
   std::vector<uint8_t>& out = px;
-  for (int y = 0; y < h; ++y) {
+  for (int y = y0; y < y1; ++y) {
     for (int x = 0; x < w; ++x) {
       size_t i = (static_cast<size_t>(y) * w + x) * 4;
       if (px[i + 3] != 0) continue;
@@ -62,6 +61,31 @@ void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
   }
 }
 
+void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
+  const size_t count = static_cast<size_t>(w) * h;
+#if !defined(__EMSCRIPTEN__)
+  // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
+  // bands on several threads; the browser build has one thread.
+  if (count >= (size_t{1} << 19)) {
+    const int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
+    std::vector<std::jthread> workers;
+    for (int k = 1; k < bands; ++k) {
+      auto band = [&, k] { BleedRows(px, w, h, h * k / bands, h * (k + 1) / bands); };
+      try {
+        workers.emplace_back(band);
+      } catch (const std::system_error&) {
+        band();  // no thread to be had: this one bleeds the band
+      }
+    }
+    BleedRows(px, w, h, 0, h / bands);
+    return;
+  }
+#endif
+  bool anyClear = false;
+  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
+  if (anyClear) BleedRows(px, w, h, 0, h);
+}
+
 bool IsPng(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
@@ -70,7 +94,10 @@ bool IsPng(std::span<const uint8_t> bytes) {
 // PNG through libpng's simplified reader: straight into RGBA8 (palettes, grey
 // and 16-bit samples expanded, tRNS applied), without SDL_image's surface and
 // its conversion copy. Measured beside libspng and SDL_image (bench/png_bench).
+// Striped pictures (the content's large ones) decode their strips in parallel
+// instead, with the same result; anything else about them sends them here too.
 Result<std::vector<uint8_t>> DecodePng(std::span<const uint8_t> bytes, int* width, int* height) {
+  if (auto striped = DecodeStripedPng(bytes, width, height)) return std::move(*striped);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return MakeError(image.message);
@@ -232,11 +259,6 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
   // Sprites of one sheet share their texture: each decodes once.
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
-#if defined(__EMSCRIPTEN__)
-  // The browser build has no threads: one after another.
-  for (const Texture* t : todo) t->Redecode();
-  return;
-#else
   if (todo.size() == 1) {
     todo[0]->Redecode();
     return;
@@ -248,19 +270,25 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
   };
   std::vector<Job> jobs(todo.size());
   std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++)
+      jobs[i].px = DecodePixels(*todo[i]->encoded_, &jobs[i].w, &jobs[i].h);
+  };
+#if defined(__EMSCRIPTEN__)
+  work();  // the browser build has one thread
+#else
   const size_t threads =
       std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
   {
     std::vector<std::jthread> workers;
-    for (size_t k = 0; k < threads; ++k) {
-      workers.emplace_back([&] {
-        for (size_t i = next++; i < todo.size(); i = next++)
-          jobs[i].px = DecodePixels(*todo[i]->encoded_, &jobs[i].w, &jobs[i].h);
-      });
+    try {
+      for (size_t k = 0; k < threads; ++k) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: this one decodes what the others leave
     }
   }
-  for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
 #endif
+  for (size_t i = 0; i < todo.size(); ++i) todo[i]->TakeDecoded(std::move(jobs[i].px), jobs[i].w, jobs[i].h);
 }
 
 uint64_t Texture::redecodeCount() {

@@ -32,8 +32,9 @@ class Texture {
   static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
   // Decodes PNG (or any format SDL_image reads) from memory.
   static Result<std::shared_ptr<Texture>> Decode(std::string name, std::span<const uint8_t> bytes);
-  // Decodes to RGBA8 pixels without making a texture (any thread); PNG through libspng, other
-  // formats through SDL_image. Transparent pixels get their visible neighbours' colour.
+  // Decodes to RGBA8 pixels without making a texture (any thread); PNG through libpng (striped
+  // pictures strip by strip in parallel, engine/assets/StripedPng.h), other formats through
+  // SDL_image. Transparent pixels get their visible neighbours' colour.
   static Result<std::vector<uint8_t>> DecodePixels(std::span<const uint8_t> bytes, int* width, int* height);
   // A texture of pixels decoded from `encoded`, which it keeps to decode them again once dropped.
   static std::shared_ptr<Texture> FromDecoded(std::string name, int width, int height,

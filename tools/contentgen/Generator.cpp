@@ -121,23 +121,26 @@ PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposit
   for (const auto& e : objects.entries) objectRegions.push_back(Region(e));
   out.regions = objects.entries;
 
+  // The pictures a puzzle or race opens with are striped: their strips decode in parallel.
   std::vector<bundler::AssetSource> assets;
   if (plan.kind == PuzzleKind::Racer) {
     assets.push_back(bundler::AssetSource::Text("coordinates.json", out.definition));
-    assets.push_back(bundler::AssetSource::Sheet("ObjectList1", EncodePng(objects.picture), objectRegions));
+    assets.push_back(
+        bundler::AssetSource::Sheet("ObjectList1", EncodeStripedPng(objects.picture), objectRegions));
     for (int i = 0; i < plan.pictures; ++i) {
       const Surface slice =
           comp.picture.Crop({i * kRacePictureWidth, 0, kRacePictureWidth, kRacePictureHeight});
       assets.push_back(
-          bundler::AssetSource::Sprite(fmt::format("sw_image{}", i + 1), EncodePng(slice, true)));
+          bundler::AssetSource::Sprite(fmt::format("sw_image{}", i + 1), EncodeStripedPng(slice, true)));
     }
     out.thumbnailPng = EncodePng(Thumbnail(comp.picture, kRaceThumbWidth, kRaceThumbHeight), true);
   } else {
     assets.push_back(bundler::AssetSource::Text("sw.json", out.definition));
     const int W = comp.picture.Width(), H = comp.picture.Height();
-    assets.push_back(bundler::AssetSource::Sheet("sw_res_image", EncodePng(comp.picture, true),
+    assets.push_back(bundler::AssetSource::Sheet("sw_res_image", EncodeStripedPng(comp.picture, true),
                                                  {Region({"picture", {0, 0, W, H}})}));
-    assets.push_back(bundler::AssetSource::Sheet("sw_res_object", EncodePng(objects.picture), objectRegions));
+    assets.push_back(
+        bundler::AssetSource::Sheet("sw_res_object", EncodeStripedPng(objects.picture), objectRegions));
     if (plan.kind == PuzzleKind::Daily || plan.kind == PuzzleKind::Monthly) {
       assets.push_back(bundler::AssetSource::Sheet(
           "thumbnails", EncodePng(Thumbnail(comp.picture, kBannerWidth, kBannerHeight), true),

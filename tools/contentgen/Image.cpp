@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/bundler/StripedPng.h"
+
 namespace sw::contentgen {
 
 Surface::Surface(int width, int height)
@@ -188,12 +190,20 @@ void ReadFromVector(png_structp png, png_bytep data, png_size_t length) {
 }  // namespace
 
 namespace {
+std::vector<std::uint8_t> PngRows(const Surface& surface, bool opaque, bool keepPremultiplied);
 Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied);
 Surface Decode(const Bytes& bytes, bool keepPremultiplied);
 }  // namespace
 
 Bytes EncodePng(const Surface& surface, bool opaque) {
   return Encode(surface, opaque, false);
+}
+Bytes EncodeStripedPng(const Surface& surface, bool opaque) {
+  const int w = surface.Width(), h = surface.Height();
+  auto png = bundler::EncodeStripedPng(w, h, opaque ? 3 : 4, PngRows(surface, opaque, false),
+                                       bundler::DefaultStripCount(h));
+  if (!png) throw std::runtime_error("png encode failed: " + png.error());
+  return std::move(*png);
 }
 Surface DecodePng(const Bytes& bytes) {
   return Decode(bytes, false);
@@ -206,6 +216,36 @@ Surface DecodePremultipliedPng(const Bytes& bytes) {
 }
 
 namespace {
+
+// The surface's pixels as PNG rows: RGB when opaque, else RGBA, straight alpha
+// unless keepPremultiplied.
+std::vector<std::uint8_t> PngRows(const Surface& surface, bool opaque, bool keepPremultiplied) {
+  const int w = surface.Width(), h = surface.Height();
+  const int channels = opaque ? 3 : 4;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * channels);
+  cairo_surface_flush(surface.Raw());
+  const unsigned char* data = cairo_image_surface_get_data(surface.Raw());
+  const int stride = cairo_image_surface_get_stride(surface.Raw());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px;
+      std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+      const std::uint32_t a = px >> 24;
+      std::uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+      if (!keepPremultiplied && a != 0 && a != 255) {  // undo premultiplication
+        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+      std::uint8_t* o = rows.data() + (static_cast<std::size_t>(y) * w + x) * channels;
+      o[0] = static_cast<std::uint8_t>(r);
+      o[1] = static_cast<std::uint8_t>(g);
+      o[2] = static_cast<std::uint8_t>(b);
+      if (!opaque) o[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return rows;
+}
 
 Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied) {
   Bytes out;
@@ -222,30 +262,9 @@ Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
   png_write_info(png, info);
-  const int channels = opaque ? 3 : 4;
-  std::vector<png_byte> row(static_cast<std::size_t>(w) * channels);
-  cairo_surface_flush(surface.Raw());
-  const unsigned char* data = cairo_image_surface_get_data(surface.Raw());
-  const int stride = cairo_image_surface_get_stride(surface.Raw());
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t px;
-      std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-      const std::uint32_t a = px >> 24;
-      std::uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-      if (!keepPremultiplied && a != 0 && a != 255) {  // undo premultiplication
-        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-      }
-      png_byte* o = row.data() + static_cast<std::size_t>(x) * channels;
-      o[0] = static_cast<png_byte>(r);
-      o[1] = static_cast<png_byte>(g);
-      o[2] = static_cast<png_byte>(b);
-      if (!opaque) o[3] = static_cast<png_byte>(a);
-    }
-    png_write_row(png, row.data());
-  }
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * (opaque ? 3 : 4);
+  std::vector<std::uint8_t> rows = PngRows(surface, opaque, keepPremultiplied);
+  for (int y = 0; y < h; ++y) png_write_row(png, rows.data() + rowBytes * static_cast<std::size_t>(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

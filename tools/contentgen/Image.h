@@ -69,6 +69,10 @@ class Context {
 
 // PNG bytes of the surface; with opaque the alpha channel is dropped (RGB).
 Bytes EncodePng(const Surface& surface, bool opaque = false);
+// The same pixels as a striped PNG (tools/bundler/StripedPng.h): still a
+// standard PNG, whose strips the game decodes in parallel. For the large
+// pictures a puzzle opens with.
+Bytes EncodeStripedPng(const Surface& surface, bool opaque = false);
 // Decodes PNG bytes (any colour type); an invalid surface when they are not a PNG.
 Surface DecodePng(const Bytes& bytes);
 

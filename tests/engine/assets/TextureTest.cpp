@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -25,6 +27,46 @@ TEST(TextureDecode, TransparentEdgesTakeTheColourOfTheirVisibleNeighbours) {
   EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(std::vector<uint8_t>(px.begin() + 4, px.begin() + 8), (std::vector<uint8_t>{255, 0, 0, 0}));
   EXPECT_EQ(std::vector<uint8_t>(px.begin() + 8, px.end()), (std::vector<uint8_t>(8, 0)));
+}
+
+TEST(TextureDecode, LargePicturesBleedAcrossTheBandsOfRowsTheyAreSplitInto) {
+  // Large pictures bleed in bands of rows on several threads. Every other row
+  // clear: each clear pixel takes the average of the visible pixels above and
+  // below it (a band's edge row reads its neighbours' rows), whatever band it lies in.
+  const int w = 1024, h = 641;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+  auto colour = [](int x, int y) { return std::array<int, 3>{x % 256, y % 256, (x * y) % 256}; };
+  for (int y = 0; y < h; y += 2) {
+    for (int x = 0; x < w; ++x) {
+      const auto c = colour(x, y);
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(c[0]), p[1] = static_cast<uint8_t>(c[1]), p[2] = static_cast<uint8_t>(c[2]);
+      p[3] = 255;
+    }
+  }
+  auto png = bundler::EncodePng(w, h, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  int dw = 0, dh = 0;
+  auto px = Texture::DecodePixels(*png, &dw, &dh);
+  ASSERT_TRUE(px.ok()) << px.error();
+  int wrong = 0;
+  for (int y = 1; y < h; y += 2) {
+    for (int x = 0; x < w; ++x) {
+      std::array<int, 3> sum{};
+      int n = 0;
+      for (int ny : {y - 1, y + 1}) {
+        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+          const auto c = colour(nx, ny);
+          for (int k = 0; k < 3; ++k) sum[static_cast<size_t>(k)] += c[static_cast<size_t>(k)];
+          ++n;
+        }
+      }
+      const uint8_t* p = &(*px)[(static_cast<size_t>(y) * w + x) * 4];
+      for (int k = 0; k < 3; ++k) wrong += p[k] != sum[static_cast<size_t>(k)] / n;
+      wrong += p[3] != 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {

@@ -10,7 +10,11 @@
 #include <set>
 #include <string>
 
+#include <png.h>
+#include <zip.h>
+
 #include "engine/assets/BundleManifest.h"
+#include "engine/assets/StripedPng.h"
 #include "engine/assets/Texture.h"
 #include "tests/tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Texts.h"
@@ -153,6 +157,72 @@ TEST(StarterPack, ManifestsListEveryBundleWithItsHash) {
       EXPECT_EQ(*hash, Hash128::Of(ReadBytes(puzzles / name))) << name;
     }
   }
+}
+
+// The archive entries of a bundle's pictures named `wanted` (by the asset's name).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PictureEntries(const fs::path& bundle,
+                                                                         bool (*wanted)(const std::string&)) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+  int err = 0;
+  zip_t* zip = zip_open(bundle.c_str(), ZIP_RDONLY, &err);
+  if (!zip) return out;
+  auto read = [&](const std::string& entry) {
+    std::vector<uint8_t> bytes;
+    zip_stat_t st;
+    if (zip_stat(zip, entry.c_str(), 0, &st) != 0) return bytes;
+    bytes.resize(st.size);
+    zip_file_t* f = zip_fopen(zip, entry.c_str(), 0);
+    if (!f || zip_fread(f, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size)) bytes.clear();
+    if (f) zip_fclose(f);
+    return bytes;
+  };
+  const auto index = read("index.json");
+  const auto doc = nlohmann::json::parse(index.begin(), index.end(), nullptr, false);
+  if (doc.is_object() && doc["assets"].is_array()) {
+    for (const auto& a : doc["assets"]) {
+      const std::string name = a.value("name", "");
+      if (wanted(name)) out.emplace_back(name, read(a.value("entry", "")));
+    }
+  }
+  zip_discard(zip);
+  return out;
+}
+
+bool IsOpeningPicture(const std::string& asset) {
+  return asset == "sw_res_image" || asset == "sw_res_object" || asset == "ObjectList1" ||
+         asset.rfind("sw_image", 0) == 0;
+}
+
+// The pictures a puzzle or race opens with carry a strip table, and their strips give libpng's pixels.
+TEST(StarterPack, OpeningPicturesAreStripedAndDecodeAsLibpngDoes) {
+  const fs::path puzzles = PackageDir() / "StarterPack" / "Puzzles";
+  int checked = 0, decoded = 0;
+  for (const auto& f : fs::directory_iterator(puzzles)) {
+    if (f.path().filename().string().rfind("puzzle", 0) != 0) continue;
+    SCOPED_TRACE(f.path().filename().string());
+    const auto pictures = PictureEntries(f.path(), IsOpeningPicture);
+    EXPECT_FALSE(pictures.empty());
+    for (const auto& [name, png] : pictures) {
+      SCOPED_TRACE(name);
+      auto layout = ReadPngStripLayout(png);
+      ASSERT_TRUE(layout.has_value());
+      EXPECT_GE(layout->strips.size(), 2u);
+      ++checked;
+      if (decoded >= 4) continue;  // decoding them all would only repeat the first few
+      ++decoded;
+      int w = 0, h = 0;
+      auto strips = DecodeStripedPng(png, &w, &h);
+      ASSERT_TRUE(strips.has_value());
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+      image.format = PNG_FORMAT_RGBA;
+      std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+      ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
+      EXPECT_TRUE(*strips == px);
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // The keys the game's code passes itself (the tables must also hold every key

@@ -1,0 +1,337 @@
+#include "engine/assets/StripedPng.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string_view>
+
+#if !defined(__EMSCRIPTEN__)
+#include <system_error>
+#include <thread>
+#endif
+
+namespace sw {
+namespace {
+
+// The same limit as the texture decoder's (a 16k x 16k picture is 1 GiB of pixels).
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t U32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Ancillary chunks that leave the decoded colours as they are; any other chunk
+// (a palette, transparency, gamma, colour profiles …) sends the picture to libpng.
+bool HarmlessChunk(std::string_view type) {
+  return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "pHYs";
+}
+
+uint8_t PaethPredict(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = p > a ? p - a : a - p;
+  const int pb = p > b ? p - b : b - p;
+  const int pc = p > c ? p - c : c - p;
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Reverses one row's filter in place; `above` is null on a strip's first row
+// (the caller has checked that its filter needs no row above). The pixel size
+// is a constant so that the compiler can unroll the loops over a pixel.
+template <size_t bpp>
+void UnfilterRow(int filter, uint8_t* row, const uint8_t* above, size_t n) {
+  switch (filter) {
+    case 1:
+      for (size_t i = bpp; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
+      for (size_t i = bpp; i < n; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + above[i]) >> 1));
+      break;
+    case 4:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+      for (size_t i = bpp; i < n; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + PaethPredict(row[i - bpp], above[i], above[i - bpp]));
+      break;
+    default:
+      break;
+  }
+}
+
+void Unfilter(int filter, uint8_t* row, const uint8_t* above, size_t n, size_t bpp) {
+  if (bpp == 3) {
+    UnfilterRow<3>(filter, row, above, n);
+  } else {
+    UnfilterRow<4>(filter, row, above, n);
+  }
+}
+
+// Feeds inflate the part of the concatenated IDAT data in [pos, end), one
+// chunk's data at a time.
+struct StreamReader {
+  const PngStripLayout& layout;
+  std::span<const uint8_t> png;
+  size_t pos, end;
+  size_t piece = 0;
+
+  StreamReader(const PngStripLayout& l, std::span<const uint8_t> file, size_t begin, size_t stop)
+      : layout(l), png(file), pos(begin), end(stop) {
+    while (piece < layout.pieces.size() &&
+           layout.pieces[piece].streamOffset + layout.pieces[piece].length <= pos)
+      ++piece;
+  }
+  // Points z at the next bytes; false when the range is used up.
+  bool Refill(z_stream& z) {
+    if (pos >= end || piece >= layout.pieces.size()) return false;
+    const auto& p = layout.pieces[piece];
+    const size_t inPiece = pos - p.streamOffset;
+    const size_t n = std::min(p.length - inPiece, end - pos);
+    z.next_in = const_cast<Bytef*>(png.data() + p.fileOffset + inPiece);
+    z.avail_in = static_cast<uInt>(n);
+    pos += n;
+    if (pos == p.streamOffset + p.length) ++piece;
+    return true;
+  }
+  bool Exhausted(const z_stream& z) const { return pos >= end && z.avail_in == 0; }
+  uint8_t ByteAt(size_t at) const {
+    for (const auto& p : layout.pieces) {
+      if (at >= p.streamOffset && at < p.streamOffset + p.length)
+        return png[p.fileOffset + at - p.streamOffset];
+    }
+    return 0;
+  }
+};
+
+// The Adler-32 of two pieces of data one after the other, from each piece's own
+// and the second's length. (zlib's adler32_combine does the same, but its length
+// type differs between the browser build's zlib and its header.)
+uint32_t CombineAdler32(uint32_t first, uint32_t second, size_t secondLength) {
+  constexpr uint64_t kBase = 65521;
+  const uint64_t n = secondLength % kBase;
+  const uint64_t a1 = first & 0xffff, b1 = first >> 16, a2 = second & 0xffff, b2 = second >> 16;
+  const uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+  const uint64_t b = (b1 + b2 + n * a1 + kBase - n) % kBase;
+  return static_cast<uint32_t>(a | (b << 16));
+}
+
+struct StripResult {
+  bool ok = false;
+  uLong adler = 1;
+  size_t inflated = 0;
+};
+
+struct Inflater {
+  z_stream z{};
+  bool ready = false;
+  Inflater() { ready = inflateInit2(&z, -15) == Z_OK; }
+  ~Inflater() {
+    if (ready) inflateEnd(&z);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+};
+
+StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> png, size_t s, uint8_t* rgba) {
+  StripResult result;
+  const bool last = s + 1 == layout.strips.size();
+  const size_t begin = layout.strips[s].offset;
+  const size_t end = last ? layout.streamLength - 4 : layout.strips[s + 1].offset;
+  const uint32_t firstRow = layout.strips[s].firstRow;
+  const uint32_t endRow = last ? layout.height : layout.strips[s + 1].firstRow;
+  const size_t bpp = static_cast<size_t>(layout.channels);
+  const size_t stride = static_cast<size_t>(layout.width) * bpp;
+  const size_t outStride = static_cast<size_t>(layout.width) * 4;
+
+  Inflater inflater;
+  if (!inflater.ready) return result;
+  z_stream& z = inflater.z;
+  StreamReader reader(layout, png, begin, end);
+  // RGBA rows unfilter in place in the picture; RGB rows in two row buffers, then widen.
+  std::vector<uint8_t> filterByte(1), rows(bpp == 3 ? 2 * stride : 0);
+  bool ended = false;
+  for (uint32_t y = firstRow; y < endRow; ++y) {
+    uint8_t* row = bpp == 4 ? rgba + outStride * y : rows.data() + stride * ((y - firstRow) & 1);
+    const uint8_t* above =
+        y == firstRow ? nullptr
+                      : (bpp == 4 ? row - outStride : rows.data() + stride * ((y - firstRow + 1) & 1));
+    // The filter byte, then the row.
+    for (int part = 0; part < 2; ++part) {
+      z.next_out = part == 0 ? filterByte.data() : row;
+      z.avail_out = static_cast<uInt>(part == 0 ? 1 : stride);
+      while (z.avail_out > 0) {
+        if (ended) return result;  // the stream ended before the strip's rows
+        if (z.avail_in == 0 && !reader.Refill(z)) return result;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) {
+          ended = true;
+        } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
+          return result;
+        }
+      }
+    }
+    const int filter = filterByte[0];
+    if (filter > 4 || (above == nullptr && filter >= 2)) return result;
+    result.adler = adler32(result.adler, filterByte.data(), 1);
+    result.adler = adler32(result.adler, row, static_cast<uInt>(stride));
+    Unfilter(filter, row, above, stride, bpp);
+    if (bpp == 3) {
+      uint8_t* out = rgba + outStride * y;
+      for (size_t x = 0; x < layout.width; ++x) {
+        out[x * 4] = row[x * 3];
+        out[x * 4 + 1] = row[x * 3 + 1];
+        out[x * 4 + 2] = row[x * 3 + 2];
+        out[x * 4 + 3] = 255;
+      }
+    }
+  }
+  result.inflated = static_cast<size_t>(endRow - firstRow) * (stride + 1);
+  // What remains of the strip's data must inflate to nothing: the flush marker
+  // that ends a strip, or the end of the stream after the last.
+  while (!ended && !reader.Exhausted(z)) {
+    uint8_t spare = 0;
+    z.next_out = &spare;
+    z.avail_out = 1;
+    if (z.avail_in == 0 && !reader.Refill(z)) break;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (z.avail_out == 0) return result;  // more data than the strip's rows
+    if (rc == Z_STREAM_END) {
+      ended = true;
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      return result;
+    }
+  }
+  if (!reader.Exhausted(z)) return result;
+  if (last) {
+    result.ok = ended;
+  } else {
+    // Stopped between two blocks, at a byte boundary, in a block that is not the stream's last.
+    const int t = z.data_type;
+    result.ok = !ended && (t & 128) != 0 && (t & 64) == 0 && (t & 63) == 0;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png) {
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return std::nullopt;
+  PngStripLayout layout;
+  bool haveHeader = false, haveTable = false, idatDone = false, haveEnd = false;
+  size_t at = 8;
+  while (!haveEnd) {
+    if (png.size() - at < 12) return std::nullopt;
+    const uint32_t length = U32(png.data() + at);
+    if (length > 0x7fffffffu || png.size() - at - 12 < length) return std::nullopt;
+    const uint8_t* typeBytes = png.data() + at + 4;
+    const std::string_view type(reinterpret_cast<const char*>(typeBytes), 4);
+    const uint8_t* data = typeBytes + 4;
+    const uLong crc = crc32(crc32(0L, nullptr, 0), typeBytes, static_cast<uInt>(4 + length));
+    if (crc != U32(data + length)) return std::nullopt;
+    if (!haveHeader && type != "IHDR") return std::nullopt;
+    if (type != "IDAT" && !layout.pieces.empty()) idatDone = true;
+    if (type == "IHDR") {
+      if (haveHeader || length != 13) return std::nullopt;
+      layout.width = U32(data);
+      layout.height = U32(data + 4);
+      const uint8_t depth = data[8], colour = data[9];
+      if (layout.width == 0 || layout.height == 0 || layout.width > kMaxSide || layout.height > kMaxSide)
+        return std::nullopt;
+      if (depth != 8 || (colour != 2 && colour != 6) || data[10] != 0 || data[11] != 0 || data[12] != 0)
+        return std::nullopt;
+      layout.channels = colour == 2 ? 3 : 4;
+      haveHeader = true;
+    } else if (type == "swSt") {
+      if (haveTable || !layout.pieces.empty() || length < 4) return std::nullopt;
+      const uint32_t count = U32(data);
+      if (count == 0 || count > layout.height || length != 4 + 8 * static_cast<uint64_t>(count))
+        return std::nullopt;
+      for (uint32_t i = 0; i < count; ++i)
+        layout.strips.push_back({U32(data + 4 + 8 * i), U32(data + 8 + 8 * i)});
+      haveTable = true;
+    } else if (type == "IDAT") {
+      if (idatDone) return std::nullopt;
+      layout.pieces.push_back({at + 8, layout.streamLength, length});
+      layout.streamLength += length;
+    } else if (type == "IEND") {
+      if (length != 0) return std::nullopt;
+      haveEnd = true;
+    } else if (!HarmlessChunk(type)) {
+      return std::nullopt;
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (!haveTable || layout.pieces.empty() || layout.streamLength < 2 + 4) return std::nullopt;
+  // The strip table: the first strip at row 0 just after the zlib header, then rows and offsets
+  // increasing, every strip with at least one row and one byte of data.
+  const auto& strips = layout.strips;
+  if (strips[0].firstRow != 0 || strips[0].offset != 2) return std::nullopt;
+  for (size_t i = 1; i < strips.size(); ++i) {
+    if (strips[i].firstRow <= strips[i - 1].firstRow || strips[i].offset <= strips[i - 1].offset)
+      return std::nullopt;
+  }
+  if (strips.back().firstRow >= layout.height || strips.back().offset >= layout.streamLength - 4)
+    return std::nullopt;
+  // A zlib header for deflate without a preset dictionary.
+  StreamReader reader(layout, png, 0, 2);
+  const uint8_t cmf = reader.ByteAt(0), flg = reader.ByteAt(1);
+  if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0)
+    return std::nullopt;
+  return layout;
+}
+
+std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> png, int* width, int* height,
+                                                     unsigned maxThreads) {
+  auto layout = ReadPngStripLayout(png);
+  if (!layout) return std::nullopt;
+  // Deflate packs at most about 1032 bytes into one: a stream too short for the
+  // picture's rows is not worth a picture-sized buffer (libpng reports it).
+  const size_t bpp = static_cast<size_t>(layout->channels);
+  if (layout->streamLength * 1032 < (layout->width * bpp + 1) * layout->height) return std::nullopt;
+  std::vector<uint8_t> rgba(static_cast<size_t>(layout->width) * layout->height * 4);
+  const size_t count = layout->strips.size();
+  std::vector<StripResult> results(count);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t s = next++; s < count && !failed; s = next++) {
+      results[s] = DecodeStrip(*layout, png, s, rgba.data());
+      if (!results[s].ok) failed = true;
+    }
+  };
+#if defined(__EMSCRIPTEN__)
+  (void)maxThreads;
+  work();
+#else
+  if (maxThreads == 0) maxThreads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  {
+    std::vector<std::jthread> helpers;
+    // A thread that cannot be started leaves its strips to the others.
+    try {
+      for (size_t k = 1; k < std::min<size_t>(count, maxThreads); ++k) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+  }
+#endif
+  if (failed) return std::nullopt;
+  // The whole stream's Adler-32, from the strips' own.
+  uint32_t adler = static_cast<uint32_t>(results[0].adler);
+  for (size_t s = 1; s < count; ++s)
+    adler = CombineAdler32(adler, static_cast<uint32_t>(results[s].adler), results[s].inflated);
+  StreamReader reader(*layout, png, 0, layout->streamLength);
+  uint8_t trailer[4];
+  for (size_t i = 0; i < 4; ++i) trailer[i] = reader.ByteAt(layout->streamLength - 4 + i);
+  if (adler != U32(trailer)) return std::nullopt;
+  *width = static_cast<int>(layout->width);
+  *height = static_cast<int>(layout->height);
+  return rgba;
+}
+
+}  // namespace sw
