@@ -241,6 +241,9 @@ void Server::Impl::Routes() {
     http.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
     // The wasm as application/wasm: the browser compiles it while it downloads.
     http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    // The script with its charset named, a type the HTTP library does not compress on
+    // the fly: compressing it for each request held up the page's start by most of a second.
+    http.set_file_extension_and_mimetype_mapping("js", "application/javascript; charset=utf-8");
     http.set_mount_point("/web", web.string(), {{"Cache-Control", "no-cache"}});
   }
   // Content: the platform trees, under the production base and the test base alike.

@@ -66,6 +66,7 @@ struct RenderDevice::Impl {
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
     int w = 0, h = 0;
+    bool opaque = false;  // every texel at full alpha
   };
   std::unordered_map<uint64_t, Cached> textures;
   std::vector<SDL_Vertex> vertices;
@@ -75,6 +76,7 @@ struct RenderDevice::Impl {
   // Headless after a resize: the offscreen surface keeps the size it was made
   // with, so the game draws into a texture of its new size instead.
   SDL_Texture* target = nullptr;
+  size_t unblended = 0;
 
   // Headless OpenGL presents into an offscreen buffer that never waits for a
   // display, so Mesa would queue frame after frame (and their memory) faster
@@ -115,7 +117,10 @@ struct RenderDevice::Impl {
       c.h = t.height();
       SDL_SetTextureScaleMode(c.texture, t.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    SDL_UpdateTexture(c.texture, nullptr, t.pixels().data(), t.width() * 4);
+    const std::vector<uint8_t>& px = t.pixels();
+    SDL_UpdateTexture(c.texture, nullptr, px.data(), t.width() * 4);
+    c.opaque = true;
+    for (size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
     c.version = t.version();
     // The driver has its copy; a decoded picture decodes again if anyone reads it later.
     t.DropPixels();
@@ -216,8 +221,24 @@ RenderDevice::~RenderDevice() {
   if (impl_->window) SDL_DestroyWindow(impl_->window);
 }
 
+namespace {
+
+// Alpha blending of a source at full alpha leaves the source: such draws go without
+// blending, which spares the rasterizer reading back every pixel they cover.
+bool FullAlpha(const DrawList& list, const DrawCommand& cmd) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+    if (verts[idx[i]].color.A8() != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void RenderDevice::Draw(const DrawList& list, Color clear) {
   Impl& d = *impl_;
+  d.unblended = 0;
   SDL_SetRenderDrawColor(d.renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
   SDL_RenderSetClipRect(d.renderer, nullptr);
   SDL_RenderClear(d.renderer);
@@ -259,10 +280,15 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
     }
     SDL_Texture* tex = cmd.texture ? d.Upload(*cmd.texture) : nullptr;
     if (cmd.texture && !tex) continue;
+    BlendMode blend = cmd.blend;
+    if (blend == BlendMode::Alpha && (!tex || d.textures[cmd.texture->id()].opaque) && FullAlpha(list, cmd)) {
+      blend = BlendMode::None;
+      ++d.unblended;
+    }
     if (tex)
-      SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
+      SDL_SetTextureBlendMode(tex, ToSdl(blend));
     else
-      SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(cmd.blend));
+      SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(blend));
     SDL_RenderGeometry(d.renderer, tex, d.vertices.data(), static_cast<int>(d.vertices.size()),
                        d.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
   }
@@ -355,6 +381,10 @@ bool RenderDevice::isSoftware() const {
 void* RenderDevice::nativeWindow() const {
   return impl_->window;
 }
+size_t RenderDevice::unblendedDrawCount() const {
+  return impl_->unblended;
+}
+
 size_t RenderDevice::cachedTextureCount() const {
   return impl_->textures.size();
 }

@@ -55,6 +55,9 @@ class RenderDevice {
   // The SDL_Window, for the program's event handling and text input.
   void* nativeWindow() const;
   size_t cachedTextureCount() const;
+  // How many of the last frame's draws went without blending: opaque pictures and
+  // plain colours at full alpha, which blending would not change.
+  size_t unblendedDrawCount() const;
 
  private:
   RenderDevice();

@@ -17,7 +17,9 @@ endforeach()
 target_link_options(sprigwells PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   # A driver script runs its frames inside one call: each hands the browser its turn.
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+  # The link optimises at -O2: -O3 took half as long again on two cores (the
+  # Asyncify pass and the optimiser after it) for a wasm of the same size.
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -O2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,addRunDependency,removeRunDependency,UTF8ToString]
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1

@@ -9,6 +9,7 @@ TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   WriteText(site / "index.html", "<!doctype html><title>Sprigwells</title>");
   WriteText(site / "package/StarterPack/Puzzles/puzzle00001", "starter bundle");
   WriteText(site / "sprigwells.wasm", "wasm bytes");
+  WriteText(site / "sprigwells.js", std::string(4096, ';'));
   Start([&](ServerOptions& o) { o.webDir = site; });
   EXPECT_EQ(server_->PageUrl(), server_->PublicUrl() + "/web/");
 
@@ -20,10 +21,19 @@ TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   auto bundle = c.Get("/web/package/StarterPack/Puzzles/puzzle00001");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->body, "starter bundle");
-  // The browser compiles the wasm while it downloads only when it comes as application/wasm.
-  auto wasm = c.Get("/web/sprigwells.wasm");
-  ASSERT_TRUE(wasm);
-  EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
+  // The browser compiles the wasm while it downloads only when it comes as application/wasm;
+  // the script comes as it is, not compressed anew for every request (a slow start).
+  const struct {
+    const char* path;
+    const char* type;
+  } types[] = {{"/web/sprigwells.wasm", "application/wasm"},
+               {"/web/sprigwells.js", "application/javascript; charset=utf-8"}};
+  for (const auto& t : types) {
+    auto r = c.Get(t.path, {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(r) << t.path;
+    EXPECT_EQ(r->get_header_value("Content-Type"), t.type) << t.path;
+    EXPECT_EQ(r->get_header_value("Content-Encoding"), "") << t.path;
+  }
   // The page's configuration names this server, like --game-config.
   auto config = c.Get("/web/config.json");
   ASSERT_TRUE(config);

@@ -82,7 +82,7 @@ async function launch() {
 
 // Waits for a console line matching `re`; rejects after `ms`.
 function consoleLine(page, re, ms) {
-  return new Promise((resolve, reject) => {
+  const line = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('no console line ' + re + ' within ' + ms + ' ms')), ms);
     page.on('console', (m) => {
       const match = m.text().match(re);
@@ -92,6 +92,9 @@ function consoleLine(page, re, ms) {
       }
     });
   });
+  // A wait not yet awaited when it fails is the awaiting test's failure, not the run's end.
+  line.catch(() => {});
+  return line;
 }
 
 function gzipSize(file) {

@@ -185,6 +185,45 @@ TEST_F(RenderTest, AResizedDeviceDrawsAtItsNewSize) {
   }
 }
 
+// Draws that blending would not change go without it; the rest still blend.
+TEST_F(RenderTest, OnlyOpaqueDrawsAtFullAlphaGoWithoutBlending) {
+  const struct {
+    const char* what;
+    uint8_t texelAlpha;  // 0: a plain colour
+    float alpha;         // the image's colour alpha
+    size_t unblended;
+    Color pixel;  // over the red background
+  } cases[] = {
+      {"opaque picture", 255, 1.0f, 2, Color(0, 0, 1)},
+      {"opaque picture faded", 255, 0.5f, 1, Color(0.5f, 0, 0.5f)},
+      {"picture with a translucent texel", 128, 1.0f, 1, Color(0.5f, 0, 0.5f)},
+      // Two plain colours share one draw: it blends when either is translucent.
+      {"plain colour", 0, 1.0f, 1, Color(0, 0, 1)},
+      {"plain colour faded", 0, 0.5f, 0, Color(0.5f, 0, 0.5f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Box(canvas, "background", {0, 0, 1080, 1920}, Color(1, 0, 0));
+    RawImage* top = Box(canvas, "top", {0, 0, 1080, 1920}, Color(1, 1, 1, c.alpha));
+    std::shared_ptr<Texture> tex;
+    if (c.texelAlpha > 0) {
+      tex = Texture::FromPixels(
+          "blue", 2, 2,
+          std::vector<uint8_t>{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, c.texelAlpha});
+      tex->linearFilter = false;
+      top->SetTexture(tex);
+    } else {
+      top->SetColor(Color(0, 0, 1, c.alpha));
+    }
+    // The translucent texel is the bottom-right one.
+    ExpectColor(PixelAt(kW - 5, kH - 5), c.pixel);
+    EXPECT_EQ(device->unblendedDrawCount(), c.unblended);
+    Object::Destroy(Object::Find("background"));
+    Object::Destroy(Object::Find("top"));
+    Engine::Get().Step(0);
+  }
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   Box(canvas, "red", {0, 0, 1080, 1920}, Color(1, 0, 0));
   DrawList list;
