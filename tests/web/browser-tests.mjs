@@ -72,12 +72,40 @@ async function startServer() {
   return { child, url, data };
 }
 
-async function launch() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--use-angle=swiftshader',
-                '--enable-unsafe-swiftshader'];
+// WebGL through ANGLE on Mesa's OpenGL (llvmpipe: the software rasterizer the desktop build's
+// headless runs draw with, so frame figures compare like with like), else SwiftShader's
+// (about four times slower at a tablet's pixels). SW_BROWSER_GL=swiftshader picks the latter.
+const glFlags = {
+  mesa: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  swiftshader: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+};
+let glRenderer = '';
+
+async function launchWith(gl) {
+  const args = ['--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', ...glFlags[gl]];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: findChromium(), args, headless: true });
+  const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
+  const page = await browser.newPage();
+  const renderer = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return '';
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+  });
+  await page.close();
+  return { browser, renderer };
+}
+
+async function launch() {
+  const wanted = process.env.SW_BROWSER_GL === 'swiftshader' ? 'swiftshader' : 'mesa';
+  let { browser, renderer } = await launchWith(wanted);
+  if (!renderer && wanted !== 'swiftshader') {
+    await browser.close();
+    ({ browser, renderer } = await launchWith('swiftshader'));
+  }
+  glRenderer = renderer || 'none';
+  return browser;
 }
 
 // Waits for a console line matching `re`; rejects after `ms`.
@@ -408,6 +436,7 @@ const tests = {
 
 const server = await startServer();
 const browser = await launch();
+figure(`WebGL renderer: ${glRenderer}`);
 let failed = 0, passed = 0;
 try {
   for (const [name, test] of Object.entries(tests)) {
