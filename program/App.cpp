@@ -351,6 +351,11 @@ void App::DrawFrame() {
 }
 
 void App::WaitForNextFrame() {
+#if defined(__EMSCRIPTEN__)
+  // The browser calls each frame at its display's rate: waiting here would only
+  // hold its main thread inside the frame callback.
+  return;
+#endif
   const uint64_t elapsed = SDL_GetPerformanceCounter() - lastCounter_;
   if (elapsed >= framePeriodCounts_) return;
   const uint64_t ms = (framePeriodCounts_ - elapsed) * 1000 / SDL_GetPerformanceFrequency();
