@@ -15,30 +15,17 @@
 #include "game/api/EmailPopups.h"
 #include "game/api/InputFieldError.h"
 #include "game/audio/AudioContainer.h"
+#include "game/settings/GrownupsBind.h"
 #include "game/settings/GrownupsUi.h"
 
 namespace sprig {
 namespace {
 
+using ui::Bind;
+using ui::BindToggle;
 using ui::Label;
 using ui::Rect;
 using ui::Stretched;
-
-template <typename T, typename F>
-void Bind(sw::Button* button, T* owner, F call) {
-  sw::Ref<T> self(owner);
-  button->onClick.Add(owner, [self, call] {
-    if (T* t = self.get()) (t->*call)();
-  });
-}
-
-template <typename T, typename F>
-void BindToggle(sw::Toggle* toggle, T* owner, F call) {
-  sw::Ref<T> self(owner);
-  toggle->onValueChanged.Add(owner, [self, call](bool on) {
-    if (T* t = self.get()) (t->*call)(on);
-  });
-}
 
 sw::Text* ErrorText(const std::string& name, sw::Object* parent, sw::Vec2 position, sw::Vec2 size) {
   sw::Text* text = Label(Rect(name, parent, {0.5f, 1}, position, size), "", 40, ui::kErrorInk, true, false);

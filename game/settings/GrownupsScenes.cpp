@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/api/AccountScenes.h"
 #include "game/audio/AudioContainer.h"
+#include "game/settings/GrownupsBind.h"
 #include "game/settings/GrownupsUi.h"
 #include "game/settings/ParentGateManager.h"
 #include "game/settings/PushNotificationsPermissionsPopup.h"
@@ -21,17 +22,10 @@
 namespace sprig {
 namespace {
 
+using ui::Bind;
 using ui::Label;
 using ui::Rect;
 using ui::Stretched;
-
-template <typename T, typename F>
-void Bind(sw::Button* button, T* owner, F call) {
-  sw::Ref<T> self(owner);
-  button->onClick.Add(owner, [self, call] {
-    if (T* t = self.get()) (t->*call)();
-  });
-}
 
 sw::Object* BuildParentGate(sw::Object* parent) {
   sw::Object* root =
