@@ -15,6 +15,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/assets/Texture.h"
 
@@ -69,6 +70,8 @@ struct AssetRecord {
   std::vector<std::weak_ptr<Sprite>> loadedSprites;
   // A decode started ahead of the first load (DecodePicturesAhead).
   std::shared_future<std::shared_ptr<DecodedPicture>> pending;
+  // Or a large picture decoding ahead strip by strip for the graphics backend, until first loaded.
+  std::shared_ptr<Texture> streamed;
 };
 
 std::map<std::string, std::weak_ptr<Bundle>, std::less<>>& Registry() {
@@ -230,6 +233,8 @@ struct Bundle::Impl {
   Result<std::shared_ptr<const std::vector<uint8_t>>> ReadPicture(AssetRecord& asset);
   // `deferred`: unless a decode is already under way, the texture decodes when first drawn or read.
   Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset, bool deferred = false);
+  // Gives out a picture: loading it again gives the same one, and a release reaches it.
+  std::shared_ptr<Texture> Hand(AssetRecord& asset, std::shared_ptr<Texture> texture);
   void StartDecode(AssetRecord& asset);
   // Waits for every decode still running (before the assets go).
   void FinishDecodes() {
@@ -238,6 +243,7 @@ struct Bundle::Impl {
       if (a.pending.valid() && a.pending.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
         a.pending.wait();
       a.pending = {};
+      a.streamed.reset();
     }
   }
 };
@@ -428,7 +434,7 @@ Result<std::shared_ptr<const std::vector<uint8_t>>> Bundle::Impl::ReadPicture(As
 }
 
 void Bundle::Impl::StartDecode(AssetRecord& asset) {
-  if (asset.pending.valid() || !asset.texture.expired()) return;
+  if (asset.pending.valid() || asset.streamed || !asset.texture.expired()) return;
   auto job = std::make_shared<DecodedPicture>();
   auto png = ReadPicture(asset);
   if (!png) {
@@ -439,6 +445,9 @@ void Bundle::Impl::StartDecode(AssetRecord& asset) {
     asset.pending = ready.get_future().share();
     return;
   }
+  // A large picture's strips go to the graphics backend as they decode, frame after frame, so
+  // that it is never decoded whole beside the backend's copy.
+  if ((asset.streamed = Texture::Streamed(asset.name, asset.width, asset.height, *png))) return;
   job->png = std::move(*png);
   auto decode = [job] {
     DecodeSlots().acquire();
@@ -462,14 +471,12 @@ Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool 
   if (auto held = asset.texture.lock()) return held;
   const std::string who = Prefix() + "asset " + Quote(asset.name);
   std::shared_ptr<DecodedPicture> decoded;
+  if (asset.streamed) return Hand(asset, std::exchange(asset.streamed, nullptr));
   if (deferred && !asset.pending.valid()) {
     auto png = ReadPicture(asset);
     if (!png) return MakeError(png.error());
     auto texture = Texture::Deferred(asset.name, asset.width, asset.height, std::move(*png));
-    std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
-    handedTextures.push_back(texture);
-    asset.texture = texture;
-    return texture;
+    return Hand(asset, std::move(texture));
   }
   if (asset.pending.valid()) {
     decoded = asset.pending.get();
@@ -478,6 +485,8 @@ Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool 
   } else {
     auto png = ReadPicture(asset);
     if (!png) return MakeError(png.error());
+    if (auto streamed = Texture::Streamed(asset.name, asset.width, asset.height, *png))
+      return Hand(asset, std::move(streamed));
     decoded = std::make_shared<DecodedPicture>();
     decoded->png = std::move(*png);
     decoded->pixels = Texture::DecodePixels(*decoded->png, &decoded->width, &decoded->height);
@@ -488,6 +497,10 @@ Result<std::shared_ptr<Texture>> Bundle::Impl::Picture(AssetRecord& asset, bool 
   }
   auto texture = Texture::FromDecoded(asset.name, decoded->width, decoded->height,
                                       std::move(*decoded->pixels), std::move(decoded->png));
+  return Hand(asset, std::move(texture));
+}
+
+std::shared_ptr<Texture> Bundle::Impl::Hand(AssetRecord& asset, std::shared_ptr<Texture> texture) {
   std::erase_if(handedTextures, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
   handedTextures.push_back(texture);
   asset.texture = texture;

@@ -138,7 +138,9 @@ struct Inflater {
   Inflater& operator=(const Inflater&) = delete;
 };
 
-StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> png, size_t s, uint8_t* rgba) {
+// The rows of strip `s` into `rgba`, whose first row is the picture's row `rowBase`.
+StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> png, size_t s, uint8_t* rgba,
+                        uint32_t rowBase) {
   StripResult result;
   const bool last = s + 1 == layout.strips.size();
   const size_t begin = layout.strips[s].offset;
@@ -157,7 +159,7 @@ StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> p
   std::vector<uint8_t> filterByte(1), rows(bpp == 3 ? 2 * stride : 0);
   bool ended = false;
   for (uint32_t y = firstRow; y < endRow; ++y) {
-    uint8_t* row = bpp == 4 ? rgba + outStride * y : rows.data() + stride * ((y - firstRow) & 1);
+    uint8_t* row = bpp == 4 ? rgba + outStride * (y - rowBase) : rows.data() + stride * ((y - firstRow) & 1);
     const uint8_t* above =
         y == firstRow ? nullptr
                       : (bpp == 4 ? row - outStride : rows.data() + stride * ((y - firstRow + 1) & 1));
@@ -182,7 +184,7 @@ StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> p
     result.adler = adler32(result.adler, row, static_cast<uInt>(stride));
     Unfilter(filter, row, above, stride, bpp);
     if (bpp == 3) {
-      uint8_t* out = rgba + outStride * y;
+      uint8_t* out = rgba + outStride * (y - rowBase);
       for (size_t x = 0; x < layout.width; ++x) {
         out[x * 4] = row[x * 3];
         out[x * 4 + 1] = row[x * 3 + 1];
@@ -286,22 +288,39 @@ std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png) {
   return layout;
 }
 
-std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> png, int* width, int* height,
-                                                     unsigned maxThreads) {
-  auto layout = ReadPngStripLayout(png);
-  if (!layout) return std::nullopt;
-  // Deflate packs at most about 1032 bytes into one: a stream too short for the
-  // picture's rows is not worth a picture-sized buffer (libpng reports it).
-  const size_t bpp = static_cast<size_t>(layout->channels);
-  if (layout->streamLength * 1032 < (layout->width * bpp + 1) * layout->height) return std::nullopt;
-  std::vector<uint8_t> rgba(static_cast<size_t>(layout->width) * layout->height * 4);
-  const size_t count = layout->strips.size();
+namespace {
+
+// Deflate packs at most about 1032 bytes into one: a stream too short for the
+// picture's rows is not worth a picture-sized buffer (libpng reports it).
+bool PlausibleLength(const PngStripLayout& layout) {
+  const size_t bpp = static_cast<size_t>(layout.channels);
+  return layout.streamLength * 1032 >= (layout.width * bpp + 1) * layout.height;
+}
+
+// The whole stream's Adler-32, from the strips' own, against the stream's trailer.
+template <typename Sums>
+bool AdlerMatches(const PngStripLayout& layout, std::span<const uint8_t> png, const Sums& strips) {
+  uint32_t adler = static_cast<uint32_t>(strips[0].adler);
+  for (size_t s = 1; s < strips.size(); ++s)
+    adler = CombineAdler32(adler, static_cast<uint32_t>(strips[s].adler), strips[s].inflated);
+  StreamReader reader(layout, png, 0, layout.streamLength);
+  uint8_t trailer[4];
+  for (size_t i = 0; i < 4; ++i) trailer[i] = reader.ByteAt(layout.streamLength - 4 + i);
+  return adler == U32(trailer);
+}
+
+// Inflates and unfilters every strip of the picture on up to `maxThreads` threads; `out(s)` is where
+// strip s's first row goes (its rows follow). False when anything is inconsistent, the whole
+// stream's Adler-32 included.
+template <typename Out>
+bool DecodeStrips(const PngStripLayout& layout, std::span<const uint8_t> png, unsigned maxThreads, Out out) {
+  const size_t count = layout.strips.size();
   std::vector<StripResult> results(count);
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     for (size_t s = next++; s < count && !failed; s = next++) {
-      results[s] = DecodeStrip(*layout, png, s, rgba.data());
+      results[s] = DecodeStrip(layout, png, s, out(s), layout.strips[s].firstRow);
       if (!results[s].ok) failed = true;
     }
   };
@@ -320,18 +339,129 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
     work();
   }
 #endif
-  if (failed) return std::nullopt;
-  // The whole stream's Adler-32, from the strips' own.
-  uint32_t adler = static_cast<uint32_t>(results[0].adler);
-  for (size_t s = 1; s < count; ++s)
-    adler = CombineAdler32(adler, static_cast<uint32_t>(results[s].adler), results[s].inflated);
-  StreamReader reader(*layout, png, 0, layout->streamLength);
-  uint8_t trailer[4];
-  for (size_t i = 0; i < 4; ++i) trailer[i] = reader.ByteAt(layout->streamLength - 4 + i);
-  if (adler != U32(trailer)) return std::nullopt;
+  return !failed && AdlerMatches(layout, png, results);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> png, int* width, int* height,
+                                                     unsigned maxThreads) {
+  auto layout = ReadPngStripLayout(png);
+  if (!layout || !PlausibleLength(*layout)) return std::nullopt;
+  std::vector<uint8_t> rgba(static_cast<size_t>(layout->width) * layout->height * 4);
+  const size_t stride = static_cast<size_t>(layout->width) * 4;
+  if (!DecodeStrips(*layout, png, maxThreads,
+                    [&](size_t s) { return rgba.data() + stride * layout->strips[s].firstRow; }))
+    return std::nullopt;
   *width = static_cast<int>(layout->width);
   *height = static_cast<int>(layout->height);
   return rgba;
+}
+
+StripStream::StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout,
+                         unsigned maxHeld)
+    : png_(std::move(png)),
+      layout_(std::move(layout)),
+      maxHeld_(std::max(maxHeld, 1u)),
+      results_(layout_.strips.size()) {
+  failed_ = !PlausibleLength(layout_);
+#if !defined(__EMSCRIPTEN__)
+  // Helpers for as many cores as a whole decode would take: maxHeld of them decode at a time,
+  // every one once a taker waits (and the taker beside them).
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  try {
+    for (unsigned k = 0; k < threads && k < layout_.strips.size(); ++k)
+      helpers_.emplace_back([this] { Help(); });
+  } catch (const std::system_error&) {
+    // Whoever takes the strips decodes what no helper does.
+  }
+  helperCount_ = helpers_.size();
+#endif
+}
+
+StripStream::~StripStream() {
+  {
+    std::lock_guard lock(m_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+#if !defined(__EMSCRIPTEN__)
+  helpers_.clear();  // joins them
+#endif
+}
+
+uint32_t StripStream::EndRow(size_t s) const {
+  return s + 1 < layout_.strips.size() ? layout_.strips[s + 1].firstRow : layout_.height;
+}
+
+void StripStream::Decode(size_t s) {
+  const uint32_t firstRow = layout_.strips[s].firstRow;
+  Decoded d{s, std::vector<uint8_t>(size_t{layout_.width} * 4 * (EndRow(s) - firstRow))};
+  const StripResult r = DecodeStrip(layout_, *png_, s, d.rgba.data(), firstRow);
+  {
+    std::lock_guard lock(m_);
+    results_[s] = {r.ok, static_cast<uint32_t>(r.adler), r.inflated};
+    if (r.ok)
+      ready_.push_back(std::move(d));
+    else
+      failed_ = true;
+  }
+  changed_.notify_all();
+}
+
+void StripStream::Help() {
+  for (;;) {
+    size_t s;
+    {
+      std::unique_lock lock(m_);
+      changed_.wait(lock, [&] { return stopping_ || failed_ || next_ >= results_.size() || HasRoom(); });
+      if (stopping_ || failed_ || next_ >= results_.size()) return;
+      s = next_++;
+      ++held_;
+    }
+    Decode(s);
+  }
+}
+
+StripStream::State StripStream::Take(const StripSink& take, bool wait) {
+  std::unique_lock lock(m_);
+  if (wait && !urgent_) {
+    urgent_ = true;  // the picture is needed now: every helper decodes
+    changed_.notify_all();
+  }
+  while (!failed_ && taken_ < results_.size()) {
+    if (!ready_.empty()) {
+      Decoded d = std::move(ready_.front());
+      ready_.pop_front();
+      lock.unlock();
+      const uint32_t firstRow = layout_.strips[d.strip].firstRow;
+      take(firstRow, EndRow(d.strip) - firstRow, d.rgba);
+      d.rgba = {};
+      lock.lock();
+      --held_;
+      ++taken_;
+      changed_.notify_all();
+    } else if (next_ < results_.size() && HasRoom() && (wait || helperCount_ == 0)) {
+      // No helper has it in hand: decoded here (one a call when not waiting).
+      const size_t s = next_++;
+      ++held_;
+      lock.unlock();
+      Decode(s);
+      lock.lock();
+      if (!wait && ready_.empty()) break;
+    } else if (wait) {
+      changed_.wait(lock);
+    } else {
+      break;
+    }
+  }
+  if (failed_) return State::Failed;
+  if (taken_ < results_.size()) return State::Pending;
+  if (!checked_) {
+    checked_ = true;
+    failed_ = !AdlerMatches(layout_, *png_, results_);
+  }
+  return failed_ ? State::Failed : State::Done;
 }
 
 }  // namespace sw

@@ -14,11 +14,20 @@
 // picture: the caller then decodes it with libpng, so the result is always
 // libpng's.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 namespace sw {
 
@@ -52,5 +61,60 @@ std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png);
 // set only on success.
 std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> png, int* width, int* height,
                                                      unsigned maxThreads = 0);
+
+// Receives `rows` decoded rows from `firstRow` on (RGBA8, straight alpha).
+using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba)>;
+
+// Decodes a striped picture a few strips ahead of whoever takes them, holding at
+// most `maxHeld` strips decoded: a backend uploads each strip as it comes (over
+// several frames, while a loading screen shows), so the picture is never whole
+// in memory beside its copy in the graphics driver. Once a taker waits for the
+// rest, every helper decodes at once (as fast as a whole decode). Helper threads
+// decode as long as there is room; the browser build, which has none, decodes
+// in Take. Destroying the stream stops the helpers (their strips are dropped).
+class StripStream {
+ public:
+  StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout, unsigned maxHeld);
+  ~StripStream();
+  StripStream(const StripStream&) = delete;
+  StripStream& operator=(const StripStream&) = delete;
+
+  enum class State { Pending, Done, Failed };
+  // Hands the strips decoded so far to `take`, on the calling thread, in any order; with `wait`,
+  // every strip left, decoding or waiting for each. Done once every strip is handed over and the
+  // whole stream's checksum holds; Failed when anything in the picture is inconsistent (strips
+  // may have been handed over by then: decode the picture another way over them).
+  State Take(const StripSink& take, bool wait);
+
+ private:
+  struct Decoded {
+    size_t strip = 0;
+    std::vector<uint8_t> rgba;
+  };
+  struct Sum {
+    bool ok = false;
+    uint32_t adler = 1;
+    size_t inflated = 0;
+  };
+  uint32_t EndRow(size_t strip) const;
+  bool HasRoom() const { return urgent_ || held_ < maxHeld_; }
+  void Decode(size_t strip);
+  void Help();
+
+  const std::shared_ptr<const std::vector<uint8_t>> png_;
+  const PngStripLayout layout_;
+  const unsigned maxHeld_;
+  std::mutex m_;
+  std::condition_variable changed_;
+  std::deque<Decoded> ready_;
+  std::vector<Sum> results_;
+  size_t next_ = 0, held_ = 0, taken_ = 0;  // held: being decoded or waiting to be taken
+  bool failed_ = false, stopping_ = false, checked_ = false;
+  bool urgent_ = false;  // a taker waits: no bound on the strips held
+  size_t helperCount_ = 0;
+#if !defined(__EMSCRIPTEN__)
+  std::vector<std::jthread> helpers_;  // last: joined before the rest goes
+#endif
+};
 
 }  // namespace sw

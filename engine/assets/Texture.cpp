@@ -214,6 +214,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
 }
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+  StopStreaming();
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
@@ -227,6 +228,7 @@ void Texture::DropPixels() const {
 }
 
 void Texture::Redecode() const {
+  StopStreaming();  // whoever reads the pixels needs them now, whole
   int w = 0, h = 0;
   auto px = DecodePixels(*encoded_, &w, &h);
   TakeDecoded(std::move(px), w, h);
@@ -251,10 +253,74 @@ std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int heig
   return texture;
 }
 
+namespace {
+
+// The strip layout of a picture that decodes strip by strip. Only opaque ones: the colour of
+// transparent pixels bleeds across strip edges.
+std::optional<PngStripLayout> StreamedLayout(std::span<const uint8_t> encoded) {
+  auto layout = ReadPngStripLayout(encoded);
+  if (!layout || layout->channels != 3 ||
+      int64_t{layout->width} * layout->height < Texture::kStripPicturePixels)
+    return std::nullopt;
+  return layout;
+}
+
+// Strips a stream holds decoded at most (about 1.5 MiB each for a puzzle's picture); as many
+// helpers decode them.
+constexpr unsigned kStreamStripsHeld = 3;
+
+std::vector<std::weak_ptr<const Texture>>& StreamingList() {
+  static auto* list = new std::vector<std::weak_ptr<const Texture>>();
+  return *list;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Streamed(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded) {
+  auto layout = encoded ? StreamedLayout(*encoded) : std::nullopt;
+  if (!layout || static_cast<int>(layout->width) != width || static_cast<int>(layout->height) != height)
+    return nullptr;
+  auto texture = Deferred(std::move(name), width, height, encoded);
+  texture->stream_ = std::make_unique<StripStream>(std::move(encoded), std::move(*layout), kStreamStripsHeld);
+  StreamingList().push_back(texture);
+  return texture;
+}
+
+std::vector<std::shared_ptr<const Texture>> Texture::Streaming() {
+  std::vector<std::shared_ptr<const Texture>> live;
+  auto& list = StreamingList();
+  std::erase_if(list, [&](const std::weak_ptr<const Texture>& weak) {
+    auto t = weak.lock();
+    if (!t || !t->streaming()) return true;
+    live.push_back(std::move(t));
+    return false;
+  });
+  return live;
+}
+
+Texture::StreamState Texture::TakeStreamed(const RowSink& take, bool wait) const {
+  if (!stream_) return StreamState::Failed;
+  const auto state = stream_->Take(
+      [&](uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba) {
+        take(static_cast<int>(firstRow), static_cast<int>(rows), rgba);
+      },
+      wait);
+  if (state == StripStream::State::Pending) return StreamState::Pending;
+  stream_.reset();
+  if (state == StripStream::State::Failed) return StreamState::Failed;
+  ++g_redecodes;
+  return StreamState::Done;
+}
+
+void Texture::StopStreaming() const {
+  stream_.reset();
+}
+
 void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
   std::vector<const Texture*> todo;
   for (const Texture* t : textures) {
-    if (t && t->pixelsPending()) todo.push_back(t);
+    if (t && t->pixelsPending() && !t->streaming()) todo.push_back(t);
   }
   // Sprites of one sheet share their texture: each decodes once.
   std::sort(todo.begin(), todo.end());

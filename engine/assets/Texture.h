@@ -9,6 +9,7 @@
 // device was lost). Pictures made from pixels keep them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 #include "engine/math/Rect.h"
 
 namespace sw {
+
+class StripStream;
 
 class Texture {
  public:
@@ -47,6 +50,27 @@ class Texture {
                                            std::shared_ptr<const std::vector<uint8_t>> encoded);
   // Decodes the pixels of every texture given that lacks them, on worker threads (main thread).
   static void DecodeForDrawing(std::span<const Texture* const> textures);
+
+  // Large opaque pictures stored as striped PNGs (the content's big pictures) can decode ahead a
+  // few strips of rows at a time, each strip going to the backend as it comes: the picture is then
+  // never decoded whole beside the backend's copy of it (which the driver makes whole at once).
+  static constexpr int64_t kStripPicturePixels = int64_t{1} << 20;
+  // Such a picture, starting to decode so at once for the first backend that takes its strips
+  // (TakeStreamed); null for any other picture.
+  static std::shared_ptr<Texture> Streamed(std::string name, int width, int height,
+                                           std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // The pictures whose strips are decoding (main thread): backends take them frame by frame.
+  static std::vector<std::shared_ptr<const Texture>> Streaming();
+  bool streaming() const { return stream_ != nullptr; }
+  enum class StreamState { Pending, Done, Failed };
+  using RowSink = std::function<void(int firstRow, int rows, std::span<const uint8_t> rgba)>;
+  // Hands the strips decoded so far to `take` (with `wait`, every one left). Done: the whole
+  // picture has been handed over (its pixels are as dropped: pixels() decodes them again). Failed:
+  // the picture turned out damaged part-way; pixels() decodes it whole, as any other, or logs why
+  // it cannot. Both end the stream.
+  StreamState TakeStreamed(const RowSink& take, bool wait) const;
+  // Ends the stream unfinished (a backend that cannot take it); pixels() decodes as usual.
+  void StopStreaming() const;
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
 
   const std::string& name() const { return name_; }
@@ -67,6 +91,7 @@ class Texture {
   // For a texture's owner that changes its pixels in place (a glyph atlas adding glyphs), without
   // a second copy: edit mutablePixels(), then MarkChanged() has backends upload them again.
   std::vector<uint8_t>& mutablePixels() {
+    StopStreaming();
     encoded_.reset();
     return pixels_;
   }
@@ -95,6 +120,7 @@ class Texture {
 
   mutable std::vector<uint8_t> pixels_;
   mutable std::shared_ptr<const std::vector<uint8_t>> encoded_;
+  mutable std::unique_ptr<StripStream> stream_;  // while decoding strip by strip
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

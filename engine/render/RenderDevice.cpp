@@ -73,6 +73,7 @@ struct RenderDevice::Impl {
   std::vector<int> indices;
   std::vector<const Texture*> toDecode;
   std::vector<const Texture*> toUpload;
+  std::vector<const Texture*> toStream;
   // Headless after a resize: the offscreen surface keeps the size it was made
   // with, so the game draws into a texture of its new size instead.
   SDL_Texture* target = nullptr;
@@ -96,10 +97,8 @@ struct RenderDevice::Impl {
     inFlight = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 
-  SDL_Texture* Upload(const Texture& t) {
-    auto& c = textures[t.id()];
-    if (c.texture && c.version == t.version()) return c.texture;
-    if (t.width() <= 0 || t.height() <= 0 || t.pixels().empty()) return nullptr;
+  // The driver texture of t's size in c, made (or made again) when needed; null when it cannot be.
+  SDL_Texture* Prepare(Cached& c, const Texture& t) {
     if (c.texture && (c.w != t.width() || c.h != t.height())) {
       SDL_DestroyTexture(c.texture);
       c.texture = nullptr;
@@ -110,21 +109,63 @@ struct RenderDevice::Impl {
       if (!c.texture) {
         Log::Error("brask error: texture '{}' ({}x{}) cannot be created: {}", t.name(), t.width(), t.height(),
                    SDL_GetError());
-        textures.erase(t.id());
         return nullptr;
       }
       c.w = t.width();
       c.h = t.height();
       SDL_SetTextureScaleMode(c.texture, t.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
+    return c.texture;
+  }
+
+  // A picture decoding strip by strip: the strips decoded so far go up into its texture, made
+  // first (with `wait`, all the rest); the texture once every strip is up.
+  SDL_Texture* Stream(const Texture& t, bool wait) {
+    Cached& c = textures[t.id()];
+    SDL_Texture* texture = Prepare(c, t);
+    if (!texture) {
+      textures.erase(t.id());
+      t.StopStreaming();
+      return nullptr;
+    }
+    const auto state = t.TakeStreamed(
+        [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
+          const SDL_Rect r{0, firstRow, t.width(), rows};
+          SDL_UpdateTexture(texture, &r, rgba.data(), t.width() * 4);
+        },
+        wait);
+    if (state != Texture::StreamState::Done) return nullptr;
+    c.opaque = true;  // only opaque pictures stream
+    c.version = t.version();
+    return texture;
+  }
+
+  SDL_Texture* Upload(const Texture& t) {
+    if (auto it = textures.find(t.id());
+        it != textures.end() && it->second.texture && it->second.version == t.version())
+      return it->second.texture;
+    if (t.streaming()) {
+      if (SDL_Texture* streamed = Stream(t, true)) return streamed;
+      // Damaged part-way: decoded whole below, over the strips already up.
+    }
+    if (t.width() <= 0 || t.height() <= 0 || t.pixels().empty()) {
+      Forget(t.id());  // nothing to draw: no copy kept (nor a stream's unfinished one)
+      return nullptr;
+    }
+    Cached& c = textures[t.id()];
+    SDL_Texture* texture = Prepare(c, t);
+    if (!texture) {
+      textures.erase(t.id());
+      return nullptr;
+    }
     const std::vector<uint8_t>& px = t.pixels();
-    SDL_UpdateTexture(c.texture, nullptr, px.data(), t.width() * 4);
+    SDL_UpdateTexture(texture, nullptr, px.data(), t.width() * 4);
     c.opaque = true;
     for (size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
     c.version = t.version();
     // The driver has its copy; a decoded picture decodes again if anyone reads it later.
     t.DropPixels();
-    return c.texture;
+    return texture;
   }
 
   void Forget(uint64_t id) {
@@ -252,22 +293,28 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   }
   const auto& idx = list.indices();
   d.indices.assign(idx.begin(), idx.end());
+  // Strips of pictures decoding ahead go up as they come, frame after frame (a puzzle's picture
+  // while its loading screen shows).
+  for (const auto& t : Texture::Streaming()) d.Stream(*t, false);
   // Pictures this frame draws for the first time (or again, after their pixels were dropped):
-  // those decoded already go up first, smallest first, each dropping its decoded pixels at once, so
-  // that the largest (a puzzle's picture) meets its driver copy with no other decoded picture
-  // beside it; then the rest decode together, on worker threads.
+  // those decoded already go up first, smallest first, each dropping its decoded pixels at once;
+  // then those decoding strip by strip take their last strips; then the rest decode together, on
+  // worker threads. So a large picture meets its driver copy with little else decoded beside it.
   d.toDecode.clear();
   d.toUpload.clear();
+  d.toStream.clear();
   for (const DrawCommand& cmd : list.commands()) {
     if (!cmd.texture) continue;
     auto it = d.textures.find(cmd.texture->id());
     if (it != d.textures.end() && it->second.version == cmd.texture->version()) continue;
-    (cmd.texture->pixelsPending() ? d.toDecode : d.toUpload).push_back(cmd.texture.get());
+    const Texture* t = cmd.texture.get();
+    (t->streaming() ? d.toStream : t->pixelsPending() ? d.toDecode : d.toUpload).push_back(t);
   }
   std::sort(d.toUpload.begin(), d.toUpload.end(), [](const Texture* a, const Texture* b) {
     return int64_t{a->width()} * a->height() < int64_t{b->width()} * b->height();
   });
   for (const Texture* t : d.toUpload) d.Upload(*t);
+  for (const Texture* t : d.toStream) d.Upload(*t);
   Texture::DecodeForDrawing(d.toDecode);
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.indexCount == 0) continue;

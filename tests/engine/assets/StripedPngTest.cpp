@@ -6,9 +6,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,38 @@ struct Shape {
   int width, height, channels, strips;
 };
 
+// A stream's strips put together, taking what is ready (never more than `maxHeld` strips a
+// call) until it ends; with `waitAtOnce`, everything in one waiting call.
+struct Streamed {
+  StripStream::State state = StripStream::State::Pending;
+  Bytes rgba;
+  std::vector<int> rowsSeen;  // how often each row was handed over
+  size_t mostInOneCall = 0;
+};
+Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce) {
+  auto layout = ReadPngStripLayout(png);
+  Streamed out;
+  if (!layout) return out;
+  out.rgba.assign(size_t{layout->width} * layout->height * 4, 0);
+  out.rowsSeen.assign(layout->height, 0);
+  StripStream stream(std::make_shared<const Bytes>(png), *layout, maxHeld);
+  const size_t stride = size_t{layout->width} * 4;
+  while (out.state == StripStream::State::Pending) {
+    size_t thisCall = 0;
+    out.state = stream.Take(
+        [&](uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba) {
+          ++thisCall;
+          EXPECT_EQ(rgba.size(), stride * rows);
+          for (uint32_t r = firstRow; r < firstRow + rows && r < out.rowsSeen.size(); ++r) ++out.rowsSeen[r];
+          std::memcpy(out.rgba.data() + stride * firstRow, rgba.data(),
+                      std::min(rgba.size(), out.rgba.size() - stride * firstRow));
+        },
+        waitAtOnce);
+    out.mostInOneCall = std::max(out.mostInOneCall, thisCall);
+  }
+  return out;
+}
+
 class StripedPngMatchesLibpng : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
@@ -77,6 +112,20 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
     EXPECT_EQ(w, s.width);
     EXPECT_EQ(h, s.height);
     EXPECT_TRUE(*decoded == *expected) << threads << " threads";
+  }
+  // Strip by strip, a few held at a time or all at once: every row once, libpng's pixels.
+  for (unsigned maxHeld : {1u, 2u}) {
+    for (bool waitAtOnce : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "held " << maxHeld << (waitAtOnce ? ", waiting" : ""));
+      const Streamed streamed = Stream(*png, maxHeld, waitAtOnce);
+      ASSERT_EQ(streamed.state, StripStream::State::Done);
+      EXPECT_TRUE(streamed.rgba == *expected);
+      EXPECT_TRUE(
+          std::all_of(streamed.rowsSeen.begin(), streamed.rowsSeen.end(), [](int n) { return n == 1; }));
+      if (!waitAtOnce) {
+        EXPECT_LE(streamed.mostInOneCall, maxHeld);
+      }
+    }
   }
   // Through the texture decoder, the same as the same pixels written the usual way.
   Bytes rgba = px;
@@ -270,6 +319,10 @@ TEST(StripedPngFaults, EachFallsBackToLibpngsResult) {
     int w = 0, h = 0;
     EXPECT_FALSE(DecodeStripedPng(png, &w, &h).has_value());
     EXPECT_EQ(w, 0);
+    // A stream finds it too, at the latest once its last strip is in (the Adler-32).
+    if (ReadPngStripLayout(png)) {
+      EXPECT_EQ(Stream(png, 2, false).state, StripStream::State::Failed);
+    }
     const auto expected = Libpng(png);
     auto decoded = Texture::DecodePixels(png, &w, &h);
     ASSERT_EQ(decoded.ok(), expected.has_value()) << (decoded.ok() ? "" : decoded.error());

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Texture.h"
 #include "tools/bundler/PngEncoder.h"
+#include "tools/bundler/StripedPng.h"
 
 namespace sw {
 namespace {
@@ -100,6 +101,66 @@ TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {
   (*again)->Release();
   (*again)->DropPixels();
   EXPECT_TRUE((*again)->pixels().empty());
+}
+
+// A large opaque picture in bands of colour, striped as the content's large pictures are.
+std::shared_ptr<const std::vector<uint8_t>> LargeStripedPicture(int channels, std::vector<uint8_t>* rgbaOut) {
+  const int w = 1024, h = 1024;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels), rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t c[4] = {static_cast<uint8_t>(y), static_cast<uint8_t>(x), static_cast<uint8_t>(x ^ y),
+                            255};
+      std::copy(c, c + channels, px.begin() + (static_cast<ptrdiff_t>(y) * w + x) * channels);
+      rgba.insert(rgba.end(), c, c + 4);
+    }
+  }
+  if (rgbaOut) *rgbaOut = std::move(rgba);
+  auto png = bundler::EncodeStripedPng(w, h, channels, px, 8);
+  EXPECT_TRUE(png.ok());
+  return std::make_shared<const std::vector<uint8_t>>(png.ok() ? *png : std::vector<uint8_t>{});
+}
+
+TEST(TextureDecode, LargeOpaqueStripedPicturesStreamAndGiveTheirPixelsWhenRead) {
+  std::vector<uint8_t> expected;
+  auto png = LargeStripedPicture(3, &expected);
+  // Only large opaque striped pictures stream: not one with alpha, not one of another size.
+  EXPECT_EQ(Texture::Streamed("alpha", 1024, 1024, LargeStripedPicture(4, nullptr)), nullptr);
+  EXPECT_EQ(Texture::Streamed("size", 1024, 1000, png), nullptr);
+  auto small = bundler::EncodeStripedPng(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 9), 4);
+  ASSERT_TRUE(small.ok());
+  EXPECT_EQ(Texture::Streamed("small", 64, 64, std::make_shared<const std::vector<uint8_t>>(*small)),
+            nullptr);
+
+  // Taken strip by strip to the end: every row as decoded, the pixels left to decode again.
+  auto taken = Texture::Streamed("taken", 1024, 1024, png);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->streaming());
+  const auto streaming = Texture::Streaming();
+  EXPECT_EQ(std::count(streaming.begin(), streaming.end(), taken), 1);
+  std::vector<uint8_t> assembled(expected.size());
+  const auto state = taken->TakeStreamed(
+      [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
+        ASSERT_EQ(rgba.size(), size_t{1024} * 4 * rows);
+        std::copy(rgba.begin(), rgba.end(), assembled.begin() + ptrdiff_t{1024} * 4 * firstRow);
+      },
+      true);
+  EXPECT_EQ(state, Texture::StreamState::Done);
+  EXPECT_FALSE(taken->streaming());
+  EXPECT_TRUE(assembled == expected);
+  EXPECT_TRUE(taken->pixelsPending());
+  EXPECT_TRUE(taken->pixels() == expected);
+
+  // Read before any backend took it: the stream stops and the picture decodes whole.
+  auto read = Texture::Streamed("read", 1024, 1024, png);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->pixels() == expected);
+  EXPECT_FALSE(read->streaming());
+  const auto after = Texture::Streaming();
+  EXPECT_EQ(std::count(after.begin(), after.end(), read), 0);
+  // Dropped unread, mid-stream: its helpers stop with it.
+  auto dropped = Texture::Streamed("dropped", 1024, 1024, png);
+  dropped.reset();
 }
 
 TEST(TextureDecode, DeferredPictureThatCannotBeDecodedStaysEmptyAndIsTriedOnce) {

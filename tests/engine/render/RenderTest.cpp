@@ -13,6 +13,7 @@
 #include "engine/render/Graphic.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
+#include "tools/bundler/StripedPng.h"
 
 namespace sw {
 namespace {
@@ -146,6 +147,32 @@ TEST_F(RenderTest, DecodedAndDeferredPicturesOfOneFrameAreAllDrawnAndNoneKeepsIt
   ExpectColor(PixelAt(50, 30), Color(0, 1, 0));
   for (const auto* t : {&*large, &*small, &*lazy}) EXPECT_FALSE((*t)->pixelsResident()) << (*t)->name();
   EXPECT_EQ(device->cachedTextureCount(), 3u);
+}
+
+TEST_F(RenderTest, APictureDecodingStripByStripGoesUpAsItComesAndIsDrawnWhole) {
+  // Eight bands of colour, one a strip, in a large opaque striped picture.
+  const int w = 1024, h = 1024;
+  const uint8_t bands[8][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                               {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {0, 0, 0}};
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) std::copy(bands[y / 128], bands[y / 128] + 3, px.begin() + (y * w + x) * 3);
+  auto png = bundler::EncodeStripedPng(w, h, 3, px, 8);
+  ASSERT_TRUE(png.ok()) << png.error();
+  auto picture = Texture::Streamed("bands", w, h, std::make_shared<const std::vector<uint8_t>>(*png));
+  ASSERT_NE(picture, nullptr);
+  picture->linearFilter = false;
+  // A frame that does not draw it takes what is decoded so far; the first that does takes the rest.
+  Box(canvas, "other", {0, 0, 10, 10}, Color::White());
+  PixelAt(0, 0);
+  Box(canvas, "picture", {0, 0, 1080, 1920}, Color::White())->SetTexture(picture);
+  for (int band = 0; band < 8; ++band) {
+    SCOPED_TRACE(band);
+    const int y = kH * band / 8 + kH / 16;  // the band's middle row, from the top
+    ExpectColor(PixelAt(kW / 2, y), Color::FromBytes(bands[band][0], bands[band][1], bands[band][2], 255));
+  }
+  EXPECT_FALSE(picture->streaming());
+  EXPECT_FALSE(picture->pixelsResident()) << "nothing decoded is kept once up";
 }
 
 // A turned device: the headless device draws and reads back at each new size,
