@@ -2,7 +2,7 @@
 # built for WebAssembly by scripts/web-deps into a prefix under the user cache
 # folder. Each becomes an imported target with the name the native build's
 # package lookups give, so the libraries' own CMake files stay the same.
-# Archives are linked by path: a -lSDL2_mixer style flag would be taken by
+# Archives are linked by path: a -lSDL2_image style flag would be taken by
 # emscripten as a request for its downloadable port.
 if(DEFINED ENV{SW_WEB_PREFIX})
   set(SW_WEB_PREFIX_DEFAULT "$ENV{SW_WEB_PREFIX}")
@@ -44,8 +44,7 @@ sw_web_library(PkgConfig::ZLIB DEPS sw_web_zlib)
 sw_web_library(PkgConfig::LIBPNG ARCHIVES libpng16.a DEPS sw_web_zlib)
 sw_web_library(PkgConfig::SDL2_IMAGE ARCHIVES libSDL2_image.a DEPS PkgConfig::SDL2 PkgConfig::LIBPNG INCLUDES SDL2)
 sw_web_library(PkgConfig::SDL2_TTF ARCHIVES libSDL2_ttf.a libfreetype.a DEPS PkgConfig::SDL2 INCLUDES SDL2)
-sw_web_library(PkgConfig::SDL2_MIXER ARCHIVES libSDL2_mixer.a libvorbisfile.a libvorbis.a libogg.a
-  DEPS PkgConfig::SDL2 INCLUDES SDL2)
+sw_web_library(PkgConfig::VORBISFILE ARCHIVES libvorbisfile.a libvorbis.a libogg.a)
 sw_web_library(PkgConfig::LIBZIP ARCHIVES libzip.a DEPS sw_web_zlib)
 sw_web_library(PkgConfig::SQLITE3 ARCHIVES libsqlite3.a)
 sw_web_library(PkgConfig::XXHASH ARCHIVES libxxhash.a)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Result.h"
@@ -31,7 +32,16 @@ class AudioBackend {
 };
 
 std::unique_ptr<AudioBackend> MakeNullBackend();
-// Opens the default audio device through SDL2_mixer.
+// Opens the default audio device (SDL2's audio device with the game's own mixer).
 Result<std::unique_ptr<AudioBackend>> OpenMixerBackend();
+
+// What the mixer of the open device applies now, for tests; nothing when no device is open.
+struct DeviceMix {
+  float musicGain = 0;
+  float effectGain = 0;
+  double musicPosition = 0;  // seconds into the music's clip
+  double musicLength = 0;    // the music clip's length in seconds
+};
+std::optional<DeviceMix> OpenDeviceMix();
 
 }  // namespace sw::audio

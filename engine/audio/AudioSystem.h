@@ -3,15 +3,16 @@
 //
 // Clips are files of one folder of the package (normally <package>/Audio), found by
 // name with any of the known extensions: "Back Button" is "Back Button.ogg" or
-// "Back Button.wav" (.ogg, .wav, .mp3, .flac are tried in that order). Names match
+// "Back Button.wav" (.ogg, .wav, .mp3, .flac are tried in that order; the device
+// output plays Ogg Vorbis and WAV, and reports other files as undecodable). Names match
 // exactly, letter case included; a clip name never becomes a path, it is only looked
 // up among the files the folder holds.
 //
 // There is one music output, which loops until stopped or replaced, any number
 // of one-shot effects, which overlap, and one voice: spoken clips from folders of
 // their own (one per language, say), one at a time, the music ducked while one
-// speaks. Two outputs exist: SDL2_mixer on the machine's
-// audio device, and a null output that plays nothing (headless runs, or a machine
+// speaks. Two outputs exist: the game's own mixer on the machine's
+// audio device (SDL2), and a null output that plays nothing (headless runs, or a machine
 // without audio). Both keep a history of every sound asked for, with the time from
 // the clock the program sets, so tests and the driver can check what was played.
 //

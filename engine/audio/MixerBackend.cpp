@@ -1,159 +1,192 @@
-// The real output: SDL2_mixer on the default audio device. Music streams from its
-// file on the mixer's music channel; effects are decoded once into chunks and played
-// on the first free channel, so they overlap. The voice has a reserved channel of
-// its own (channel 0, which effects never take); only its current clip is kept
-// decoded, since a run may say hundreds of different words.
+// The real output: the game's mixer on SDL2's default audio device. SDL calls the
+// mixer from its audio thread, with the device locked; every change made here
+// takes the same lock, and whatever is decoded or freed is decoded or freed
+// outside it, so the audio thread never waits on a file.
+//
+// Music streams from its file through the mixer; effects are decoded once into
+// clips kept by name and overlap, up to Mixer::kMaxEffects at once. The voice
+// has a place of its own in the mixer; only its current clip is kept decoded,
+// since a run may say hundreds of different words.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/core/Log.h"
+#include "engine/audio/ClipDecoder.h"
+#include "engine/audio/Mixer.h"
 
 namespace sw::audio {
 namespace {
 
-constexpr int kInitialChannels = 16;
-constexpr int kMaxChannels = 64;
-constexpr int kVoiceChannel = 0;
+constexpr int kWantedRate = 44100;
+constexpr Uint16 kWantedFrames = 1024;  // per callback: about 23 ms at 44.1 kHz
 
-// SDL_mixer has one device and one music channel per process.
-bool g_mixerInUse = false;
+class MixerBackend;
+// One device and one music per process, as the game has one audio system.
+MixerBackend* g_open = nullptr;
 
-int MixerVolume(float volume) {
-  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
-}
+// Holds the audio device's lock, which SDL also holds while it calls the mixer.
+class DeviceLock {
+ public:
+  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+  ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
 
 class MixerBackend final : public AudioBackend {
  public:
-  MixerBackend() {
-    g_mixerInUse = true;
-    channels_ = Mix_AllocateChannels(kInitialChannels);
-    Mix_ReserveChannels(1);  // kVoiceChannel
-  }
+  MixerBackend() { g_open = this; }
 
   ~MixerBackend() override {
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    if (voice_) Mix_FreeChunk(voice_);
-    for (auto& [name, music] : music_) Mix_FreeMusic(music);
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (device_) SDL_CloseAudioDevice(device_);  // waits for a callback under way
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_mixerInUse = false;
+    g_open = nullptr;
   }
 
-  bool PlayMusic(const std::string& name, const std::filesystem::path& file, std::string& error) override {
-    Mix_Music* music = LoadMusic(name, file, error);
-    if (!music) return false;
-    if (Mix_PlayMusic(music, -1) != 0) {
-      error = Mix_GetError();
+  // SDL opens the device paused: the mixer is made at the device's rate before
+  // the first callback.
+  void Start(SDL_AudioDeviceID device, int rate) {
+    device_ = device;
+    mixer_ = std::make_unique<Mixer>(rate);
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  // SDL's audio callback, on its audio thread with the device locked.
+  static void Callback(void* user, Uint8* stream, int bytes) {
+    static_cast<MixerBackend*>(user)->mixer_->Mix(reinterpret_cast<float*>(stream),
+                                                  bytes / static_cast<int>(kMixChannels * sizeof(float)));
+  }
+
+  bool PlayMusic(const std::string&, const std::filesystem::path& file, std::string& error) override {
+    auto source = OpenSource(file);
+    if (!source) {
+      error = source.error();
       return false;
+    }
+    auto music = std::make_unique<MusicStream>(std::move(source).value(), mixer_->Rate());
+    if (!music->Ok(error)) return false;
+    std::unique_ptr<MusicStream> old;
+    {
+      DeviceLock lock(device_);
+      old = mixer_->SetMusic(std::move(music));
     }
     return true;
   }
 
-  void StopMusic() override { Mix_HaltMusic(); }
-  bool IsMusicPlaying() const override { return Mix_PlayingMusic() != 0; }
+  void StopMusic() override {
+    std::unique_ptr<MusicStream> old;
+    DeviceLock lock(device_);
+    old = mixer_->SetMusic(nullptr);
+    // `old` is freed after the lock is let go (declared first, destroyed last).
+  }
+
+  bool IsMusicPlaying() const override {
+    DeviceLock lock(device_);
+    return mixer_->IsMusicPlaying();
+  }
 
   bool PlayEffect(const std::string& name, const std::filesystem::path& file, std::string& error) override {
-    Mix_Chunk* chunk = LoadChunk(name, file, error);
-    if (!chunk) return false;
-    int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel < 0 && channels_ < kMaxChannels) {
-      // Every channel is busy: add more rather than drop the effect.
-      channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
-      Mix_Volume(-1, effectVolume_);
-      channel = Mix_PlayChannel(-1, chunk, 0);
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+      auto clip = DecodeClip(file, mixer_->Rate());
+      if (!clip) {
+        error = clip.error();
+        return false;
+      }
+      it = clips_.emplace(name, std::move(clip).value()).first;
     }
-    if (channel < 0) {
-      error = Mix_GetError();
-      return false;
-    }
-    return true;
+    DeviceLock lock(device_);
+    if (mixer_->AddEffect(it->second)) return true;
+    error = "every effect channel is busy";
+    return false;
   }
 
-  int PlayingEffectCount() const override { return Mix_Playing(-1) - Mix_Playing(kVoiceChannel); }
-  void SetMusicVolume(float volume) override { Mix_VolumeMusic(MixerVolume(volume)); }
+  int PlayingEffectCount() const override {
+    DeviceLock lock(device_);
+    return mixer_->PlayingEffectCount();
+  }
+
+  void SetMusicVolume(float volume) override {
+    DeviceLock lock(device_);
+    mixer_->SetMusicGain(std::clamp(volume, 0.0f, 1.0f));
+  }
+
   void SetEffectVolume(float volume) override {
-    effectVolume_ = MixerVolume(volume);
-    Mix_Volume(-1, effectVolume_);
+    DeviceLock lock(device_);
+    mixer_->SetEffectGain(std::clamp(volume, 0.0f, 1.0f));
   }
 
   bool PlayVoice(const std::filesystem::path& file, double, std::string& error) override {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-      error = Mix_GetError();
-      return false;
+    auto clip = DecodeClip(file, mixer_->Rate());
+    if (!clip) {
+      error = clip.error();
+      return false;  // a voice speaking carries on
     }
-    StopVoice();
-    voice_ = chunk;
-    if (Mix_PlayChannel(kVoiceChannel, voice_, 0) < 0) {
-      error = Mix_GetError();
-      return false;
-    }
+    SwapVoice(std::move(clip).value());
     return true;
   }
 
-  void StopVoice() override {
-    Mix_HaltChannel(kVoiceChannel);
-    if (voice_) Mix_FreeChunk(voice_);
-    voice_ = nullptr;
+  void StopVoice() override { SwapVoice(nullptr); }
+
+  bool IsVoicePlaying(double) const override {
+    DeviceLock lock(device_);
+    return mixer_->IsVoicePlaying();
   }
 
-  bool IsVoicePlaying(double) const override { return Mix_Playing(kVoiceChannel) != 0; }
+  DeviceMix State() const {
+    DeviceLock lock(device_);
+    return DeviceMix{mixer_->MusicGain(), mixer_->EffectGain(), mixer_->MusicPosition(),
+                     mixer_->MusicLength()};
+  }
 
  private:
-  Mix_Music* LoadMusic(const std::string& name, const std::filesystem::path& file, std::string& error) {
-    if (auto it = music_.find(name); it != music_.end()) return it->second;
-    Mix_Music* music = Mix_LoadMUS(file.string().c_str());
-    if (!music) {
-      error = Mix_GetError();
-      return nullptr;
-    }
-    music_.emplace(name, music);
-    return music;
+  void SwapVoice(std::shared_ptr<const Clip> clip) {
+    std::shared_ptr<const Clip> old;
+    DeviceLock lock(device_);
+    old = mixer_->SetVoice(std::move(clip));
   }
 
-  Mix_Chunk* LoadChunk(const std::string& name, const std::filesystem::path& file, std::string& error) {
-    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-      error = Mix_GetError();
-      return nullptr;
-    }
-    chunks_.emplace(name, chunk);
-    return chunk;
-  }
-
-  int channels_ = 0;
-  Mix_Chunk* voice_ = nullptr;  // the clip on kVoiceChannel
-  int effectVolume_ = MIX_MAX_VOLUME;
-  std::unordered_map<std::string, Mix_Music*> music_;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unique_ptr<Mixer> mixer_;
+  SDL_AudioDeviceID device_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<const Clip>> clips_;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<AudioBackend>> OpenMixerBackend() {
-  if (g_mixerInUse) return MakeError("the audio device is already in use by another audio system");
+  if (g_open) return MakeError("the audio device is already in use by another audio system");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MakeError(std::string("SDL audio: ") + SDL_GetError());
-  // Decoders load on demand; one that is absent only matters for clips in its format.
-  int wanted = MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC;
-  int loaded = Mix_Init(wanted);
-  if ((loaded & wanted) != wanted) Log::Debug("Audio decoders missing: {}", Mix_GetError());
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::string error = Mix_GetError();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Float stereo always (SDL converts if the device wants another format), at the
+  // rate the device prefers.
+  SDL_AudioSpec want{};
+  want.freq = kWantedRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kMixChannels;
+  want.samples = kWantedFrames;
+  want.callback = MixerBackend::Callback;
+  SDL_AudioSpec have{};
+  auto backend = std::make_unique<MixerBackend>();
+  want.userdata = backend.get();
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device == 0) {
+    std::string error = SDL_GetError();
+    backend.reset();
     return MakeError("audio device: " + error);
   }
-  return std::unique_ptr<AudioBackend>(std::make_unique<MixerBackend>());
+  backend->Start(device, have.freq);
+  return std::unique_ptr<AudioBackend>(std::move(backend));
+}
+
+std::optional<DeviceMix> OpenDeviceMix() {
+  if (!g_open) return std::nullopt;
+  return g_open->State();
 }
 
 }  // namespace sw::audio

@@ -224,6 +224,37 @@ const tests = {
     if (log.some((l) => /WebGL|pageerror/i.test(l) && /error|fail/i.test(l))) throw new Error(log.join('\n'));
   },
 
+  // The menu's music through the game's mixer on the page's audio device: what
+  // SDL hands to the browser's audio graph is sound, not silence.
+  async menu_music_sounds(browser, base) {
+    const { context, page, log } = await newPage(browser);
+    const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown/, 60000);
+    await page.goto(base);
+    await menu;
+    const heard = await page.evaluate(async () => {
+      const sdl = Module.SDL2;
+      const node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+      if (!node) return { error: 'no audio device open' };
+      await sdl.audioContext.resume();
+      const mix = node.onaudioprocess;
+      let peak = 0;
+      let calls = 0;
+      node.onaudioprocess = (e) => {
+        mix(e);
+        calls++;
+        for (const s of e.outputBuffer.getChannelData(0)) peak = Math.max(peak, Math.abs(s));
+      };
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      return { peak, calls, rate: sdl.audioContext.sampleRate, state: sdl.audioContext.state };
+    });
+    await context.close();
+    figure(`menu music on the page's audio device: ${JSON.stringify(heard)}`);
+    if (heard.error) throw new Error(heard.error + '\n' + log.slice(-20).join('\n'));
+    if (!(heard.calls > 0 && heard.peak > 0.01 && heard.peak <= 1)) throw new Error('silence: ' + JSON.stringify(heard));
+    const bad = log.filter((l) => /Audio output unavailable|could not be played|pageerror/.test(l));
+    if (bad.length) throw new Error(bad.join('\n'));
+  },
+
   // A starter puzzle played to the win screen by the desktop's driver script;
   // after a reload the stars are still kept (IndexedDB).
   async puzzle_stars_kept(browser, base) {

@@ -1,15 +1,21 @@
-// The real output through SDL2_mixer, on SDL's dummy audio driver (the test runner
-// sets SDL_AUDIODRIVER=dummy): a device that consumes samples in real time and
-// plays them nowhere. Waiting here is on the audio thread, bounded by a deadline.
+// The real output: the game's mixer on SDL's dummy audio driver (the test runner
+// sets SDL_AUDIODRIVER=dummy), a device that consumes samples in real time and
+// plays them nowhere, and on its disk driver, which writes them to a file.
+// Waiting here is on the audio thread, bounded by a deadline.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestFiles.h"
@@ -103,22 +109,23 @@ TEST_F(MixerOutputTest, EffectsOverlapBeyondTheInitialChannels) {
 TEST_F(MixerOutputTest, SameMusicCarriesOnAndOtherMusicReplacesIt) {
   auto audio = Open();
   ASSERT_TRUE(audio->PlayMusic("Very Long"));
-  ASSERT_TRUE(WaitFor([] { return Mix_GetMusicPosition(nullptr) >= 0.1; }, 5.0));
+  auto position = [] { return audio::OpenDeviceMix().value_or(audio::DeviceMix{}).musicPosition; };
+  ASSERT_TRUE(WaitFor([&] { return position() >= 0.1; }, 5.0));
   // Asking again for the music playing does not restart it.
   ASSERT_TRUE(audio->PlayMusic("Very Long"));
-  EXPECT_GE(Mix_GetMusicPosition(nullptr), 0.1);
+  EXPECT_GE(position(), 0.1);
   EXPECT_EQ(audio->History().size(), 1u);
 
   ASSERT_TRUE(audio->PlayMusic("Short Loop"));
   EXPECT_EQ(audio->CurrentMusic(), "Short Loop");
-  EXPECT_NEAR(Mix_MusicDuration(nullptr), 0.05, 0.01);
+  ASSERT_TRUE(audio::OpenDeviceMix());
+  EXPECT_NEAR(audio::OpenDeviceMix()->musicLength, 0.05, 0.01);
   EXPECT_TRUE(audio->IsMusicPlaying());
 }
 
 struct VolumeCase {
   float asked;
   float kept;
-  int mixer;  // on SDL_mixer's 0–128 scale
   friend void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.asked << " -> " << c.kept; }
 };
 
@@ -131,17 +138,16 @@ TEST_P(MixerVolumeTest, VolumesReachTheMixerClamped) {
   audio->SetEffectVolume(c.asked);
   EXPECT_FLOAT_EQ(audio->MusicVolume(), c.kept);
   EXPECT_FLOAT_EQ(audio->EffectVolume(), c.kept);
-  EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer);
-  EXPECT_EQ(Mix_Volume(0, -1), c.mixer);
-  // Channels added later for many overlapping effects play at the same volume.
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(audio->PlayEffect("Very Long"));
-  EXPECT_EQ(Mix_Volume(19, -1), c.mixer);
+  auto mix = audio::OpenDeviceMix();
+  ASSERT_TRUE(mix);
+  EXPECT_FLOAT_EQ(mix->musicGain, c.kept);
+  EXPECT_FLOAT_EQ(mix->effectGain, c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MixerVolumeTest,
-                         ::testing::Values(VolumeCase{0.5f, 0.5f, 64}, VolumeCase{0.0f, 0.0f, 0},
-                                           VolumeCase{1.0f, 1.0f, 128}, VolumeCase{-0.5f, 0.0f, 0},
-                                           VolumeCase{3.0f, 1.0f, 128}));
+                         ::testing::Values(VolumeCase{0.5f, 0.5f}, VolumeCase{0.0f, 0.0f},
+                                           VolumeCase{1.0f, 1.0f}, VolumeCase{-0.5f, 0.0f},
+                                           VolumeCase{3.0f, 1.0f}));
 
 TEST_F(MixerOutputTest, UndecodableClipIsMissingWithOneWarning) {
   auto audio = Open();
@@ -191,6 +197,30 @@ TEST_F(MixerOutputTest, TheDeviceCanBeOpenedAgainAfterClosing) {
   auto again = Open();
   EXPECT_TRUE(again->PlayEffect("Long Effect"));
   EXPECT_EQ(again->PlayingEffectCount(), 1);
+}
+
+// Through a real device: SDL's disk driver writes what the mixer gives it to a
+// file, as fast as it is asked for (no delay).
+TEST_F(MixerOutputTest, AnEffectPlayedComesOutOfTheDevice) {
+  const auto out = folder_.root() / "device.raw";
+  ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "0");
+  {
+    auto audio = Open();
+    ASSERT_TRUE(audio->PlayEffect("Long Effect"));  // a 440 Hz tone at about 6 % of full scale
+    ASSERT_TRUE(WaitFor([&] { return audio->PlayingEffectCount() == 0; }, 10.0));
+  }
+  std::ifstream in(out, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  // The device runs at 44.1 kHz stereo: at least the effect's 0.4 s came out.
+  ASSERT_GE(samples.size(), static_cast<size_t>(0.4 * 44100 * 2));
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  EXPECT_GT(peak, 0.05f);
+  EXPECT_LT(peak, 0.07f);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The voice: spoken clips from folders of their own, one at a time, the music
 // ducked while one speaks. On the null output the voice "speaks" for its
-// clip's length on the clock; on the mixer it has a channel of its own.
+// clip's length on the clock; on the device it has a place of its own in the mixer.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLength.h"
 #include "engine/core/Log.h"
@@ -22,6 +22,11 @@ using test::WriteWav;
 
 // A 0.4 s Ogg Vorbis tone (made with sox and oggenc), the format the game's voices ship in.
 const std::filesystem::path kOggWord = std::filesystem::path(SW_AUDIO_TEST_DATA) / "word.ogg";
+
+// The music's gain the open device's mixer applies now.
+float MusicGain() {
+  return audio::OpenDeviceMix().value_or(audio::DeviceMix{.musicGain = -1}).musicGain;
+}
 
 class VoiceTest : public ::testing::Test {
  protected:
@@ -101,7 +106,7 @@ TEST_F(VoiceTest, AMissingWordWarnsOncePerFolderAndLeavesTheVoiceSpeaking) {
   EXPECT_FALSE(audio_.PlayVoice(folder_.root() / "Voices", "en/bee"));
 }
 
-// On SDL_mixer (dummy driver): Ogg clips decode, the voice keeps to its own
+// On the device output (dummy driver): Ogg clips decode, the voice keeps to its own
 // channel, and the music's volume drops while it speaks and comes back after.
 TEST(MixerVoiceTest, OggVoicesPlayOnTheirOwnChannelAndDuckTheMusic) {
   Log::SetEchoToStderr(false);
@@ -122,11 +127,11 @@ TEST(MixerVoiceTest, OggVoicesPlayOnTheirOwnChannelAndDuckTheMusic) {
   ASSERT_TRUE(audio.PlayVoice(voices, "kite"));  // cuts the first: still one voice
   EXPECT_TRUE(audio.IsVoicePlaying());
   EXPECT_EQ(audio.PlayingEffectCount(), 1);  // the voice is not an effect
-  EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(0.6 * MIX_MAX_VOLUME)));
+  EXPECT_FLOAT_EQ(MusicGain(), 0.6f);
 
   audio.StopVoice();
   EXPECT_FALSE(audio.IsVoicePlaying());
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_FLOAT_EQ(MusicGain(), 1.0f);
   EXPECT_EQ(audio.PlayingEffectCount(), 1);  // stopping the voice left the effect alone
 
   ASSERT_TRUE(audio.PlayVoice(voices, "kite"));
@@ -134,7 +139,7 @@ TEST(MixerVoiceTest, OggVoicesPlayOnTheirOwnChannelAndDuckTheMusic) {
   while (audio.IsVoicePlaying() && SDL_GetTicks64() < deadline) SDL_Delay(5);
   audio.Update();
   EXPECT_FALSE(audio.IsMusicDucked());
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_FLOAT_EQ(MusicGain(), 1.0f);
 }
 
 }  // namespace
