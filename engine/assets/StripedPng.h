@@ -85,6 +85,11 @@ class StripStream {
   // whole stream's checksum holds; Failed when anything in the picture is inconsistent (strips
   // may have been handed over by then: decode the picture another way over them).
   State Take(const StripSink& take, bool wait);
+  // Strips decoded or decoding and not yet handed over (at most maxHeld until a taker waits).
+  size_t held() const {
+    std::lock_guard lock(m_);
+    return held_;
+  }
 
  private:
   struct Decoded {
@@ -104,7 +109,7 @@ class StripStream {
   const std::shared_ptr<const std::vector<uint8_t>> png_;
   const PngStripLayout layout_;
   const unsigned maxHeld_;
-  std::mutex m_;
+  mutable std::mutex m_;
   std::condition_variable changed_;
   std::deque<Decoded> ready_;
   std::vector<Sum> results_;

@@ -61,13 +61,13 @@ struct Shape {
   int width, height, channels, strips;
 };
 
-// A stream's strips put together, taking what is ready (never more than `maxHeld` strips a
-// call) until it ends; with `waitAtOnce`, everything in one waiting call.
+// A stream's strips put together, taking what is ready until it ends (with `waitAtOnce`,
+// everything in one waiting call), and the most strips it held at once while not waited for.
 struct Streamed {
   StripStream::State state = StripStream::State::Pending;
   Bytes rgba;
   std::vector<int> rowsSeen;  // how often each row was handed over
-  size_t mostInOneCall = 0;
+  size_t mostHeld = 0;
 };
 Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce) {
   auto layout = ReadPngStripLayout(png);
@@ -78,17 +78,15 @@ Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce) {
   StripStream stream(std::make_shared<const Bytes>(png), *layout, maxHeld);
   const size_t stride = size_t{layout->width} * 4;
   while (out.state == StripStream::State::Pending) {
-    size_t thisCall = 0;
     out.state = stream.Take(
         [&](uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba) {
-          ++thisCall;
+          if (!waitAtOnce) out.mostHeld = std::max(out.mostHeld, stream.held());
           EXPECT_EQ(rgba.size(), stride * rows);
           for (uint32_t r = firstRow; r < firstRow + rows && r < out.rowsSeen.size(); ++r) ++out.rowsSeen[r];
           std::memcpy(out.rgba.data() + stride * firstRow, rgba.data(),
                       std::min(rgba.size(), out.rgba.size() - stride * firstRow));
         },
         waitAtOnce);
-    out.mostInOneCall = std::max(out.mostInOneCall, thisCall);
   }
   return out;
 }
@@ -123,7 +121,8 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
       EXPECT_TRUE(
           std::all_of(streamed.rowsSeen.begin(), streamed.rowsSeen.end(), [](int n) { return n == 1; }));
       if (!waitAtOnce) {
-        EXPECT_LE(streamed.mostInOneCall, maxHeld);
+        EXPECT_LE(streamed.mostHeld, maxHeld);
+        EXPECT_GE(streamed.mostHeld, 1u);
       }
     }
   }
