@@ -7,6 +7,14 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <span>
+
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -127,9 +135,48 @@ std::u32string DecodeUtf8(std::string_view text) {
 
 // ---------------------------------------------------------------- Font
 
+// A font file as SDL2_ttf reads it, shared by every size of the face. Mapped rather than read
+// where the system can: only the tables and glyphs FreeType touches take memory, as pages of
+// the file the system may drop and read again (a face is over half a megabyte, a child's
+// texts use a few dozen of its glyphs).
 struct FontFile {
   std::string path;
-  std::vector<uint8_t> bytes;
+  std::span<const uint8_t> bytes;
+  std::vector<uint8_t> copy;  // when not mapped
+  void* mapped = nullptr;
+  size_t mappedSize = 0;
+
+  FontFile() = default;
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() {
+#if !defined(__EMSCRIPTEN__)
+    if (mapped) munmap(mapped, mappedSize);
+#endif
+  }
+
+  bool Open(const std::string& file) {
+    path = file;
+#if !defined(__EMSCRIPTEN__)
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      void* at = MAP_FAILED;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      close(fd);
+      if (at != MAP_FAILED) {
+        mapped = at;
+        mappedSize = static_cast<size_t>(st.st_size);
+        bytes = {static_cast<const uint8_t*>(at), mappedSize};
+        return true;
+      }
+    }
+#endif
+    if (!ReadFile(file, copy)) return false;
+    bytes = copy;
+    return true;
+  }
 };
 
 struct Font::Impl {
@@ -330,8 +377,7 @@ std::shared_ptr<FontFile> Fonts::FindFile(const std::string& family, FontStyle s
         return it->second;
       }
       auto face = std::make_shared<FontFile>();
-      face->path = path;
-      if (!ReadFile(path, face->bytes)) continue;
+      if (!face->Open(path)) continue;
       files_[path] = face;
       *synthetic = a.synthetic;
       return face;
