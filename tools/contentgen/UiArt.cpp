@@ -563,9 +563,11 @@ std::vector<UiPicture> DrawUiArt() {
   add("button_back", RoundButton(160, 0x3D9BFF, IconBack));
   add("button_parents", RoundButton(200, 0x38D9A9, IconParents));
   add("button_orientation", RoundButton(160, 0x748FFC, IconOrientation));
-  add("panel", Panel(640, 640, 0xFFFFFF, 0xFFD43B));
-  add("panel_blue", Panel(640, 640, 0xF1F7FF, 0x74C0FC));
-  add("title_bar", Panel(1000, 180, 0xFFFFFF, 0xFFFFFF));
+  // Panels are drawn sliced (their 80-unit rims and corners kept, the flat middle stretched):
+  // a middle of 80 is all they need, and a small picture is a small texture.
+  add("panel", Panel(240, 240, 0xFFFFFF, 0xFFD43B));
+  add("panel_blue", Panel(240, 240, 0xF1F7FF, 0x74C0FC));
+  add("title_bar", Panel(240, 180, 0xFFFFFF, 0xFFFFFF));
   add("star_on", Star(256, true));
   add("star_off", Star(256, false));
   add("star_small_on", Star(96, true));
