@@ -16,6 +16,14 @@ if(SW_FUZZ)
   add_compile_options(-fno-sanitize=function)
 endif()
 
+# Release builds of our own code: every function and object in a section of
+# its own, so that the linker drops what nothing reaches (a smaller binary,
+# fewer of its pages resident). The web build's linker does that already.
+if(NOT EMSCRIPTEN)
+  add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
+  add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
+endif()
+
 # Strict warnings, as errors, for our own code only (third-party headers are
 # included as system headers and stay quiet).
 function(sw_warnings target)

@@ -1,7 +1,6 @@
 #include "engine/assets/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "engine/assets/BundleFormat.h"
+#include "engine/assets/SdlImage.h"
 #include "engine/assets/StripedPng.h"
 #include "engine/core/Log.h"
 
@@ -121,8 +121,8 @@ Result<std::vector<uint8_t>> DecodePng(std::span<const uint8_t> bytes, int* widt
 Result<std::vector<uint8_t>> DecodeWithSdlImage(std::span<const uint8_t> bytes, int* width, int* height) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return MakeError(SDL_GetError());
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-  if (!decoded) return MakeError(IMG_GetError());
+  SDL_Surface* decoded = sdl_image::Load(rw);
+  if (!decoded) return MakeError(SDL_GetError());
   SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
                           ? decoded
                           : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);

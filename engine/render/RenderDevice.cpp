@@ -1,7 +1,6 @@
 #include "engine/render/RenderDevice.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/assets/SdlImage.h"
 #include "engine/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -378,9 +378,9 @@ Status WritePng(const std::string& path, int width, int height, const std::vecto
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
                                                       width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return MakeError(std::string("screenshot surface: ") + SDL_GetError());
-  int rc = IMG_SavePNG(s, path.c_str());
+  int rc = sdl_image::SavePng(s, path.c_str());
   SDL_FreeSurface(s);
-  if (rc != 0) return MakeError("screenshot '" + path + "' cannot be written: " + IMG_GetError());
+  if (rc != 0) return MakeError("screenshot '" + path + "' cannot be written: " + SDL_GetError());
   return Status::Ok();
 }
 

@@ -1,11 +1,19 @@
 // Credentials in the desktop's Secret Service (org.freedesktop.secrets on the
 // D-Bus session bus) through libsecret. Items carry two attributes, the
 // application and the key, and the value as bytes.
+//
+// libsecret, and the GIO, GObject and GLib it brings (with libmount, libblkid,
+// libselinux, libgcrypt...), is loaded with dlopen only once a session bus
+// address is set: most starts (a tablet build, CI) have none, and then none
+// of those libraries is mapped into the game. The headers still give the
+// types; every function, including those GLib macros expand to, is called
+// through one table resolved with dlsym.
 
 #include "engine/storage/CredentialPlaces.h"
 
 #if SW_HAVE_LIBSECRET
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
@@ -17,6 +25,87 @@ namespace {
 
 constexpr const char* kSecretsName = "org.freedesktop.secrets";
 constexpr int kBusQueryTimeoutMs = 1500;
+constexpr const char* kLibrary = "libsecret-1.so.0";
+
+// Every libsecret, GIO and GLib function this file calls.
+#define SW_SECRET_FUNCTIONS(X)              \
+  X(g_clear_error)                          \
+  X(g_free)                                 \
+  X(g_strdup)                               \
+  X(g_strndup)                              \
+  X(g_str_hash)                             \
+  X(g_str_equal)                            \
+  X(g_utf8_validate)                        \
+  X(g_hash_table_new_full)                  \
+  X(g_hash_table_insert)                    \
+  X(g_hash_table_unref)                     \
+  X(g_variant_new)                          \
+  X(g_variant_get)                          \
+  X(g_variant_unref)                        \
+  X(g_variant_iter_next)                    \
+  X(g_variant_iter_free)                    \
+  X(g_variant_type_checked_)                \
+  X(g_object_unref)                         \
+  X(g_bus_get_sync)                         \
+  X(g_dbus_connection_new_for_address_sync) \
+  X(g_dbus_connection_call_sync)            \
+  X(g_dbus_connection_close_sync)           \
+  X(g_dbus_connection_set_exit_on_close)    \
+  X(secret_password_lookupv_binary_sync)    \
+  X(secret_password_storev_binary_sync)     \
+  X(secret_password_clearv_sync)            \
+  X(secret_value_new)                       \
+  X(secret_value_get)                       \
+  X(secret_value_unref)
+
+// Members are named with a trailing underscore so that a GLib macro of the
+// same name as a function never expands at a call through the table.
+struct SecretApi {
+#define SW_SECRET_MEMBER(name) decltype(&::name) name##_ = nullptr;
+  SW_SECRET_FUNCTIONS(SW_SECRET_MEMBER)
+#undef SW_SECRET_MEMBER
+};
+
+struct LoadedApi {
+  SecretApi api;
+  bool ok = false;
+  std::string reason;
+};
+
+// Loads libsecret once per process, or says why it cannot. The library is
+// never unloaded: GLib cannot be, safely.
+const LoadedApi& Loaded() {
+  static const LoadedApi loaded = [] {
+    LoadedApi result;
+    void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      result.reason = std::string("cannot load libsecret: ") + (why ? why : kLibrary);
+      return result;
+    }
+#define SW_SECRET_RESOLVE(name)                                                                 \
+  result.api.name##_ = reinterpret_cast<decltype(result.api.name##_)>(::dlsym(library, #name)); \
+  if (!result.api.name##_) {                                                                    \
+    result.reason = std::string(kLibrary) + " lacks " #name;                                    \
+    return result;                                                                              \
+  }
+    SW_SECRET_FUNCTIONS(SW_SECRET_RESOLVE)
+#undef SW_SECRET_RESOLVE
+    result.ok = true;
+    return result;
+  }();
+  return loaded;
+}
+
+// The table; every caller runs after SecretServiceOffered or
+// OpenSecretServicePlace found it loaded.
+const SecretApi& Api() {
+  return Loaded().api;
+}
+
+const GVariantType* VariantType(const char* type) {
+  return Api().g_variant_type_checked__(type);
+}
 
 const SecretSchema* Schema() {
   static const SecretSchema schema = {
@@ -35,12 +124,12 @@ const SecretSchema* Schema() {
 // the service and the call, never the secret.
 std::string Consume(GError*& error, std::string_view fallback) {
   std::string message = error && error->message ? error->message : std::string(fallback);
-  g_clear_error(&error);
+  Api().g_clear_error_(&error);
   return message;
 }
 
 struct HashTableDeleter {
-  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+  void operator()(GHashTable* table) const { Api().g_hash_table_unref_(table); }
 };
 using Attributes = std::unique_ptr<GHashTable, HashTableDeleter>;
 
@@ -49,7 +138,7 @@ class SecretServicePlace final : public CredentialStore::Place {
   SecretServicePlace(std::string application, GDBusConnection* bus)
       : application_(std::move(application)), bus_(bus) {}
   ~SecretServicePlace() override {
-    if (bus_) g_object_unref(bus_);
+    if (bus_) Api().g_object_unref_(bus_);
   }
   SecretServicePlace(const SecretServicePlace&) = delete;
   SecretServicePlace& operator=(const SecretServicePlace&) = delete;
@@ -58,14 +147,15 @@ class SecretServicePlace final : public CredentialStore::Place {
     auto attributes = AttributesFor(key);
     if (!attributes) return Error{"credentials: key is not valid UTF-8"};
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookupv_binary_sync(Schema(), attributes.get(), nullptr, &error);
+    SecretValue* value =
+        Api().secret_password_lookupv_binary_sync_(Schema(), attributes.get(), nullptr, &error);
     if (error)
       return MakeError("credentials: Secret Service lookup failed: " + Consume(error, "unknown error"));
     if (!value) return std::optional<std::string>();
     gsize length = 0;
-    const gchar* data = secret_value_get(value, &length);
+    const gchar* data = Api().secret_value_get_(value, &length);
     std::optional<std::string> result(std::in_place, data, length);
-    secret_value_unref(value);
+    Api().secret_value_unref_(value);
     return result;
   }
 
@@ -73,12 +163,12 @@ class SecretServicePlace final : public CredentialStore::Place {
     auto attributes = AttributesFor(key);
     if (!attributes) return MakeError("credentials: key is not valid UTF-8");
     SecretValue* secret =
-        secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream");
+        Api().secret_value_new_(value.data(), static_cast<gssize>(value.size()), "application/octet-stream");
     const std::string label = "Sprigwells: " + std::string(key);
     GError* error = nullptr;
-    const gboolean stored = secret_password_storev_binary_sync(
+    const gboolean stored = Api().secret_password_storev_binary_sync_(
         Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret, nullptr, &error);
-    secret_value_unref(secret);
+    Api().secret_value_unref_(secret);
     if (!stored || error) return MakeError("Secret Service store failed: " + Consume(error, "refused"));
     return Status::Ok();
   }
@@ -88,7 +178,7 @@ class SecretServicePlace final : public CredentialStore::Place {
     if (!attributes) return MakeError("credentials: key is not valid UTF-8");
     GError* error = nullptr;
     // FALSE without an error means there was nothing to remove.
-    secret_password_clearv_sync(Schema(), attributes.get(), nullptr, &error);
+    Api().secret_password_clearv_sync_(Schema(), attributes.get(), nullptr, &error);
     if (error)
       return MakeError("credentials: Secret Service delete failed: " + Consume(error, "unknown error"));
     return Status::Ok();
@@ -96,10 +186,12 @@ class SecretServicePlace final : public CredentialStore::Place {
 
  private:
   Attributes AttributesFor(std::string_view key) const {
-    if (!g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr)) return nullptr;
-    Attributes table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
-    g_hash_table_insert(table.get(), g_strdup("application"), g_strdup(application_.c_str()));
-    g_hash_table_insert(table.get(), g_strdup("key"), g_strndup(key.data(), key.size()));
+    if (!Api().g_utf8_validate_(key.data(), static_cast<gssize>(key.size()), nullptr)) return nullptr;
+    Attributes table(
+        Api().g_hash_table_new_full_(Api().g_str_hash_, Api().g_str_equal_, Api().g_free_, Api().g_free_));
+    Api().g_hash_table_insert_(table.get(), Api().g_strdup_("application"),
+                               Api().g_strdup_(application_.c_str()));
+    Api().g_hash_table_insert_(table.get(), Api().g_strdup_("key"), Api().g_strndup_(key.data(), key.size()));
     return table;
   }
 
@@ -109,38 +201,39 @@ class SecretServicePlace final : public CredentialStore::Place {
 
 bool CallBool(GDBusConnection* connection, const char* method, bool& answer, std::string& reason) {
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", method,
-                                                g_variant_new("(s)", kSecretsName), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NONE, kBusQueryTimeoutMs, nullptr, &error);
+  GVariant* reply = Api().g_dbus_connection_call_sync_(
+      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+      Api().g_variant_new_("(s)", kSecretsName), VariantType("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      kBusQueryTimeoutMs, nullptr, &error);
   if (!reply) {
     reason = "session bus query failed: " + Consume(error, "no reply");
     return false;
   }
   gboolean value = FALSE;
-  g_variant_get(reply, "(b)", &value);
-  g_variant_unref(reply);
+  Api().g_variant_get_(reply, "(b)", &value);
+  Api().g_variant_unref_(reply);
   answer = value;
   return true;
 }
 
 bool Activatable(GDBusConnection* connection, std::string& reason) {
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
-                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
-                                                kBusQueryTimeoutMs, nullptr, &error);
+  GVariant* reply = Api().g_dbus_connection_call_sync_(
+      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "ListActivatableNames", nullptr, VariantType("(as)"), G_DBUS_CALL_FLAGS_NONE, kBusQueryTimeoutMs,
+      nullptr, &error);
   if (!reply) {
     reason = "session bus query failed: " + Consume(error, "no reply");
     return false;
   }
   GVariantIter* names = nullptr;
-  g_variant_get(reply, "(as)", &names);
+  Api().g_variant_get_(reply, "(as)", &names);
   bool found = false;
   const gchar* name = nullptr;
-  while (!found && g_variant_iter_next(names, "&s", &name)) found = std::strcmp(name, kSecretsName) == 0;
-  g_variant_iter_free(names);
-  g_variant_unref(reply);
+  while (!found && Api().g_variant_iter_next_(names, "&s", &name))
+    found = std::strcmp(name, kSecretsName) == 0;
+  Api().g_variant_iter_free_(names);
+  Api().g_variant_unref_(reply);
   return found;
 }
 
@@ -152,11 +245,15 @@ bool SecretServiceOffered(std::string& reason) {
     reason = "no session bus";
     return false;
   }
+  if (const LoadedApi& loaded = Loaded(); !loaded.ok) {
+    reason = loaded.reason;
+    return false;
+  }
   // A private connection for the question, so that nothing is left behind and
   // the process-wide session bus connection is only made once the answer is
   // yes.
   GError* error = nullptr;
-  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+  GDBusConnection* connection = Api().g_dbus_connection_new_for_address_sync_(
       address,
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -169,8 +266,8 @@ bool SecretServiceOffered(std::string& reason) {
   bool offered =
       CallBool(connection, "NameHasOwner", owned, reason) && (owned || Activatable(connection, reason));
   if (!offered && reason.empty()) reason = "no Secret Service on the session bus";
-  g_dbus_connection_close_sync(connection, nullptr, nullptr);
-  g_object_unref(connection);
+  Api().g_dbus_connection_close_sync_(connection, nullptr, nullptr);
+  Api().g_object_unref_(connection);
   return offered;
 }
 
@@ -178,10 +275,11 @@ Result<std::unique_ptr<CredentialStore::Place>> OpenSecretServicePlace(const std
   // libsecret talks over the process-wide session bus connection, which by
   // default ends the process when the bus goes away. A game should lose its
   // keyring, not its life, so that is switched off before libsecret uses it.
+  if (const LoadedApi& loaded = Loaded(); !loaded.ok) return MakeError(loaded.reason);
   GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  GDBusConnection* bus = Api().g_bus_get_sync_(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) return MakeError("cannot reach the session bus: " + Consume(error, "unknown error"));
-  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  Api().g_dbus_connection_set_exit_on_close_(bus, FALSE);
 
   auto place = std::make_unique<SecretServicePlace>(application, bus);
   // A lookup opens the service and its session: proof that it answers.

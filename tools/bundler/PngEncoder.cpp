@@ -1,10 +1,11 @@
 #include "tools/bundler/PngEncoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <string>
+
+#include "engine/assets/SdlImage.h"
 
 namespace sw::bundler {
 namespace {
@@ -78,9 +79,9 @@ Result<std::vector<uint8_t>> EncodePng(int width, int height, std::span<const ui
   rw->close = SinkClose;
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &sink;
-  const int result = IMG_SavePNG_RW(surface, rw, 1);
+  const int result = sdl_image::SavePng(surface, rw);
   SDL_FreeSurface(surface);
-  if (result != 0) return MakeError(std::string("cannot encode the PNG picture: ") + IMG_GetError());
+  if (result != 0) return MakeError(std::string("cannot encode the PNG picture: ") + SDL_GetError());
   return png;
 }
 

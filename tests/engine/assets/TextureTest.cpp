@@ -1,6 +1,9 @@
 // Decoding pictures: pixels arrive as written, and cut-outs carry no dark fringe.
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -218,6 +221,48 @@ TEST(TextureDecode, DamagedBytesAreAnErrorNotACrash) {
   const uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
   EXPECT_FALSE(Texture::Decode("junk", junk).ok());
   EXPECT_FALSE(Texture::Decode("empty", {}).ok());
+}
+
+bool SdlImageLoaded() {
+  void* library = ::dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (library) ::dlclose(library);
+  return library != nullptr;
+}
+
+// The game's PNGs decode through libpng alone; SDL_image (and the JPEG, TIFF
+// and WebP libraries it brings) is loaded only for a picture of another
+// format, which then decodes as before.
+TEST(TextureDecode, SdlImageIsLoadedOnlyForPicturesThatAreNotPng) {
+  ASSERT_FALSE(SdlImageLoaded()) << "SDL_image is linked into the tests or was loaded by an earlier test";
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 200, 100, 50, 255};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> png(256);
+  png_alloc_size_t size = png.size();
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr));
+  png.resize(size);
+  auto fromPng = Texture::Decode("png", png);
+  ASSERT_TRUE(fromPng.ok()) << fromPng.error();
+  EXPECT_EQ((*fromPng)->pixels(), rgba);
+  EXPECT_FALSE(SdlImageLoaded());
+
+  // The same pixels as a BMP, written by SDL itself.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), 2, 1, 32, 8,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  std::vector<uint8_t> bmp(1024);
+  SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+  ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0) << SDL_GetError();
+  bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  auto fromBmp = Texture::Decode("bmp", bmp);
+  ASSERT_TRUE(fromBmp.ok()) << fromBmp.error();
+  EXPECT_EQ((*fromBmp)->pixels(), rgba);
+  EXPECT_TRUE(SdlImageLoaded());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/storage/CredentialStore.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -266,6 +267,27 @@ class PrivateBus {
 
   ChildProcess daemon_;
 };
+
+// Without a session bus the store opens on the file and the Secret Service
+// libraries (libsecret, GIO, GLib) are never loaded into the game.
+TEST(CredentialStoreBackend, LoadsNoSecretServiceLibrariesWithoutASessionBus) {
+  ASSERT_EQ(::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr)
+      << "libsecret is linked into the tests or was loaded by an earlier test";
+  TempFolder root;
+  ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+  Log::ClearHistory();
+  auto store = CredentialStore::Open({.folder = root / "credentials", .backend = Backend::Automatic});
+  ASSERT_TRUE(store.ok()) << store.error();
+  EXPECT_EQ((*store)->backend(), Backend::File);
+  ASSERT_TRUE((*store)->Set("AccessTokenTag", kToken).ok());
+  EXPECT_EQ((*store)->Get("AccessTokenTag")->value_or(""), kToken);
+  EXPECT_TRUE(Log::HistoryContains("no Secret Service (no session bus)"));
+  for (const char* library : {"libsecret-1.so.0", "libgio-2.0.so.0", "libglib-2.0.so.0"}) {
+    void* loaded = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(loaded, nullptr) << library << " is loaded";
+    if (loaded) ::dlclose(loaded);
+  }
+}
 
 TEST(CredentialStoreBackend, FallsBackToTheFileWithoutASecretService) {
   TempFolder root;
