@@ -20,6 +20,8 @@ endif()
 # its own, so that the linker drops what nothing reaches (a smaller binary,
 # fewer of its pages resident). The web build's linker does that already.
 if(NOT EMSCRIPTEN)
+  set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
   add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
   add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 endif()
