@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/ClipLength.h"
+
 namespace sw::audio {
 namespace {
 
 uint32_t Le(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+  return static_cast<uint32_t>(LittleEndian(p, bytes));
 }
 
 struct FileCloser {

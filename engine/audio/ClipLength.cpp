@@ -11,9 +11,7 @@ namespace sw::audio {
 namespace {
 
 uint64_t Le(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+  return LittleEndian(p, bytes);
 }
 
 std::optional<double> WavSeconds(const std::vector<uint8_t>& b) {

@@ -4,10 +4,19 @@
 // sample position over the stream's rate). Internal to engine/audio; the null
 // output uses it to know how long a voice would be speaking.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
 namespace sw::audio {
+
+// The unsigned number of `bytes` bytes (at most 8) at p, little-endian, as RIFF and Ogg headers
+// store them.
+inline uint64_t LittleEndian(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
 
 // Seconds of sound, or nothing for another format or a damaged file.
 std::optional<double> ClipSeconds(const std::filesystem::path& file);
