@@ -359,18 +359,21 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
 }
 
 StripStream::StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout,
-                         unsigned maxHeld)
+                         unsigned maxHeld, unsigned maxThreads)
     : png_(std::move(png)),
       layout_(std::move(layout)),
       maxHeld_(std::max(maxHeld, 1u)),
       results_(layout_.strips.size()) {
   failed_ = !PlausibleLength(layout_);
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+  (void)maxThreads;
+#else
   // Helpers for as many cores as a whole decode would take: maxHeld of them decode at a time,
   // every one once a taker waits (and the taker beside them).
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  const unsigned helpers =
+      maxThreads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2u, 8u) : maxThreads - 1;
   try {
-    for (unsigned k = 0; k < threads && k < layout_.strips.size(); ++k)
+    for (unsigned k = 0; k < helpers && k < layout_.strips.size(); ++k)
       helpers_.emplace_back([this] { Help(); });
   } catch (const std::system_error&) {
     // Whoever takes the strips decodes what no helper does.
@@ -429,6 +432,7 @@ StripStream::State StripStream::Take(const StripSink& take, bool wait) {
     urgent_ = true;  // the picture is needed now: every helper decodes
     changed_.notify_all();
   }
+  bool decodedHere = false;
   while (!failed_ && taken_ < results_.size()) {
     if (!ready_.empty()) {
       Decoded d = std::move(ready_.front());
@@ -441,14 +445,15 @@ StripStream::State StripStream::Take(const StripSink& take, bool wait) {
       --held_;
       ++taken_;
       changed_.notify_all();
-    } else if (next_ < results_.size() && HasRoom() && (wait || helperCount_ == 0)) {
-      // No helper has it in hand: decoded here (one a call when not waiting).
+    } else if (next_ < results_.size() && HasRoom() && (wait || (helperCount_ == 0 && !decodedHere))) {
+      // No helper has it in hand: decoded here (without helpers, one a call when not waiting,
+      // so that a frame is not held up by the whole picture).
       const size_t s = next_++;
       ++held_;
+      decodedHere = true;
       lock.unlock();
       Decode(s);
       lock.lock();
-      if (!wait && ready_.empty()) break;
     } else if (wait) {
       changed_.wait(lock);
     } else {

@@ -74,7 +74,11 @@ using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span
 // in Take. Destroying the stream stops the helpers (their strips are dropped).
 class StripStream {
  public:
-  StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout, unsigned maxHeld);
+  // maxThreads: the threads that decode, the taker's included (n - 1 helpers); 0 a helper for
+  // each core the machine offers, 2 to 8; 1 none (the taker then decodes one strip a Take when
+  // not waiting, as in the browser).
+  StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout, unsigned maxHeld,
+              unsigned maxThreads = 0);
   ~StripStream();
   StripStream(const StripStream&) = delete;
   StripStream& operator=(const StripStream&) = delete;

@@ -68,16 +68,18 @@ struct Streamed {
   Bytes rgba;
   std::vector<int> rowsSeen;  // how often each row was handed over
   size_t mostHeld = 0;
+  size_t calls = 0;
 };
-Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce) {
+Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce, unsigned threads = 0) {
   auto layout = ReadPngStripLayout(png);
   Streamed out;
   if (!layout) return out;
   out.rgba.assign(size_t{layout->width} * layout->height * 4, 0);
   out.rowsSeen.assign(layout->height, 0);
-  StripStream stream(std::make_shared<const Bytes>(png), *layout, maxHeld);
+  StripStream stream(std::make_shared<const Bytes>(png), *layout, maxHeld, threads);
   const size_t stride = size_t{layout->width} * 4;
   while (out.state == StripStream::State::Pending) {
+    ++out.calls;
     out.state = stream.Take(
         [&](uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba) {
           if (!waitAtOnce) out.mostHeld = std::max(out.mostHeld, stream.held());
@@ -126,6 +128,11 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
       }
     }
   }
+  // With no helper thread (as in the browser), a call that does not wait decodes one strip.
+  const Streamed alone = Stream(*png, 2, false, 1);
+  ASSERT_EQ(alone.state, StripStream::State::Done);
+  EXPECT_TRUE(alone.rgba == *expected);
+  EXPECT_EQ(alone.calls, layout->strips.size());
   // Through the texture decoder, the same as the same pixels written the usual way.
   Bytes rgba = px;
   if (s.channels == 3) {
