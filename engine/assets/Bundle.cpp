@@ -14,9 +14,9 @@
 #include <semaphore>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <utility>
 
+#include "engine/assets/StripedPng.h"
 #include "engine/assets/Texture.h"
 
 namespace sw {
@@ -49,8 +49,7 @@ struct DecodedPicture {
 // Decodes run on their own threads, a few at a time, so that a bundle of many
 // pictures does not take every core from the game's frames.
 std::counting_semaphore<64>& DecodeSlots() {
-  static auto* slots = new std::counting_semaphore<64>(
-      static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)));
+  static auto* slots = new std::counting_semaphore<64>(static_cast<std::ptrdiff_t>(DecodeThreadCount()));
   return *slots;
 }
 

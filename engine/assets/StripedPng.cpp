@@ -6,17 +6,15 @@
 #include <atomic>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #if !defined(__EMSCRIPTEN__)
 #include <system_error>
-#include <thread>
 #endif
 
 namespace sw {
 namespace {
 
-// The same limit as the texture decoder's (a 16k x 16k picture is 1 GiB of pixels).
-constexpr uint32_t kMaxSide = 16384;
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 uint32_t U32(const uint8_t* p) {
@@ -121,12 +119,6 @@ uint32_t CombineAdler32(uint32_t first, uint32_t second, size_t secondLength) {
   return static_cast<uint32_t>(a | (b << 16));
 }
 
-struct StripResult {
-  bool ok = false;
-  uLong adler = 1;
-  size_t inflated = 0;
-};
-
 struct Inflater {
   z_stream z{};
   bool ready = false;
@@ -139,9 +131,9 @@ struct Inflater {
 };
 
 // The rows of strip `s` into `rgba`, whose first row is the picture's row `rowBase`.
-StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> png, size_t s, uint8_t* rgba,
-                        uint32_t rowBase) {
-  StripResult result;
+PngStripCheck DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> png, size_t s, uint8_t* rgba,
+                          uint32_t rowBase) {
+  PngStripCheck result;
   const bool last = s + 1 == layout.strips.size();
   const size_t begin = layout.strips[s].offset;
   const size_t end = last ? layout.streamLength - 4 : layout.strips[s + 1].offset;
@@ -180,8 +172,8 @@ StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> p
     }
     const int filter = filterByte[0];
     if (filter > 4 || (above == nullptr && filter >= 2)) return result;
-    result.adler = adler32(result.adler, filterByte.data(), 1);
-    result.adler = adler32(result.adler, row, static_cast<uInt>(stride));
+    result.adler = static_cast<uint32_t>(adler32(result.adler, filterByte.data(), 1));
+    result.adler = static_cast<uint32_t>(adler32(result.adler, row, static_cast<uInt>(stride)));
     Unfilter(filter, row, above, stride, bpp);
     if (bpp == 3) {
       uint8_t* out = rgba + outStride * (y - rowBase);
@@ -222,6 +214,10 @@ StripResult DecodeStrip(const PngStripLayout& layout, std::span<const uint8_t> p
 
 }  // namespace
 
+unsigned DecodeThreadCount() {
+  return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
 std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png) {
   if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return std::nullopt;
   PngStripLayout layout;
@@ -243,7 +239,8 @@ std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png) {
       layout.width = U32(data);
       layout.height = U32(data + 4);
       const uint8_t depth = data[8], colour = data[9];
-      if (layout.width == 0 || layout.height == 0 || layout.width > kMaxSide || layout.height > kMaxSide)
+      if (layout.width == 0 || layout.height == 0 || layout.width > kMaxPictureSide ||
+          layout.height > kMaxPictureSide)
         return std::nullopt;
       if (depth != 8 || (colour != 2 && colour != 6) || data[10] != 0 || data[11] != 0 || data[12] != 0)
         return std::nullopt;
@@ -298,11 +295,11 @@ bool PlausibleLength(const PngStripLayout& layout) {
 }
 
 // The whole stream's Adler-32, from the strips' own, against the stream's trailer.
-template <typename Sums>
-bool AdlerMatches(const PngStripLayout& layout, std::span<const uint8_t> png, const Sums& strips) {
-  uint32_t adler = static_cast<uint32_t>(strips[0].adler);
+bool AdlerMatches(const PngStripLayout& layout, std::span<const uint8_t> png,
+                  const std::vector<PngStripCheck>& strips) {
+  uint32_t adler = strips[0].adler;
   for (size_t s = 1; s < strips.size(); ++s)
-    adler = CombineAdler32(adler, static_cast<uint32_t>(strips[s].adler), strips[s].inflated);
+    adler = CombineAdler32(adler, strips[s].adler, strips[s].inflated);
   StreamReader reader(layout, png, 0, layout.streamLength);
   uint8_t trailer[4];
   for (size_t i = 0; i < 4; ++i) trailer[i] = reader.ByteAt(layout.streamLength - 4 + i);
@@ -315,7 +312,7 @@ bool AdlerMatches(const PngStripLayout& layout, std::span<const uint8_t> png, co
 template <typename Out>
 bool DecodeStrips(const PngStripLayout& layout, std::span<const uint8_t> png, unsigned maxThreads, Out out) {
   const size_t count = layout.strips.size();
-  std::vector<StripResult> results(count);
+  std::vector<PngStripCheck> results(count);
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
@@ -328,7 +325,7 @@ bool DecodeStrips(const PngStripLayout& layout, std::span<const uint8_t> png, un
   (void)maxThreads;
   work();
 #else
-  if (maxThreads == 0) maxThreads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  if (maxThreads == 0) maxThreads = DecodeThreadCount();
   {
     std::vector<std::jthread> helpers;
     // A thread that cannot be started leaves its strips to the others.
@@ -370,8 +367,7 @@ StripStream::StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStr
 #else
   // Helpers for as many cores as a whole decode would take: maxHeld of them decode at a time,
   // every one once a taker waits (and the taker beside them).
-  const unsigned helpers =
-      maxThreads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2u, 8u) : maxThreads - 1;
+  const unsigned helpers = maxThreads == 0 ? DecodeThreadCount() : maxThreads - 1;
   try {
     for (unsigned k = 0; k < helpers && k < layout_.strips.size(); ++k)
       helpers_.emplace_back([this] { Help(); });
@@ -400,10 +396,10 @@ uint32_t StripStream::EndRow(size_t s) const {
 void StripStream::Decode(size_t s) {
   const uint32_t firstRow = layout_.strips[s].firstRow;
   Decoded d{s, std::vector<uint8_t>(size_t{layout_.width} * 4 * (EndRow(s) - firstRow))};
-  const StripResult r = DecodeStrip(layout_, *png_, s, d.rgba.data(), firstRow);
+  const PngStripCheck r = DecodeStrip(layout_, *png_, s, d.rgba.data(), firstRow);
   {
     std::lock_guard lock(m_);
-    results_[s] = {r.ok, static_cast<uint32_t>(r.adler), r.inflated};
+    results_[s] = r;
     if (r.ok)
       ready_.push_back(std::move(d));
     else

@@ -31,6 +31,12 @@
 
 namespace sw {
 
+// The largest side a decoded picture may have (a 16k x 16k picture is 1 GiB of pixels).
+constexpr uint32_t kMaxPictureSide = 16384;
+
+// The threads a picture's decoding may take: one a core, 2 to 8.
+unsigned DecodeThreadCount();
+
 struct PngStripLayout {
   struct Strip {
     uint32_t firstRow = 0;
@@ -47,6 +53,14 @@ struct PngStripLayout {
   std::vector<Strip> strips;
   std::vector<Piece> pieces;
   size_t streamLength = 0;
+};
+
+// What decoding one strip found: whether it is sound, and the Adler-32 and length of its
+// inflated bytes (the whole stream's checksum is combined from the strips').
+struct PngStripCheck {
+  bool ok = false;
+  uint32_t adler = 1;
+  size_t inflated = 0;
 };
 
 // The strip layout of a PNG file, checked against its chunks (each chunk's CRC,
@@ -100,11 +114,6 @@ class StripStream {
     size_t strip = 0;
     std::vector<uint8_t> rgba;
   };
-  struct Sum {
-    bool ok = false;
-    uint32_t adler = 1;
-    size_t inflated = 0;
-  };
   uint32_t EndRow(size_t strip) const;
   bool HasRoom() const { return urgent_ || held_ < maxHeld_; }
   void Decode(size_t strip);
@@ -116,7 +125,7 @@ class StripStream {
   mutable std::mutex m_;
   std::condition_variable changed_;
   std::deque<Decoded> ready_;
-  std::vector<Sum> results_;
+  std::vector<PngStripCheck> results_;
   size_t next_ = 0, held_ = 0, taken_ = 0;  // held: being decoded or waiting to be taken
   bool failed_ = false, stopping_ = false, checked_ = false;
   bool urgent_ = false;  // a taker waits: no bound on the strips held

@@ -20,8 +20,6 @@ namespace {
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<uint64_t> g_redecodes{0};
 
-// The largest side a decoded picture may have (a 16k x 16k picture is 1 GiB of pixels).
-constexpr uint32_t kMaxSide = 16384;
 // Never destroyed: textures may outlive every other static at exit.
 std::vector<TextureReleaseHook>& Hooks() {
   static auto* hooks = new std::vector<TextureReleaseHook>();
@@ -67,7 +65,7 @@ void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
   // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
   // bands on several threads; the browser build has one thread.
   if (count >= (size_t{1} << 19)) {
-    const int bands = static_cast<int>(std::min(8u, std::max(2u, std::thread::hardware_concurrency())));
+    const int bands = static_cast<int>(DecodeThreadCount());
     std::vector<std::jthread> workers;
     for (int k = 1; k < bands; ++k) {
       auto band = [&, k] { BleedRows(px, w, h, h * k / bands, h * (k + 1) / bands); };
@@ -101,7 +99,8 @@ Result<std::vector<uint8_t>> DecodePng(std::span<const uint8_t> bytes, int* widt
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return MakeError(image.message);
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+  if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
+      image.height > kMaxPictureSide) {
     png_image_free(&image);
     return MakeError("its size is out of range");
   }
@@ -258,15 +257,19 @@ namespace {
 // The strip layout of a picture that decodes strip by strip. Only opaque ones: the colour of
 // transparent pixels bleeds across strip edges.
 std::optional<PngStripLayout> StreamedLayout(std::span<const uint8_t> encoded) {
-  auto layout = ReadPngStripLayout(encoded);
-  if (!layout || layout->channels != 3 ||
-      int64_t{layout->width} * layout->height < Texture::kStripPicturePixels)
+  // The header first (size, and colour type RGB at byte 25): the layout's checks read the whole
+  // file, and most pictures a bundle decodes are small or have alpha.
+  const auto size = bundle_format::ReadPngSize(encoded);
+  if (!size || int64_t{size->width} * size->height < Texture::kStripPicturePixels || encoded.size() < 26 ||
+      encoded[25] != 2)
     return std::nullopt;
+  auto layout = ReadPngStripLayout(encoded);
+  if (!layout || layout->channels != 3) return std::nullopt;
   return layout;
 }
 
-// Strips a stream holds decoded at most (about 1.5 MiB each for a puzzle's picture); as many
-// helpers decode them.
+// Strips a stream holds decoded at most while no frame waits for it (about 1.5 MiB each for a
+// puzzle's picture).
 constexpr unsigned kStreamStripsHeld = 3;
 
 std::vector<std::weak_ptr<const Texture>>& StreamingList() {
@@ -343,8 +346,7 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
 #if defined(__EMSCRIPTEN__)
   work();  // the browser build has one thread
 #else
-  const size_t threads =
-      std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+  const size_t threads = std::min<size_t>(todo.size(), DecodeThreadCount());
   {
     std::vector<std::jthread> workers;
     try {
