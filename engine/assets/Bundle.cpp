@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <semaphore>
 #include <set>
 #include <system_error>
@@ -41,7 +42,7 @@ struct SpriteRecord {
 
 // A picture decoded on a worker thread: its encoded bytes and, once done, its pixels.
 struct DecodedPicture {
-  std::shared_ptr<const std::vector<uint8_t>> png;
+  EncodedBytes png;
   Result<std::vector<uint8_t>> pixels = MakeError("not decoded");
   int width = 0, height = 0;
 };
@@ -204,7 +205,9 @@ std::string OpenErrorText(int code) {
 
 struct Bundle::Impl {
   std::string name;
-  std::vector<uint8_t> bytes;  // the archive; libzip reads straight from it
+  // The archive; libzip reads straight from it, and the pictures stored in it as they are share
+  // their bytes with it while it is open (StoredPiece).
+  std::shared_ptr<std::vector<uint8_t>> archive = std::make_shared<std::vector<uint8_t>>();
   zip_t* zip = nullptr;
   std::vector<AssetRecord> assets;
   std::map<std::string, size_t, std::less<>> byName;
@@ -213,7 +216,24 @@ struct Bundle::Impl {
 
   ~Impl() {
     FinishDecodes();
+    KeepHandedBytes();
     CloseArchive();
+  }
+
+  // Pictures handed out that outlive the archive's time open: while they hold most of it they
+  // keep it (a copy would only add to it); otherwise each keeps a copy of its own bytes.
+  void KeepHandedBytes() {
+    std::vector<std::shared_ptr<Texture>> sharing;
+    size_t held = 0;
+    for (auto& weak : handedTextures) {
+      auto texture = weak.lock();
+      if (const size_t n = texture ? texture->encodedBytesIn(*archive) : 0) {
+        held += n;
+        sharing.push_back(std::move(texture));
+      }
+    }
+    if (held * 2 >= archive->size()) return;
+    for (const auto& texture : sharing) texture->CopyEncodedBytes();
   }
 
   void CloseArchive() {
@@ -226,10 +246,13 @@ struct Bundle::Impl {
   Status Open();
   Status ReadIndex(const std::vector<uint8_t>& indexBytes);
   Status ReadEntryInto(zip_uint64_t index, std::span<uint8_t> out, std::string_view what);
+  // Where an entry stored without compression lies in the archive, checked byte for byte against
+  // what libzip reads of it (its CRC included); nullopt when it is not one, or anything differs.
+  std::optional<std::span<const uint8_t>> StoredPiece(zip_uint64_t index, uint64_t size);
   Result<std::vector<uint8_t>> ReadEntry(zip_uint64_t index, uint64_t expectedSize, std::string_view what);
   Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
   // Reads a picture's bytes and checks its header against the index.
-  Result<std::shared_ptr<const std::vector<uint8_t>>> ReadPicture(AssetRecord& asset);
+  Result<EncodedBytes> ReadPicture(AssetRecord& asset);
   // `deferred`: unless a decode is already under way, the texture decodes when first drawn or read.
   Result<std::shared_ptr<Texture>> Picture(AssetRecord& asset, bool deferred = false);
   // Gives out a picture: loading it again gives the same one, and a release reaches it.
@@ -248,6 +271,7 @@ struct Bundle::Impl {
 };
 
 Status Bundle::Impl::Open() {
+  const std::vector<uint8_t>& bytes = *archive;
   if (bytes.empty()) return MakeError("bundle archive is empty");
   zip_error_t error;
   zip_error_init(&error);
@@ -411,25 +435,73 @@ Result<AssetRecord*> Bundle::Impl::Find(std::string_view assetName, BundleAssetK
   return &asset;
 }
 
-Result<std::shared_ptr<const std::vector<uint8_t>>> Bundle::Impl::ReadPicture(AssetRecord& asset) {
+std::optional<std::span<const uint8_t>> Bundle::Impl::StoredPiece(zip_uint64_t index, uint64_t size) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (size == 0 || zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_METHOD) ||
+      !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_method != ZIP_CM_STORE || st.comp_size != size ||
+      ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+    return std::nullopt;
+  zip_file_t* file = zip_fopen_index(zip, index, 0);
+  if (!file) return std::nullopt;
+  // The entry's first bytes (a PNG's signature and header chunks) found in the archive, then
+  // every byte read through libzip compared with the archive's from there on.
+  constexpr size_t kPiece = 64 * 1024;
+  std::vector<uint8_t> read(static_cast<size_t>(std::min<uint64_t>(size, kPiece)));
+  const std::vector<uint8_t>& bytes = *archive;
+  std::optional<std::span<const uint8_t>> found;
+  size_t at = 0, done = 0;
+  zip_int64_t n = zip_fread(file, read.data(), std::min<size_t>(read.size(), 4096));
+  if (n > 0) {
+    const auto first = std::search(bytes.begin(), bytes.end(), read.begin(), read.begin() + n);
+    at = static_cast<size_t>(first - bytes.begin());
+    bool same = first != bytes.end() && bytes.size() - at >= size;
+    done = static_cast<size_t>(n);
+    while (same && done < size) {
+      n = zip_fread(file, read.data(), std::min<size_t>(read.size(), static_cast<size_t>(size) - done));
+      if (n <= 0) {
+        same = false;
+        break;
+      }
+      same =
+          std::equal(read.begin(), read.begin() + n, bytes.begin() + static_cast<std::ptrdiff_t>(at + done));
+      done += static_cast<size_t>(n);
+    }
+    uint8_t extra = 0;
+    // The read past the end is where libzip checks the CRC.
+    if (same && done == size && zip_fread(file, &extra, 1) == 0)
+      found = std::span<const uint8_t>(bytes.data() + at, static_cast<size_t>(size));
+  }
+  zip_fclose(file);
+  return found;
+}
+
+Result<EncodedBytes> Bundle::Impl::ReadPicture(AssetRecord& asset) {
   const std::string who = Prefix() + "asset " + Quote(asset.name);
-  // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
   if (asset.size > bf::kMaxEntryBytes) return MakeError(who + " is too large");
   const auto pngSize = static_cast<size_t>(asset.size);
-  auto buffer = std::make_shared<std::vector<uint8_t>>();
-  buffer->resize(pngSize);
-  const std::span<uint8_t> png(buffer->data(), pngSize);
-  if (Status s = ReadEntryInto(asset.zipIndex, png, asset.entry); !s)
-    return MakeError(who + ": " + s.error());
+  EncodedBytes png;
+  // The content's pictures are stored as they are: they share the archive's memory while it is
+  // open rather than being copied out of it.
+  if (auto piece = StoredPiece(asset.zipIndex, asset.size)) {
+    png = ShareBytes(archive, *piece);
+  } else {
+    // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
+    std::vector<uint8_t> buffer;
+    buffer.resize(pngSize);
+    if (Status s = ReadEntryInto(asset.zipIndex, buffer, asset.entry); !s)
+      return MakeError(who + ": " + s.error());
+    png = OwnBytes(std::move(buffer));
+  }
   // Check the header before decoding so that a forged picture cannot ask for
   // more memory than the index admits to.
-  auto size = bf::ReadPngSize(png);
+  auto size = bf::ReadPngSize(*png);
   if (!size) return MakeError(who + " is not a PNG picture");
   if (size->width != asset.width || size->height != asset.height) {
     return MakeError(who + " is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
                      ", not the size its index gives");
   }
-  return std::shared_ptr<const std::vector<uint8_t>>(std::move(buffer));
+  return png;
 }
 
 void Bundle::Impl::StartDecode(AssetRecord& asset) {
@@ -519,7 +591,7 @@ Bundle::~Bundle() {
 
 Result<std::shared_ptr<Bundle>> Bundle::OpenFromMemory(std::vector<uint8_t> bytes) {
   auto impl = std::make_unique<Impl>();
-  impl->bytes = std::move(bytes);
+  *impl->archive = std::move(bytes);
   if (Status s = impl->Open(); !s) return MakeError(s.error());
   auto& registry = Registry();
   auto it = registry.find(impl->name);
@@ -695,14 +767,15 @@ void Bundle::Release(bool releaseLoadedAssets) {
     for (auto& weak : impl_->handedTexts) {
       if (auto text = weak.lock()) text->Release();
     }
+  } else {
+    impl_->KeepHandedBytes();
   }
   impl_->handedTextures.clear();
   impl_->handedTexts.clear();
   impl_->assets.clear();
   impl_->byName.clear();
   impl_->CloseArchive();
-  impl_->bytes.clear();
-  impl_->bytes.shrink_to_fit();
+  impl_->archive = std::make_shared<std::vector<uint8_t>>();
   auto& registry = Registry();
   auto it = registry.find(impl_->name);
   if (it != registry.end()) {

@@ -1,5 +1,7 @@
 #include "engine/assets/StripedPng.h"
 
+#include "engine/assets/EdgeBleed.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -355,19 +357,21 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
   return rgba;
 }
 
-StripStream::StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout,
-                         unsigned maxHeld, unsigned maxThreads)
+StripStream::StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads,
+                         unsigned maxHeldWaiting)
     : png_(std::move(png)),
       layout_(std::move(layout)),
       maxHeld_(std::max(maxHeld, 1u)),
+      maxHeldWaiting_(maxHeldWaiting),
       results_(layout_.strips.size()) {
   failed_ = !PlausibleLength(layout_);
 #if defined(__EMSCRIPTEN__)
   (void)maxThreads;
 #else
-  // Helpers for as many cores as a whole decode would take: maxHeld of them decode at a time,
-  // every one once a taker waits (and the taker beside them).
-  const unsigned helpers = maxThreads == 0 ? DecodeThreadCount() : maxThreads - 1;
+  // Helpers for as many cores as a whole decode would take (maxHeld of them decode at a time,
+  // every one once a taker waits), and no more than the strips that may be held at once.
+  unsigned helpers = maxThreads == 0 ? DecodeThreadCount() : maxThreads - 1;
+  if (maxHeldWaiting_ > 0) helpers = std::min(helpers, std::max(maxHeld_, maxHeldWaiting_));
   try {
     for (unsigned k = 0; k < helpers && k < layout_.strips.size(); ++k)
       helpers_.emplace_back([this] { Help(); });
@@ -394,18 +398,54 @@ uint32_t StripStream::EndRow(size_t s) const {
 }
 
 void StripStream::Decode(size_t s) {
-  const uint32_t firstRow = layout_.strips[s].firstRow;
-  Decoded d{s, std::vector<uint8_t>(size_t{layout_.width} * 4 * (EndRow(s) - firstRow))};
-  const PngStripCheck r = DecodeStrip(layout_, *png_, s, d.rgba.data(), firstRow);
+  const uint32_t firstRow = layout_.strips[s].firstRow, rows = EndRow(s) - firstRow;
+  std::vector<uint8_t> rgba(size_t{layout_.width} * 4 * rows);
+  const PngStripCheck r = DecodeStrip(layout_, *png_, s, rgba.data(), firstRow);
+  if (r.ok && layout_.channels == 4) {
+    // The rows whose neighbours are all in this strip; its first and last rows bleed as it is
+    // handed over, beside the strips around it.
+    const size_t stride = size_t{layout_.width} * 4;
+    for (uint32_t y = 1; y + 1 < rows; ++y) {
+      uint8_t* row = rgba.data() + stride * y;
+      BleedRow(row, row - stride, row + stride, static_cast<int>(layout_.width));
+    }
+  }
   {
     std::lock_guard lock(m_);
     results_[s] = r;
     if (r.ok)
-      ready_.push_back(std::move(d));
+      ready_.emplace(s, std::move(rgba));
     else
       failed_ = true;
   }
   changed_.notify_all();
+}
+
+void StripStream::Hand(size_t s, std::vector<uint8_t>& rgba, const StripSink& take) {
+  const uint32_t a = layout_.strips[s].firstRow, b = EndRow(s), n = b - a;
+  if (layout_.channels != 4) {
+    take(a, n, rgba);
+    return;
+  }
+  const int w = static_cast<int>(layout_.width);
+  const size_t stride = size_t{layout_.width} * 4;
+  const bool last = b == layout_.height;
+  uint8_t* first = rgba.data();
+  if (a > 0) {  // the strip before's last row, which needed this strip's first
+    BleedRow(pending_.data(), a >= 2 ? above_.data() : nullptr, first, w);
+    take(a - 1, 1, pending_);
+  }
+  if (n >= 2 || last)
+    BleedRow(first, a > 0 ? pending_.data() : nullptr, n >= 2 ? first + stride : nullptr, w);
+  if (last && n >= 2) BleedRow(first + stride * (n - 1), first + stride * (n - 2), nullptr, w);
+  const uint32_t now = last ? n : n - 1;
+  if (now > 0) take(a, now, std::span<const uint8_t>(first, stride * now));
+  if (last) return;
+  if (n >= 2)
+    above_.assign(first + stride * (n - 2), first + stride * (n - 1));
+  else
+    above_ = std::move(pending_);
+  pending_.assign(first + stride * (n - 1), first + stride * n);
 }
 
 void StripStream::Help() {
@@ -430,13 +470,13 @@ StripStream::State StripStream::Take(const StripSink& take, bool wait) {
   }
   bool decodedHere = false;
   while (!failed_ && taken_ < results_.size()) {
-    if (!ready_.empty()) {
-      Decoded d = std::move(ready_.front());
-      ready_.pop_front();
+    if (auto it = ready_.find(taken_); it != ready_.end()) {
+      const size_t s = taken_;
+      std::vector<uint8_t> rgba = std::move(it->second);
+      ready_.erase(it);
       lock.unlock();
-      const uint32_t firstRow = layout_.strips[d.strip].firstRow;
-      take(firstRow, EndRow(d.strip) - firstRow, d.rgba);
-      d.rgba = {};
+      Hand(s, rgba, take);
+      rgba = {};
       lock.lock();
       --held_;
       ++taken_;

@@ -14,11 +14,12 @@
 // picture: the caller then decodes it with libpng, so the result is always
 // libpng's.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,8 @@
 #if !defined(__EMSCRIPTEN__)
 #include <thread>
 #endif
+
+#include "engine/assets/EncodedBytes.h"
 
 namespace sw {
 
@@ -83,7 +86,11 @@ using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span
 // most `maxHeld` strips decoded: a backend uploads each strip as it comes (over
 // several frames, while a loading screen shows), so the picture is never whole
 // in memory beside its copy in the graphics driver. Once a taker waits for the
-// rest, every helper decodes at once (as fast as a whole decode). Helper threads
+// rest, the bound is `maxHeldWaiting` (0: a strip for each helper and the taker,
+// as fast as a whole decode). Rows are
+// handed over in order; an RGBA picture's transparent pixels get their visible
+// neighbours' colour on the way, as Texture::DecodePixels gives them, so the
+// last row of each strip but the last waits for the next strip. Helper threads
 // decode as long as there is room; the browser build, which has none, decodes
 // in Take. Destroying the stream stops the helpers (their strips are dropped).
 class StripStream {
@@ -91,16 +98,16 @@ class StripStream {
   // maxThreads: the threads that decode, the taker's included (n - 1 helpers); 0 a helper for
   // each core the machine offers, 2 to 8; 1 none (the taker then decodes one strip a Take when
   // not waiting, as in the browser).
-  StripStream(std::shared_ptr<const std::vector<uint8_t>> png, PngStripLayout layout, unsigned maxHeld,
-              unsigned maxThreads = 0);
+  StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads = 0,
+              unsigned maxHeldWaiting = 0);
   ~StripStream();
   StripStream(const StripStream&) = delete;
   StripStream& operator=(const StripStream&) = delete;
 
   enum class State { Pending, Done, Failed };
-  // Hands the strips decoded so far to `take`, on the calling thread, in any order; with `wait`,
-  // every strip left, decoding or waiting for each. Done once every strip is handed over and the
-  // whole stream's checksum holds; Failed when anything in the picture is inconsistent (strips
+  // Hands the rows decoded so far to `take`, on the calling thread, top to bottom; with `wait`,
+  // every row left, decoding or waiting for each strip. Done once every row is handed over and
+  // the whole stream's checksum holds; Failed when anything in the picture is inconsistent (rows
   // may have been handed over by then: decode the picture another way over them).
   State Take(const StripSink& take, bool wait);
   // Strips decoded or decoding and not yet handed over (at most maxHeld until a taker waits).
@@ -108,28 +115,33 @@ class StripStream {
     std::lock_guard lock(m_);
     return held_;
   }
+  // The most strips held at once while a taker waits.
+  size_t heldWhileWaiting() const {
+    return std::max<size_t>(maxHeld_, maxHeldWaiting_ ? maxHeldWaiting_ : helperCount_ + 1);
+  }
 
  private:
-  struct Decoded {
-    size_t strip = 0;
-    std::vector<uint8_t> rgba;
-  };
   uint32_t EndRow(size_t strip) const;
-  bool HasRoom() const { return urgent_ || held_ < maxHeld_; }
+  bool HasRoom() const { return held_ < (urgent_ ? heldWhileWaiting() : maxHeld_); }
   void Decode(size_t strip);
   void Help();
+  // Hands strip s's rows over (taker's thread), bleeding the rows at its edges.
+  void Hand(size_t strip, std::vector<uint8_t>& rgba, const StripSink& take);
 
-  const std::shared_ptr<const std::vector<uint8_t>> png_;
+  const EncodedBytes png_;
   const PngStripLayout layout_;
-  const unsigned maxHeld_;
+  const unsigned maxHeld_, maxHeldWaiting_;
   mutable std::mutex m_;
   std::condition_variable changed_;
-  std::deque<Decoded> ready_;
+  std::map<size_t, std::vector<uint8_t>> ready_;  // decoded strips not yet handed over
   std::vector<PngStripCheck> results_;
   size_t next_ = 0, held_ = 0, taken_ = 0;  // held: being decoded or waiting to be taken
   bool failed_ = false, stopping_ = false, checked_ = false;
-  bool urgent_ = false;  // a taker waits: no bound on the strips held
+  bool urgent_ = false;  // a taker waits: every helper decodes
   size_t helperCount_ = 0;
+  // RGBA only (taker's thread): the last row handed on, still waiting for the row below it, and
+  // the row above that one.
+  std::vector<uint8_t> pending_, above_;
 #if !defined(__EMSCRIPTEN__)
   std::vector<std::jthread> helpers_;  // last: joined before the rest goes
 #endif

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/assets/BundleFormat.h"
+#include "engine/assets/EdgeBleed.h"
 #include "engine/assets/SdlImage.h"
 #include "engine/assets/StripedPng.h"
 #include "engine/core/Log.h"
@@ -24,64 +25,6 @@ std::atomic<uint64_t> g_redecodes{0};
 std::vector<TextureReleaseHook>& Hooks() {
   static auto* hooks = new std::vector<TextureReleaseHook>();
   return *hooks;
-}
-
-// Straight-alpha pictures usually keep black in their fully transparent pixels;
-// linear filtering then blends that black into the edges of every cut-out as a
-// dark fringe. Giving each transparent pixel next to a visible one the average
-// colour of its visible neighbours (alpha stays 0) removes the fringe. Done in
-// place: only transparent pixels change, and only visible ones are read, so
-// bands of rows can bleed at the same time with the same result.
-void BleedRows(std::vector<uint8_t>& px, int w, int h, int y0, int y1) {
-  std::vector<uint8_t>& out = px;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = 0; x < w; ++x) {
-      size_t i = (static_cast<size_t>(y) * w + x) * 4;
-      if (px[i + 3] != 0) continue;
-      int r = 0, g = 0, b = 0, n = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
-          if (px[j + 3] == 0) continue;
-          r += px[j];
-          g += px[j + 1];
-          b += px[j + 2];
-          ++n;
-        }
-      }
-      if (n == 0) continue;
-      out[i] = static_cast<uint8_t>(r / n);
-      out[i + 1] = static_cast<uint8_t>(g / n);
-      out[i + 2] = static_cast<uint8_t>(b / n);
-    }
-  }
-}
-
-void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
-  const size_t count = static_cast<size_t>(w) * h;
-#if !defined(__EMSCRIPTEN__)
-  // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
-  // bands on several threads; the browser build has one thread.
-  if (count >= (size_t{1} << 19)) {
-    const int bands = static_cast<int>(DecodeThreadCount());
-    std::vector<std::jthread> workers;
-    for (int k = 1; k < bands; ++k) {
-      auto band = [&, k] { BleedRows(px, w, h, h * k / bands, h * (k + 1) / bands); };
-      try {
-        workers.emplace_back(band);
-      } catch (const std::system_error&) {
-        band();  // no thread to be had: this one bleeds the band
-      }
-    }
-    BleedRows(px, w, h, 0, h / bands);
-    return;
-  }
-#endif
-  bool anyClear = false;
-  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
-  if (anyClear) BleedRows(px, w, h, 0, h);
 }
 
 bool IsPng(std::span<const uint8_t> bytes) {
@@ -179,8 +122,7 @@ Result<std::vector<uint8_t>> Texture::DecodePixels(std::span<const uint8_t> byte
 }
 
 std::shared_ptr<Texture> Texture::FromDecoded(std::string name, int width, int height,
-                                              std::vector<uint8_t> rgba,
-                                              std::shared_ptr<const std::vector<uint8_t>> encoded) {
+                                              std::vector<uint8_t> rgba, EncodedBytes encoded) {
   auto texture = FromPixels(std::move(name), width, height, std::move(rgba));
   texture->encoded_ = std::move(encoded);
   return texture;
@@ -191,7 +133,7 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::string name, std::span<con
   int w = 0, h = 0;
   auto px = DecodePixels(bytes, &w, &h);
   if (!px) return MakeError("image '" + name + "' " + px.error());
-  auto encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  auto encoded = OwnBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   return FromDecoded(std::move(name), w, h, std::move(*px), std::move(encoded));
 }
 
@@ -207,8 +149,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
   // pixels are dropped once the backend has its copy: interface pictures of
   // panels that stay hidden never take memory beyond their file's bytes.
   if (auto header = bundle_format::ReadPngSize(bytes))
-    return Deferred(path, header->width, header->height,
-                    std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+    return Deferred(path, header->width, header->height, OwnBytes(std::move(bytes)));
   return Decode(path, bytes);
 }
 
@@ -219,6 +160,18 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   pixels_ = std::move(rgba);
   encoded_.reset();
   ++version_;
+}
+
+size_t Texture::encodedBytesIn(std::span<const uint8_t> memory) const {
+  if (!encoded_ || encoded_->empty() || memory.empty()) return 0;
+  const uint8_t* begin = encoded_->data();
+  const bool inside =
+      std::less_equal<>()(memory.data(), begin) && std::less<>()(begin, memory.data() + memory.size());
+  return inside ? encoded_->size() : 0;
+}
+
+void Texture::CopyEncodedBytes() const {
+  if (encoded_) encoded_ = OwnBytes(std::vector<uint8_t>(encoded_->begin(), encoded_->end()));
 }
 
 void Texture::DropPixels() const {
@@ -245,8 +198,7 @@ void Texture::TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height
   pixels_ = std::move(*px);
 }
 
-std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int height,
-                                           std::shared_ptr<const std::vector<uint8_t>> encoded) {
+std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int height, EncodedBytes encoded) {
   auto texture = FromPixels(std::move(name), width, height, {});
   texture->encoded_ = std::move(encoded);
   return texture;
@@ -254,23 +206,27 @@ std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int heig
 
 namespace {
 
-// The strip layout of a picture that decodes strip by strip. Only opaque ones: the colour of
-// transparent pixels bleeds across strip edges.
+// The strip layout of a picture that decodes strip by strip.
 std::optional<PngStripLayout> StreamedLayout(std::span<const uint8_t> encoded) {
-  // The header first (size, and colour type RGB at byte 25): the layout's checks read the whole
-  // file, and most pictures a bundle decodes are small or have alpha.
+  // The header first (size, and colour type RGB or RGBA at byte 25): the layout's checks read the
+  // whole file, and most pictures a bundle decodes are small.
   const auto size = bundle_format::ReadPngSize(encoded);
   if (!size || int64_t{size->width} * size->height < Texture::kStripPicturePixels || encoded.size() < 26 ||
-      encoded[25] != 2)
+      (encoded[25] != 2 && encoded[25] != 6))
     return std::nullopt;
-  auto layout = ReadPngStripLayout(encoded);
-  if (!layout || layout->channels != 3) return std::nullopt;
-  return layout;
+  return ReadPngStripLayout(encoded);
 }
 
-// Strips a stream holds decoded at most while no frame waits for it (about 1.5 MiB each for a
-// puzzle's picture).
-constexpr unsigned kStreamStripsHeld = 3;
+// The decoded strips a stream holds at most, whether or not a frame waits for it: as many strips
+// as fit in 1.5 MiB (the content's strips are 32 rows: eight of a puzzle's picture, as many as
+// there are threads to decode them), one at least.
+constexpr size_t kStreamHeldBytes = size_t{3} << 19;
+
+unsigned StripsHeld(const PngStripLayout& layout) {
+  const size_t rows = layout.strips.size() > 1 ? layout.strips[1].firstRow : layout.height;
+  const size_t bytes = std::max<size_t>(1, size_t{layout.width} * 4 * rows);
+  return static_cast<unsigned>(std::clamp<size_t>(kStreamHeldBytes / bytes, 1, 64));
+}
 
 std::vector<std::weak_ptr<const Texture>>& StreamingList() {
   static auto* list = new std::vector<std::weak_ptr<const Texture>>();
@@ -279,13 +235,14 @@ std::vector<std::weak_ptr<const Texture>>& StreamingList() {
 
 }  // namespace
 
-std::shared_ptr<Texture> Texture::Streamed(std::string name, int width, int height,
-                                           std::shared_ptr<const std::vector<uint8_t>> encoded) {
+std::shared_ptr<Texture> Texture::Streamed(std::string name, int width, int height, EncodedBytes encoded) {
   auto layout = encoded ? StreamedLayout(*encoded) : std::nullopt;
   if (!layout || static_cast<int>(layout->width) != width || static_cast<int>(layout->height) != height)
     return nullptr;
   auto texture = Deferred(std::move(name), width, height, encoded);
-  texture->stream_ = std::make_unique<StripStream>(std::move(encoded), std::move(*layout), kStreamStripsHeld);
+  texture->streamsOpaque_ = layout->channels == 3;
+  const unsigned held = StripsHeld(*layout);
+  texture->stream_ = std::make_unique<StripStream>(std::move(encoded), std::move(*layout), held, 0, held);
   StreamingList().push_back(texture);
   return texture;
 }

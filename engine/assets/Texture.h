@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/EncodedBytes.h"
 #include "engine/core/Result.h"
 #include "engine/math/Rect.h"
 
@@ -41,30 +42,31 @@ class Texture {
   static Result<std::vector<uint8_t>> DecodePixels(std::span<const uint8_t> bytes, int* width, int* height);
   // A texture of pixels decoded from `encoded`, which it keeps to decode them again once dropped.
   static std::shared_ptr<Texture> FromDecoded(std::string name, int width, int height,
-                                              std::vector<uint8_t> rgba,
-                                              std::shared_ptr<const std::vector<uint8_t>> encoded);
+                                              std::vector<uint8_t> rgba, EncodedBytes encoded);
   // A picture of the given size that decodes `encoded` when its pixels are first read (or when a
   // backend decodes what a frame needs, DecodeForDrawing). A picture that cannot be decoded logs a
   // "brask error" once and stays empty.
-  static std::shared_ptr<Texture> Deferred(std::string name, int width, int height,
-                                           std::shared_ptr<const std::vector<uint8_t>> encoded);
+  static std::shared_ptr<Texture> Deferred(std::string name, int width, int height, EncodedBytes encoded);
   // Decodes the pixels of every texture given that lacks them, on worker threads (main thread).
   static void DecodeForDrawing(std::span<const Texture* const> textures);
 
-  // Large opaque pictures stored as striped PNGs (the content's big pictures) can decode ahead a
-  // few strips of rows at a time, each strip going to the backend as it comes: the picture is then
-  // never decoded whole beside the backend's copy of it (which the driver makes whole at once).
-  static constexpr int64_t kStripPicturePixels = int64_t{1} << 20;
+  // Large pictures stored as striped PNGs (the content's pictures and object sheets) can decode
+  // ahead a few strips of rows at a time, each strip going to the backend as it comes: the picture
+  // is then never decoded whole beside the backend's copy of it (which the driver makes whole at
+  // once).
+  static constexpr int64_t kStripPicturePixels = int64_t{1} << 18;
   // Such a picture, starting to decode so at once for the first backend that takes its strips
-  // (TakeStreamed); null for any other picture.
-  static std::shared_ptr<Texture> Streamed(std::string name, int width, int height,
-                                           std::shared_ptr<const std::vector<uint8_t>> encoded);
+  // (TakeStreamed); null for any other picture. Rows come as DecodePixels gives them (transparent
+  // pixels with their neighbours' colour).
+  static std::shared_ptr<Texture> Streamed(std::string name, int width, int height, EncodedBytes encoded);
   // The pictures whose strips are decoding (main thread): backends take them frame by frame.
   static std::vector<std::shared_ptr<const Texture>> Streaming();
   bool streaming() const { return stream_ != nullptr; }
+  // Whether a streamed picture has no alpha channel (every pixel opaque).
+  bool streamsOpaque() const { return streamsOpaque_; }
   enum class StreamState { Pending, Done, Failed };
   using RowSink = std::function<void(int firstRow, int rows, std::span<const uint8_t> rgba)>;
-  // Hands the strips decoded so far to `take` (with `wait`, every one left). Done: the whole
+  // Hands the rows decoded so far to `take`, top to bottom (with `wait`, every one left). Done: the whole
   // picture has been handed over (its pixels are as dropped: pixels() decodes them again). Failed:
   // the picture turned out damaged part-way; pixels() decodes it whole, as any other, or logs why
   // it cannot. Both end the stream.
@@ -81,6 +83,10 @@ class Texture {
     if (pixels_.empty() && encoded_) Redecode();
     return pixels_;
   }
+  // How many of its encoded bytes lie in `memory` (a bundle's archive, which they keep alive).
+  size_t encodedBytesIn(std::span<const uint8_t> memory) const;
+  // Makes its encoded bytes a copy of its own (their bundle's archive can go).
+  void CopyEncodedBytes() const;
   // Frees the decoded pixels when they can be decoded again (backends call it after their upload).
   void DropPixels() const;
   bool pixelsResident() const { return !pixels_.empty(); }
@@ -119,8 +125,9 @@ class Texture {
   void TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const;
 
   mutable std::vector<uint8_t> pixels_;
-  mutable std::shared_ptr<const std::vector<uint8_t>> encoded_;
+  mutable EncodedBytes encoded_;
   mutable std::unique_ptr<StripStream> stream_;  // while decoding strip by strip
+  bool streamsOpaque_ = false;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

@@ -118,26 +118,38 @@ struct RenderDevice::Impl {
     return c.texture;
   }
 
-  // A picture decoding strip by strip: the strips decoded so far go up into its texture, made
-  // first (with `wait`, all the rest); the texture once every strip is up.
+  // A picture decoding strip by strip: the rows decoded so far go up into its texture, made with
+  // the first of them (with `wait`, all the rest); the texture once every row is up.
   SDL_Texture* Stream(const Texture& t, bool wait) {
-    Cached& c = textures[t.id()];
-    SDL_Texture* texture = Prepare(c, t);
-    if (!texture) {
+    auto found = textures.find(t.id());
+    Cached* c = found == textures.end() ? nullptr : &found->second;
+    bool unmade = false;
+    const auto state = t.TakeStreamed(
+        [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
+          if (unmade) return;
+          if (!c) {
+            c = &textures[t.id()];
+            c->opaque = true;  // until a row shows otherwise
+          }
+          SDL_Texture* texture = Prepare(*c, t);
+          if (!texture) {
+            unmade = true;
+            return;
+          }
+          const SDL_Rect r{0, firstRow, t.width(), rows};
+          SDL_UpdateTexture(texture, &r, rgba.data(), t.width() * 4);
+          if (!t.streamsOpaque())
+            for (size_t i = 3; i < rgba.size() && c->opaque; i += 4) c->opaque = rgba[i] == 255;
+        },
+        wait);
+    if (unmade) {
       textures.erase(t.id());
       t.StopStreaming();
       return nullptr;
     }
-    const auto state = t.TakeStreamed(
-        [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
-          const SDL_Rect r{0, firstRow, t.width(), rows};
-          SDL_UpdateTexture(texture, &r, rgba.data(), t.width() * 4);
-        },
-        wait);
-    if (state != Texture::StreamState::Done) return nullptr;
-    c.opaque = true;  // only opaque pictures stream
-    c.version = t.version();
-    return texture;
+    if (state != Texture::StreamState::Done || !c) return nullptr;
+    c->version = t.version();
+    return c->texture;
   }
 
   SDL_Texture* Upload(const Texture& t) {

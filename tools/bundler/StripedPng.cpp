@@ -84,7 +84,7 @@ void FilterRow(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, s
 }  // namespace
 
 int DefaultStripCount(int height) {
-  return std::clamp((height + 255) / 256, 1, 8);
+  return std::clamp((height + 31) / 32, 1, 64);
 }
 
 Result<std::vector<uint8_t>> EncodeStripedPng(int width, int height, int channels,

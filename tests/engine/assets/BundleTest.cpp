@@ -234,6 +234,7 @@ TEST_F(BundleTest, DroppingTheLastReferenceClosesTheBundleAndKeepsItsAssets) {
     ASSERT_TRUE(bundle);
     kite = (*bundle->LoadSheet("sw_res_object"))[1];
     definition = *bundle->LoadTextAsset("sw.json");
+    kite->texture()->DropPixels();  // decoded again after the bundle, from bytes of its own
   }
   EXPECT_EQ(Bundle::FindOpen("puzzle00042"), nullptr);
   EXPECT_TRUE(Bundle::OpenBundles().empty());
@@ -298,6 +299,7 @@ TEST_F(BundleTest, ReleaseWithoutAssetsKeepsThemUsable) {
   auto text = *bundle->LoadTextAsset("sw.json");
   const auto pixelsBefore = objects[0]->texture()->pixels();
   const auto versionBefore = objects[0]->texture()->version();
+  objects[0]->texture()->DropPixels();
 
   bundle->Release(false);
   EXPECT_FALSE(bundle->loaded());

@@ -62,29 +62,34 @@ struct Shape {
 };
 
 // A stream's strips put together, taking what is ready until it ends (with `waitAtOnce`,
-// everything in one waiting call), and the most strips it held at once while not waited for.
+// everything in one waiting call), and the most strips it held at once.
 struct Streamed {
   StripStream::State state = StripStream::State::Pending;
   Bytes rgba;
   std::vector<int> rowsSeen;  // how often each row was handed over
+  bool inOrder = true;        // every call's rows right after the last call's
+  uint32_t nextRow = 0;
   size_t mostHeld = 0;
   size_t calls = 0;
 };
-Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce, unsigned threads = 0) {
+Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce, unsigned threads = 0,
+                unsigned maxHeldWaiting = 0) {
   auto layout = ReadPngStripLayout(png);
   Streamed out;
   if (!layout) return out;
   out.rgba.assign(size_t{layout->width} * layout->height * 4, 0);
   out.rowsSeen.assign(layout->height, 0);
-  StripStream stream(std::make_shared<const Bytes>(png), *layout, maxHeld, threads);
+  StripStream stream(sw::OwnBytes(png), *layout, maxHeld, threads, maxHeldWaiting);
   const size_t stride = size_t{layout->width} * 4;
   while (out.state == StripStream::State::Pending) {
     ++out.calls;
     out.state = stream.Take(
         [&](uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba) {
-          if (!waitAtOnce) out.mostHeld = std::max(out.mostHeld, stream.held());
+          out.mostHeld = std::max(out.mostHeld, stream.held());
           EXPECT_EQ(rgba.size(), stride * rows);
           for (uint32_t r = firstRow; r < firstRow + rows && r < out.rowsSeen.size(); ++r) ++out.rowsSeen[r];
+          out.inOrder = out.inOrder && firstRow == out.nextRow;
+          out.nextRow = firstRow + rows;
           std::memcpy(out.rgba.data() + stride * firstRow, rgba.data(),
                       std::min(rgba.size(), out.rgba.size() - stride * firstRow));
         },
@@ -113,25 +118,32 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
     EXPECT_EQ(h, s.height);
     EXPECT_TRUE(*decoded == *expected) << threads << " threads";
   }
-  // Strip by strip, a few held at a time or all at once: every row once, libpng's pixels.
+  // Strip by strip, a few held at a time or all at once: every row once, in order, the texture
+  // decoder's pixels (an RGBA picture's transparent pixels take their neighbours' colour across
+  // the strips' edges as within them).
+  int dw = 0, dh = 0;
+  auto decodedWhole = Texture::DecodePixels(*png, &dw, &dh);
+  ASSERT_TRUE(decodedWhole.ok());
+  if (s.channels == 3) {
+    EXPECT_TRUE(*decodedWhole == *expected);
+  }
   for (unsigned maxHeld : {1u, 2u}) {
     for (bool waitAtOnce : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "held " << maxHeld << (waitAtOnce ? ", waiting" : ""));
-      const Streamed streamed = Stream(*png, maxHeld, waitAtOnce);
+      const Streamed streamed = Stream(*png, maxHeld, waitAtOnce, 0, 3);
       ASSERT_EQ(streamed.state, StripStream::State::Done);
-      EXPECT_TRUE(streamed.rgba == *expected);
+      EXPECT_TRUE(streamed.rgba == *decodedWhole);
       EXPECT_TRUE(
           std::all_of(streamed.rowsSeen.begin(), streamed.rowsSeen.end(), [](int n) { return n == 1; }));
-      if (!waitAtOnce) {
-        EXPECT_LE(streamed.mostHeld, maxHeld);
-        EXPECT_GE(streamed.mostHeld, 1u);
-      }
+      EXPECT_TRUE(streamed.inOrder);
+      EXPECT_LE(streamed.mostHeld, waitAtOnce ? 3u : maxHeld);
+      EXPECT_GE(streamed.mostHeld, 1u);
     }
   }
   // With no helper thread (as in the browser), a call that does not wait decodes one strip.
   const Streamed alone = Stream(*png, 2, false, 1);
   ASSERT_EQ(alone.state, StripStream::State::Done);
-  EXPECT_TRUE(alone.rgba == *expected);
+  EXPECT_TRUE(alone.rgba == *decodedWhole);
   EXPECT_EQ(alone.calls, layout->strips.size());
   // Through the texture decoder, the same as the same pixels written the usual way.
   Bytes rgba = px;
@@ -152,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StripedPngMatchesLibpng,
                          ::testing::Values(Shape{61, 203, 3, 8},     // height not a multiple of the strips
                                            Shape{64, 64, 4, 1},      // one strip
                                            Shape{300, 1000, 3, 16},  // many
-                                           Shape{33, 40, 4, 7}, Shape{5, 6, 3, 50}));  // a strip per row
+                                           Shape{33, 40, 4, 7}, Shape{20, 12, 4, 6},  // strips of two rows
+                                           Shape{5, 6, 3, 50}, Shape{7, 9, 4, 50}));  // a strip per row
 
 // A striped RGB file built from filtered rows as given, for the faults the
 // writer never makes: `flush` between strips, the table as given.

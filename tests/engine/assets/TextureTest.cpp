@@ -106,14 +106,16 @@ TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {
   EXPECT_TRUE((*again)->pixels().empty());
 }
 
-// A large opaque picture in bands of colour, striped as the content's large pictures are.
-std::shared_ptr<const std::vector<uint8_t>> LargeStripedPicture(int channels, std::vector<uint8_t>* rgbaOut) {
+// A large picture in bands of colour, striped as the content's large pictures are; with alpha,
+// transparent patches cross the strips' edges.
+sw::EncodedBytes LargeStripedPicture(int channels, std::vector<uint8_t>* rgbaOut) {
   const int w = 1024, h = 1024;
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels), rgba;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
+      const uint8_t alpha = channels == 4 && (x / 7 + y / 5) % 3 == 0 ? 0 : 255;
       const uint8_t c[4] = {static_cast<uint8_t>(y), static_cast<uint8_t>(x), static_cast<uint8_t>(x ^ y),
-                            255};
+                            alpha};
       std::copy(c, c + channels, px.begin() + (static_cast<ptrdiff_t>(y) * w + x) * channels);
       rgba.insert(rgba.end(), c, c + 4);
     }
@@ -121,33 +123,51 @@ std::shared_ptr<const std::vector<uint8_t>> LargeStripedPicture(int channels, st
   if (rgbaOut) *rgbaOut = std::move(rgba);
   auto png = bundler::EncodeStripedPng(w, h, channels, px, 8);
   EXPECT_TRUE(png.ok());
-  return std::make_shared<const std::vector<uint8_t>>(png.ok() ? *png : std::vector<uint8_t>{});
+  return sw::OwnBytes(png.ok() ? *png : std::vector<uint8_t>{});
 }
 
-TEST(TextureDecode, LargeOpaqueStripedPicturesStreamAndGiveTheirPixelsWhenRead) {
-  std::vector<uint8_t> expected;
-  auto png = LargeStripedPicture(3, &expected);
-  // Only large opaque striped pictures stream: not one with alpha, not one of another size.
-  EXPECT_EQ(Texture::Streamed("alpha", 1024, 1024, LargeStripedPicture(4, nullptr)), nullptr);
-  EXPECT_EQ(Texture::Streamed("size", 1024, 1000, png), nullptr);
-  auto small = bundler::EncodeStripedPng(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 9), 4);
-  ASSERT_TRUE(small.ok());
-  EXPECT_EQ(Texture::Streamed("small", 64, 64, std::make_shared<const std::vector<uint8_t>>(*small)),
-            nullptr);
-
-  // Taken strip by strip to the end: every row as decoded, the pixels left to decode again.
-  auto taken = Texture::Streamed("taken", 1024, 1024, png);
-  ASSERT_NE(taken, nullptr);
-  EXPECT_TRUE(taken->streaming());
-  const auto streaming = Texture::Streaming();
-  EXPECT_EQ(std::count(streaming.begin(), streaming.end(), taken), 1);
-  std::vector<uint8_t> assembled(expected.size());
-  const auto state = taken->TakeStreamed(
+// Takes a streamed texture to its end; what it handed over, row by row.
+std::vector<uint8_t> TakeAll(const Texture& t, Texture::StreamState* state) {
+  std::vector<uint8_t> assembled(size_t{1024} * 1024 * 4);
+  *state = t.TakeStreamed(
       [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
         ASSERT_EQ(rgba.size(), size_t{1024} * 4 * rows);
         std::copy(rgba.begin(), rgba.end(), assembled.begin() + ptrdiff_t{1024} * 4 * firstRow);
       },
       true);
+  return assembled;
+}
+
+TEST(TextureDecode, LargeStripedPicturesStreamAndGiveTheirPixelsWhenRead) {
+  std::vector<uint8_t> expected;
+  auto png = LargeStripedPicture(3, &expected);
+  // Not one of another size, not a small one.
+  EXPECT_EQ(Texture::Streamed("size", 1024, 1000, png), nullptr);
+  auto small = bundler::EncodeStripedPng(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 9), 4);
+  ASSERT_TRUE(small.ok());
+  EXPECT_EQ(Texture::Streamed("small", 64, 64, sw::OwnBytes(*small)), nullptr);
+
+  // With alpha (an object sheet): the rows as the whole decode gives them, edge colours included.
+  auto sheet = LargeStripedPicture(4, nullptr);
+  int w = 0, h = 0;
+  auto whole = Texture::DecodePixels(*sheet, &w, &h);
+  ASSERT_TRUE(whole.ok());
+  auto streamedSheet = Texture::Streamed("sheet", 1024, 1024, sheet);
+  ASSERT_NE(streamedSheet, nullptr);
+  EXPECT_FALSE(streamedSheet->streamsOpaque());
+  Texture::StreamState sheetState{};
+  EXPECT_TRUE(TakeAll(*streamedSheet, &sheetState) == *whole);
+  EXPECT_EQ(sheetState, Texture::StreamState::Done);
+
+  // Taken strip by strip to the end: every row as decoded, the pixels left to decode again.
+  auto taken = Texture::Streamed("taken", 1024, 1024, png);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->streaming());
+  EXPECT_TRUE(taken->streamsOpaque());
+  const auto streaming = Texture::Streaming();
+  EXPECT_EQ(std::count(streaming.begin(), streaming.end(), taken), 1);
+  Texture::StreamState state{};
+  const std::vector<uint8_t> assembled = TakeAll(*taken, &state);
   EXPECT_EQ(state, Texture::StreamState::Done);
   EXPECT_FALSE(taken->streaming());
   EXPECT_TRUE(assembled == expected);
@@ -170,9 +190,9 @@ TEST(TextureDecode, DeferredPictureThatCannotBeDecodedStaysEmptyAndIsTriedOnce) 
   auto png = bundler::EncodePng(2, 1, std::vector<uint8_t>(8, 200));
   ASSERT_TRUE(png.ok());
   std::vector<uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
-  auto bad = Texture::Deferred("cut", 2, 1, std::make_shared<const std::vector<uint8_t>>(cut));
-  auto good = Texture::Deferred("whole", 2, 1, std::make_shared<const std::vector<uint8_t>>(*png));
-  auto wrongSize = Texture::Deferred("wrong", 4, 4, std::make_shared<const std::vector<uint8_t>>(*png));
+  auto bad = Texture::Deferred("cut", 2, 1, sw::OwnBytes(cut));
+  auto good = Texture::Deferred("whole", 2, 1, sw::OwnBytes(*png));
+  auto wrongSize = Texture::Deferred("wrong", 4, 4, sw::OwnBytes(*png));
   const Texture* all[] = {bad.get(), good.get(), wrongSize.get()};
   Texture::DecodeForDrawing(all);
   EXPECT_EQ(good->pixels(), std::vector<uint8_t>(8, 200));

@@ -159,7 +159,7 @@ TEST_F(RenderTest, APictureDecodingStripByStripGoesUpAsItComesAndIsDrawnWhole) {
     for (int x = 0; x < w; ++x) std::copy(bands[y / 128], bands[y / 128] + 3, px.begin() + (y * w + x) * 3);
   auto png = bundler::EncodeStripedPng(w, h, 3, px, 8);
   ASSERT_TRUE(png.ok()) << png.error();
-  auto picture = Texture::Streamed("bands", w, h, std::make_shared<const std::vector<uint8_t>>(*png));
+  auto picture = Texture::Streamed("bands", w, h, sw::OwnBytes(*png));
   ASSERT_NE(picture, nullptr);
   picture->linearFilter = false;
   // A frame that does not draw it takes what is decoded so far; the first that does takes the rest.
@@ -173,6 +173,29 @@ TEST_F(RenderTest, APictureDecodingStripByStripGoesUpAsItComesAndIsDrawnWhole) {
   }
   EXPECT_FALSE(picture->streaming());
   EXPECT_FALSE(picture->pixelsResident()) << "nothing decoded is kept once up";
+}
+
+TEST_F(RenderTest, AStreamedPictureWithAlphaBlendsOverWhatIsBeneath) {
+  // An object sheet's kind of picture: opaque, clear and half-clear bands across its strips.
+  const int w = 1024, h = 1024;
+  const uint8_t bands[4][4] = {{0, 0, 255, 255}, {0, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}};
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) std::copy(bands[y / 256], bands[y / 256] + 4, px.begin() + (y * w + x) * 4);
+  auto png = bundler::EncodeStripedPng(w, h, 4, px, 16);
+  ASSERT_TRUE(png.ok()) << png.error();
+  auto picture = Texture::Streamed("sheet", w, h, sw::OwnBytes(*png));
+  ASSERT_NE(picture, nullptr);
+  picture->linearFilter = false;
+  Box(canvas, "beneath", {0, 0, 1080, 1920}, Color(1, 0, 0));
+  Box(canvas, "picture", {0, 0, 1080, 1920}, Color::White())->SetTexture(picture);
+  const Color expected[4] = {Color(0, 0, 1), Color(1, 0, 0), Color(127 / 255.0f, 128 / 255.0f, 0),
+                             Color(0, 0, 1)};
+  for (int band = 0; band < 4; ++band) {
+    SCOPED_TRACE(band);
+    ExpectColor(PixelAt(kW / 2, kH * band / 4 + kH / 8), expected[band]);
+  }
+  EXPECT_FALSE(picture->streaming());
 }
 
 // A turned device: the headless device draws and reads back at each new size,

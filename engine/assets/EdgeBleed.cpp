@@ -1,0 +1,73 @@
+#include "engine/assets/EdgeBleed.h"
+
+#include <cstddef>
+
+#include "engine/assets/StripedPng.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <system_error>
+#include <thread>
+#endif
+
+namespace sw {
+
+void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int width) {
+  const uint8_t* rows[3] = {above, row, below};
+  for (int x = 0; x < width; ++x) {
+    uint8_t* p = row + static_cast<size_t>(x) * 4;
+    if (p[3] != 0) continue;
+    int r = 0, g = 0, b = 0, n = 0;
+    for (const uint8_t* line : rows) {
+      if (!line) continue;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx;
+        if (nx < 0 || nx >= width || (line == row && dx == 0)) continue;
+        const uint8_t* q = line + static_cast<size_t>(nx) * 4;
+        if (q[3] == 0) continue;
+        r += q[0];
+        g += q[1];
+        b += q[2];
+        ++n;
+      }
+    }
+    if (n == 0) continue;
+    p[0] = static_cast<uint8_t>(r / n);
+    p[1] = static_cast<uint8_t>(g / n);
+    p[2] = static_cast<uint8_t>(b / n);
+  }
+}
+
+void BleedRows(uint8_t* px, int w, int h, int y0, int y1) {
+  const size_t stride = static_cast<size_t>(w) * 4;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = px + stride * static_cast<size_t>(y);
+    BleedRow(row, y > 0 ? row - stride : nullptr, y + 1 < h ? row + stride : nullptr, w);
+  }
+}
+
+void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
+  const size_t count = static_cast<size_t>(w) * h;
+#if !defined(__EMSCRIPTEN__)
+  // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
+  // bands on several threads; the browser build has one thread.
+  if (count >= (size_t{1} << 19)) {
+    const int bands = static_cast<int>(DecodeThreadCount());
+    std::vector<std::jthread> workers;
+    for (int k = 1; k < bands; ++k) {
+      auto band = [&, k] { BleedRows(px.data(), w, h, h * k / bands, h * (k + 1) / bands); };
+      try {
+        workers.emplace_back(band);
+      } catch (const std::system_error&) {
+        band();  // no thread to be had: this one bleeds the band
+      }
+    }
+    BleedRows(px.data(), w, h, 0, h / bands);
+    return;
+  }
+#endif
+  bool anyClear = false;
+  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
+  if (anyClear) BleedRows(px.data(), w, h, 0, h);
+}
+
+}  // namespace sw
