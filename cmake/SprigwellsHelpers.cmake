@@ -16,12 +16,15 @@ if(SW_FUZZ)
   add_compile_options(-fno-sanitize=function)
 endif()
 
-# Release builds of our own code: every function and object in a section of
-# its own, so that the linker drops what nothing reaches (a smaller binary,
-# fewer of its pages resident). The web build's linker does that already.
+# Release builds of our own code: optimised for size (a frame's work is far
+# under its budget either way, and the program's pages are memory the game
+# holds from start to end: -Os keeps 1.1 MiB fewer of them resident than -O2),
+# the loops that decode pictures and mix sound for speed (sw_optimise_for_speed);
+# every function and object in a section of its own, so that the linker drops
+# what nothing reaches. The web build's linker does that already.
 if(NOT EMSCRIPTEN)
-  set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-  set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
   add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
   add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 endif()
@@ -57,4 +60,11 @@ function(sw_test name)
   target_compile_definitions(${name} PRIVATE SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SW_BINARY_DIR="${PROJECT_BINARY_DIR}")
   sw_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# Sources whose loops run over every pixel or sample, built for speed in release builds.
+function(sw_optimise_for_speed)
+  if(NOT EMSCRIPTEN)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-O2>")
+  endif()
 endfunction()

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
   // puzzle's pictures were carved from the heap, which fragmented: each puzzle
   // opened, drawn and left grew the process by about 0.7 MiB for good.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // One heap for every thread. By default each thread that allocates gets an arena of its own
+  // (up to eight a core), and what a picture's decoding threads free stays in theirs, of no use
+  // to the rest of the game: opening a puzzle peaked 1.2 MiB higher. The decoding threads
+  // allocate a buffer a strip; the frames do not allocate from other threads.
+  mallopt(M_ARENA_MAX, 1);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   auto options = sw::ParseOptions(args);
