@@ -468,7 +468,7 @@ StripStream::State StripStream::Take(const StripSink& take, bool wait) {
     urgent_ = true;  // the picture is needed now: every helper decodes
     changed_.notify_all();
   }
-  bool decodedHere = false;
+  unsigned decodedHere = 0;
   while (!failed_ && taken_ < results_.size()) {
     if (auto it = ready_.find(taken_); it != ready_.end()) {
       const size_t s = taken_;
@@ -481,12 +481,13 @@ StripStream::State StripStream::Take(const StripSink& take, bool wait) {
       --held_;
       ++taken_;
       changed_.notify_all();
-    } else if (next_ < results_.size() && HasRoom() && (wait || (helperCount_ == 0 && !decodedHere))) {
-      // No helper has it in hand: decoded here (without helpers, one a call when not waiting,
-      // so that a frame is not held up by the whole picture).
+    } else if (next_ < results_.size() && HasRoom() &&
+               (wait || (helperCount_ == 0 && decodedHere < maxHeld_))) {
+      // No helper has it in hand: decoded here (without helpers, at most maxHeld a call when not
+      // waiting, so that a frame is not held up by the whole picture).
       const size_t s = next_++;
       ++held_;
-      decodedHere = true;
+      ++decodedHere;
       lock.unlock();
       Decode(s);
       lock.lock();

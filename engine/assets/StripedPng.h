@@ -96,8 +96,8 @@ using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span
 class StripStream {
  public:
   // maxThreads: the threads that decode, the taker's included (n - 1 helpers); 0 a helper for
-  // each core the machine offers, 2 to 8; 1 none (the taker then decodes one strip a Take when
-  // not waiting, as in the browser).
+  // each core the machine offers, 2 to 8; 1 none (the taker then decodes at most maxHeld strips a
+  // Take when not waiting, as in the browser).
   StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads = 0,
               unsigned maxHeldWaiting = 0);
   ~StripStream();

@@ -140,11 +140,12 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
       EXPECT_GE(streamed.mostHeld, 1u);
     }
   }
-  // With no helper thread (as in the browser), a call that does not wait decodes one strip.
+  // With no helper thread (as in the browser), a call that does not wait decodes as many strips
+  // as it may hold.
   const Streamed alone = Stream(*png, 2, false, 1);
   ASSERT_EQ(alone.state, StripStream::State::Done);
   EXPECT_TRUE(alone.rgba == *decodedWhole);
-  EXPECT_EQ(alone.calls, layout->strips.size());
+  EXPECT_EQ(alone.calls, (layout->strips.size() + 1) / 2);
   // Through the texture decoder, the same as the same pixels written the usual way.
   Bytes rgba = px;
   if (s.channels == 3) {
