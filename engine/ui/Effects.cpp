@@ -94,6 +94,9 @@ std::shared_ptr<Texture> MakeSilhouette(const Texture& tex, RectInt region, int*
   const int margin = std::max(2, static_cast<int>(std::ceil(std::max(sw, sh) * kSilhouetteMargin)));
   const int w = sw + 2 * margin, h = sh + 2 * margin;
   std::vector<float> alpha(static_cast<size_t>(w) * h, 0.0f);
+  // A picture whose pixels went once uploaded (an object sheet) is decoded for this and dropped
+  // again, not kept whole for the rest of the scene.
+  const bool decodedForThis = tex.pixelsPending();
   const auto& px = tex.pixels();
   const int tw = tex.width(), th = tex.height();
   // Average the source alpha over each small pixel's footprint.
@@ -114,6 +117,7 @@ std::shared_ptr<Texture> MakeSilhouette(const Texture& tex, RectInt region, int*
       alpha[static_cast<size_t>(y + margin) * w + x + margin] = n ? sum / static_cast<float>(n) : 0.0f;
     }
   }
+  if (decodedForThis) tex.DropPixels();
   BoxBlur(alpha, w, h, std::max(1, margin / 3));
   std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 255);
   for (size_t i = 0; i < alpha.size(); ++i) {

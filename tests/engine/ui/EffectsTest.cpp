@@ -3,6 +3,7 @@
 
 #include "engine/ui/Effects.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/ui/Image.h"
@@ -128,6 +129,35 @@ TEST_F(EffectsTest, FoundLooksAddAHaloAndTheGoldenOneTints) {
   const Mesh& m = normal->GetMesh();
   ASSERT_GE(m.sections.size(), 2u);
   EXPECT_EQ(m.sections.back().texture, normal->sprite()->texture());
+}
+
+TEST_F(EffectsTest, AHaloOfASheetWhosePixelsWentDecodesThemForItselfOnly) {
+  // The disc as an encoded picture (a BMP here), uploaded and dropped as a sheet is.
+  const auto disc = DiscSprite(64, 255);
+  const auto& px = disc->texture()->pixels();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.data()), 64, 64, 32,
+                                                            64 * 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  std::vector<uint8_t> bmp(64 * 64 * 4 + 1024);
+  SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+  ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0) << SDL_GetError();
+  bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  auto sheet = Texture::Decode("sheet", bmp);
+  ASSERT_TRUE(sheet.ok()) << sheet.error();
+  (*sheet)->DropPixels();
+  ASSERT_TRUE((*sheet)->pixelsPending());
+  auto sprite = Sprite::FromTexture(*sheet, "sheet");
+
+  const SoftSilhouette halo = SoftSilhouetteOf(*sprite);
+  ASSERT_NE(halo.texture, nullptr);
+  const auto& glow = halo.texture->pixels();
+  const size_t middle =
+      (static_cast<size_t>(halo.texture->height() / 2) * halo.texture->width() + halo.texture->width() / 2) *
+      4;
+  EXPECT_GT(glow[middle + 3], 200) << "the silhouette of the disc";
+  EXPECT_TRUE((*sheet)->pixelsPending()) << "the sheet's pixels are not kept";
 }
 
 TEST_F(EffectsTest, MaterialLibraryRegistersTheGameMaterialsOnce) {
