@@ -102,6 +102,13 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
   return std::make_shared<Texture>(std::move(name), width, height, std::move(rgba));
 }
 
+std::shared_ptr<Texture> Texture::FromCoverage(std::string name, int width, int height,
+                                               std::vector<uint8_t> alpha) {
+  auto texture = FromPixels(std::move(name), width, height, std::move(alpha));
+  texture->coverage_ = true;
+  return texture;
+}
+
 std::shared_ptr<Texture> Texture::Solid(std::string name, int width, int height, uint32_t rgba) {
   std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < px.size(); i += 4) {
@@ -155,6 +162,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   StopStreaming();
+  coverage_ = false;
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);

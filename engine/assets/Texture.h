@@ -32,6 +32,11 @@ class Texture {
 
   static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
                                              std::vector<uint8_t> rgba);
+  // A picture of coverage alone (a page of glyphs): one byte a pixel, its alpha, drawn white.
+  // Backends expand it to RGBA a few rows at a time as they upload it: its only copy on this side
+  // is a quarter of an RGBA picture's.
+  static std::shared_ptr<Texture> FromCoverage(std::string name, int width, int height,
+                                               std::vector<uint8_t> alpha);
   // One colour everywhere (used for plain rectangles and tests).
   static std::shared_ptr<Texture> Solid(std::string name, int width, int height, uint32_t rgba);
   // Decodes PNG (or any format SDL_image reads) from memory.
@@ -78,6 +83,8 @@ class Texture {
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Whether the pixels are coverage, one byte a pixel (FromCoverage), rather than RGBA8.
+  bool coverage() const { return coverage_; }
   // Decodes the pixels again when they were dropped (main thread).
   const std::vector<uint8_t>& pixels() const {
     if (pixels_.empty() && encoded_) Redecode();
@@ -128,6 +135,7 @@ class Texture {
   mutable EncodedBytes encoded_;
   mutable std::unique_ptr<StripStream> stream_;  // while decoding strip by strip
   bool streamsOpaque_ = false;
+  bool coverage_ = false;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

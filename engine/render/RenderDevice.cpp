@@ -152,6 +152,22 @@ struct RenderDevice::Impl {
     return c->texture;
   }
 
+  // A coverage picture (a page of glyphs) goes up as white with its alpha, a band of rows at a time.
+  static void UploadCoverage(SDL_Texture* texture, const Texture& t) {
+    const std::vector<uint8_t>& alpha = t.pixels();
+    const int w = t.width(), h = t.height();
+    if (alpha.size() < static_cast<size_t>(w) * h) return;
+    constexpr int kBand = 64;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * std::min(h, kBand) * 4, 255);
+    for (int y0 = 0; y0 < h; y0 += kBand) {
+      const int rows = std::min(kBand, h - y0);
+      const uint8_t* from = alpha.data() + static_cast<size_t>(y0) * w;
+      for (size_t i = 0, n = static_cast<size_t>(w) * rows; i < n; ++i) rgba[i * 4 + 3] = from[i];
+      const SDL_Rect r{0, y0, w, rows};
+      SDL_UpdateTexture(texture, &r, rgba.data(), w * 4);
+    }
+  }
+
   SDL_Texture* Upload(const Texture& t) {
     if (auto it = textures.find(t.id());
         it != textures.end() && it->second.texture && it->second.version == t.version())
@@ -171,9 +187,14 @@ struct RenderDevice::Impl {
       return nullptr;
     }
     const std::vector<uint8_t>& px = t.pixels();
-    SDL_UpdateTexture(texture, nullptr, px.data(), t.width() * 4);
-    c.opaque = true;
-    for (size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
+    if (t.coverage()) {
+      UploadCoverage(texture, t);
+      c.opaque = false;
+    } else {
+      SDL_UpdateTexture(texture, nullptr, px.data(), t.width() * 4);
+      c.opaque = true;
+      for (size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
+    }
     c.version = t.version();
     // The driver has its copy; a decoded picture decodes again if anyone reads it later.
     t.DropPixels();

@@ -99,6 +99,9 @@ std::shared_ptr<Texture> MakeSilhouette(const Texture& tex, RectInt region, int*
   const bool decodedForThis = tex.pixelsPending();
   const auto& px = tex.pixels();
   const int tw = tex.width(), th = tex.height();
+  // RGBA8, or one byte a pixel for a page of glyphs.
+  const size_t step = tex.coverage() ? 1 : 4, at = tex.coverage() ? 0 : 3;
+  const bool whole = px.size() >= static_cast<size_t>(tw) * th * step;
   // Average the source alpha over each small pixel's footprint.
   for (int y = 0; y < sh; ++y) {
     int y0 = region.y + y * rh / sh, y1 = std::max(y0 + 1, region.y + (y + 1) * rh / sh);
@@ -107,10 +110,10 @@ std::shared_ptr<Texture> MakeSilhouette(const Texture& tex, RectInt region, int*
       float sum = 0;
       int n = 0;
       for (int yy = y0; yy < y1; ++yy) {
-        if (yy < 0 || yy >= th) continue;
+        if (yy < 0 || yy >= th || !whole) continue;
         for (int xx = x0; xx < x1; ++xx) {
           if (xx < 0 || xx >= tw) continue;
-          sum += px[(static_cast<size_t>(yy) * tw + xx) * 4 + 3] / 255.0f;
+          sum += px[(static_cast<size_t>(yy) * tw + xx) * step + at] / 255.0f;
           ++n;
         }
       }

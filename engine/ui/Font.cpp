@@ -230,12 +230,11 @@ bool Font::Place(int w, int h, int* page, int* x, int* y) {
     shelfHeight_ = 0;
   }
   if (pages_.empty() || shelfY_ + h + kPadding > pageSize_) {
-    std::vector<uint8_t> px(static_cast<size_t>(pageSize_) * pageSize_ * 4, 255);
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+    std::vector<uint8_t> coverage(static_cast<size_t>(pageSize_) * pageSize_, 0);
     std::string name = "font:" + family_ + "-" + StyleSuffix(style_) + "@" + std::to_string(pixelSize_) +
                        "#" + std::to_string(pages_.size());
     // The page's texture holds its only copy of the glyphs: they are written into it in place.
-    pages_.push_back(Texture::FromPixels(std::move(name), pageSize_, pageSize_, std::move(px)));
+    pages_.push_back(Texture::FromCoverage(std::move(name), pageSize_, pageSize_, std::move(coverage)));
     pageDirty_.push_back(false);
     shelfX_ = 0;
     shelfY_ = 0;
@@ -290,11 +289,11 @@ const Glyph& Font::Rasterized(char32_t codepoint) {
     int page = 0, ax = 0, ay = 0;
     std::vector<uint8_t>* pagePixels = nullptr;
     if (Place(w, h, &page, &ax, &ay)) pagePixels = &pages_[static_cast<size_t>(page)]->mutablePixels();
-    if (pagePixels && pagePixels->size() == static_cast<size_t>(pageSize_) * pageSize_ * 4) {
+    if (pagePixels && pagePixels->size() == static_cast<size_t>(pageSize_) * pageSize_) {
       std::vector<uint8_t>& dst = *pagePixels;
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-          dst[(static_cast<size_t>(ay + y) * pageSize_ + ax + x) * 4 + 3] = alphaAt(x0 + x, y0 + y);
+          dst[static_cast<size_t>(ay + y) * pageSize_ + ax + x] = alphaAt(x0 + x, y0 + y);
         }
       }
       pageDirty_[static_cast<size_t>(page)] = true;

@@ -198,6 +198,22 @@ TEST_F(RenderTest, AStreamedPictureWithAlphaBlendsOverWhatIsBeneath) {
   EXPECT_FALSE(picture->streaming());
 }
 
+TEST_F(RenderTest, ACoveragePictureIsDrawnWhiteWithItsAlpha) {
+  // A page of glyphs keeps one byte a pixel; the device expands it as it uploads, band by band.
+  const int w = 200, h = 300;
+  std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) std::fill_n(alpha.begin() + y * w, w, y < 100 ? 255 : y < 200 ? 0 : 128);
+  auto page = Texture::FromCoverage("page", w, h, std::move(alpha));
+  page->linearFilter = false;
+  Box(canvas, "beneath", {0, 0, 1080, 1920}, Color(1, 0, 0));
+  Box(canvas, "page", {0, 0, 1080, 1920}, Color::White())->SetTexture(page);
+  const Color expected[3] = {Color(1, 1, 1), Color(1, 0, 0), Color(1, 128 / 255.0f, 128 / 255.0f)};
+  for (int band = 0; band < 3; ++band) {
+    SCOPED_TRACE(band);
+    ExpectColor(PixelAt(kW / 2, kH * band / 3 + kH / 6), expected[band]);
+  }
+}
+
 // A turned device: the headless device draws and reads back at each new size,
 // and the scene lays itself out over it (a box held at the top-right corner).
 TEST_F(RenderTest, AResizedDeviceDrawsAtItsNewSize) {
