@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -248,7 +249,8 @@ struct Bundle::Impl {
   Status ReadEntryInto(zip_uint64_t index, std::span<uint8_t> out, std::string_view what);
   // Where an entry stored without compression lies in the archive, checked byte for byte against
   // what libzip reads of it (its CRC included); nullopt when it is not one, or anything differs.
-  std::optional<std::span<const uint8_t>> StoredPiece(zip_uint64_t index, uint64_t size);
+  std::optional<std::span<const uint8_t>> StoredPiece(zip_uint64_t index, uint64_t size,
+                                                      std::string_view entry);
   Result<std::vector<uint8_t>> ReadEntry(zip_uint64_t index, uint64_t expectedSize, std::string_view what);
   Result<AssetRecord*> Find(std::string_view assetName, BundleAssetKind wanted);
   // Reads a picture's bytes and checks its header against the index.
@@ -435,45 +437,64 @@ Result<AssetRecord*> Bundle::Impl::Find(std::string_view assetName, BundleAssetK
   return &asset;
 }
 
-std::optional<std::span<const uint8_t>> Bundle::Impl::StoredPiece(zip_uint64_t index, uint64_t size) {
+namespace {
+
+// Where the data of the entry named `name` would begin after a local file header for it (the
+// signature "PK\3\4", 26 bytes of fields, the name, the extra field), looking at every signature
+// once; nullopt when no such header is found with `size` bytes after it.
+std::optional<size_t> StoredDataOffset(std::span<const uint8_t> archive, std::string_view name,
+                                       uint64_t size) {
+  constexpr size_t kHeader = 30;
+  for (size_t p = 0; p + kHeader <= archive.size(); ++p) {
+    const void* hit = std::memchr(archive.data() + p, 'P', archive.size() - kHeader + 1 - p);
+    if (!hit) break;
+    p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - archive.data());
+    if (archive[p + 1] != 'K' || archive[p + 2] != 3 || archive[p + 3] != 4) continue;
+    const size_t nameLength = archive[p + 26] | (size_t{archive[p + 27]} << 8);
+    const size_t extraLength = archive[p + 28] | (size_t{archive[p + 29]} << 8);
+    const size_t data = p + kHeader + nameLength + extraLength;
+    if (nameLength != name.size() || data > archive.size() || archive.size() - data < size) continue;
+    if (std::memcmp(archive.data() + p + kHeader, name.data(), nameLength) == 0) return data;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::span<const uint8_t>> Bundle::Impl::StoredPiece(zip_uint64_t index, uint64_t size,
+                                                                  std::string_view entry) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (size == 0 || zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_METHOD) ||
       !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_method != ZIP_CM_STORE || st.comp_size != size ||
       ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
     return std::nullopt;
+  const std::vector<uint8_t>& bytes = *archive;
+  const auto at = StoredDataOffset(bytes, entry, size);
+  if (!at) return std::nullopt;
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (!file) return std::nullopt;
-  // The entry's first bytes (a PNG's signature and header chunks) found in the archive, then
-  // every byte read through libzip compared with the archive's from there on.
-  constexpr size_t kPiece = 64 * 1024;
-  std::vector<uint8_t> read(static_cast<size_t>(std::min<uint64_t>(size, kPiece)));
-  const std::vector<uint8_t>& bytes = *archive;
-  std::optional<std::span<const uint8_t>> found;
-  size_t at = 0, done = 0;
-  zip_int64_t n = zip_fread(file, read.data(), std::min<size_t>(read.size(), 4096));
-  if (n > 0) {
-    const auto first = std::search(bytes.begin(), bytes.end(), read.begin(), read.begin() + n);
-    at = static_cast<size_t>(first - bytes.begin());
-    bool same = first != bytes.end() && bytes.size() - at >= size;
-    done = static_cast<size_t>(n);
-    while (same && done < size) {
-      n = zip_fread(file, read.data(), std::min<size_t>(read.size(), static_cast<size_t>(size) - done));
-      if (n <= 0) {
-        same = false;
-        break;
-      }
-      same =
-          std::equal(read.begin(), read.begin() + n, bytes.begin() + static_cast<std::ptrdiff_t>(at + done));
-      done += static_cast<size_t>(n);
+  // Every byte read through libzip compared with the archive's from there on.
+  std::vector<uint8_t> read(static_cast<size_t>(std::min<uint64_t>(size, 64 * 1024)));
+  bool same = true;
+  size_t done = 0;
+  while (same && done < size) {
+    const zip_int64_t n =
+        zip_fread(file, read.data(), std::min<size_t>(read.size(), static_cast<size_t>(size) - done));
+    if (n <= 0) {
+      same = false;
+      break;
     }
-    uint8_t extra = 0;
-    // The read past the end is where libzip checks the CRC.
-    if (same && done == size && zip_fread(file, &extra, 1) == 0)
-      found = std::span<const uint8_t>(bytes.data() + at, static_cast<size_t>(size));
+    same =
+        std::equal(read.begin(), read.begin() + n, bytes.begin() + static_cast<std::ptrdiff_t>(*at + done));
+    done += static_cast<size_t>(n);
   }
+  uint8_t extra = 0;
+  // The read past the end is where libzip checks the CRC.
+  same = same && done == size && zip_fread(file, &extra, 1) == 0;
   zip_fclose(file);
-  return found;
+  if (!same) return std::nullopt;
+  return std::span<const uint8_t>(bytes.data() + *at, static_cast<size_t>(size));
 }
 
 Result<EncodedBytes> Bundle::Impl::ReadPicture(AssetRecord& asset) {
@@ -483,7 +504,7 @@ Result<EncodedBytes> Bundle::Impl::ReadPicture(AssetRecord& asset) {
   EncodedBytes png;
   // The content's pictures are stored as they are: they share the archive's memory while it is
   // open rather than being copied out of it.
-  if (auto piece = StoredPiece(asset.zipIndex, asset.size)) {
+  if (auto piece = StoredPiece(asset.zipIndex, asset.size, asset.entry)) {
     png = ShareBytes(archive, *piece);
   } else {
     // Pictures are large and only decoded from: read them into a buffer that is not cleared first.
