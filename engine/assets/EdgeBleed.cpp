@@ -2,13 +2,6 @@
 
 #include <cstddef>
 
-#include "engine/assets/StripedPng.h"
-
-#if !defined(__EMSCRIPTEN__)
-#include <system_error>
-#include <thread>
-#endif
-
 namespace sw {
 
 void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int width) {
@@ -43,31 +36,6 @@ void BleedRows(uint8_t* px, int w, int h, int y0, int y1) {
     uint8_t* row = px + stride * static_cast<size_t>(y);
     BleedRow(row, y > 0 ? row - stride : nullptr, y + 1 < h ? row + stride : nullptr, w);
   }
-}
-
-void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
-  const size_t count = static_cast<size_t>(w) * h;
-#if !defined(__EMSCRIPTEN__)
-  // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
-  // bands on several threads; the browser build has one thread.
-  if (count >= (size_t{1} << 19)) {
-    const int bands = static_cast<int>(DecodeThreadCount());
-    std::vector<std::jthread> workers;
-    for (int k = 1; k < bands; ++k) {
-      auto band = [&, k] { BleedRows(px.data(), w, h, h * k / bands, h * (k + 1) / bands); };
-      try {
-        workers.emplace_back(band);
-      } catch (const std::system_error&) {
-        band();  // no thread to be had: this one bleeds the band
-      }
-    }
-    BleedRows(px.data(), w, h, 0, h / bands);
-    return;
-  }
-#endif
-  bool anyClear = false;
-  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
-  if (anyClear) BleedRows(px.data(), w, h, 0, h);
 }
 
 }  // namespace sw

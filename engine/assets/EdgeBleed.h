@@ -9,7 +9,6 @@
 // picture decodes, with the same result.
 
 #include <cstdint>
-#include <vector>
 
 namespace sw {
 
@@ -19,9 +18,5 @@ void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int widt
 
 // Bleeds rows [y0, y1) of a whole w x h RGBA8 picture.
 void BleedRows(uint8_t* px, int w, int h, int y0, int y1);
-
-// Bleeds a whole picture (large ones in bands on several threads); a picture
-// without a transparent pixel is left as it is.
-void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h);
 
 }  // namespace sw

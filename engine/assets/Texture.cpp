@@ -27,6 +27,33 @@ std::vector<TextureReleaseHook>& Hooks() {
   return *hooks;
 }
 
+// Bleeds a whole picture's edge colours (engine/assets/EdgeBleed.h): large ones in bands on
+// several threads; a picture without a transparent pixel is left as it is.
+void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
+  const size_t count = static_cast<size_t>(w) * h;
+#if !defined(__EMSCRIPTEN__)
+  // Pictures of half a million pixels or more (an object sheet, a puzzle's picture) bleed in
+  // bands on several threads; the browser build has one thread.
+  if (count >= (size_t{1} << 19)) {
+    const int bands = static_cast<int>(DecodeThreadCount());
+    std::vector<std::jthread> workers;
+    for (int k = 1; k < bands; ++k) {
+      auto band = [&, k] { BleedRows(px.data(), w, h, h * k / bands, h * (k + 1) / bands); };
+      try {
+        workers.emplace_back(band);
+      } catch (const std::system_error&) {
+        band();  // no thread to be had: this one bleeds the band
+      }
+    }
+    BleedRows(px.data(), w, h, 0, h / bands);
+    return;
+  }
+#endif
+  bool anyClear = false;
+  for (size_t i = 0; i < count && !anyClear; ++i) anyClear = px[i * 4 + 3] == 0;
+  if (anyClear) BleedRows(px.data(), w, h, 0, h);
+}
+
 bool IsPng(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
