@@ -1,7 +1,5 @@
 #include "engine/assets/StripedPng.h"
 
-#include "engine/assets/EdgeBleed.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +11,8 @@
 #if !defined(__EMSCRIPTEN__)
 #include <system_error>
 #endif
+
+#include "engine/assets/EdgeBleed.h"
 
 namespace sw {
 namespace {

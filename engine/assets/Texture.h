@@ -1,7 +1,8 @@
 #pragma once
 // Textures hold their decoded pixels on the CPU (RGBA8, straight alpha, rows
-// top to bottom) and lend them to whichever render backend draws them; the
-// backend caches its own GPU copy, keyed by the texture's version.
+// top to bottom; a page of glyphs one byte of coverage a pixel) and lend them to
+// whichever render backend draws them; the backend caches its own GPU copy,
+// keyed by the texture's version.
 //
 // A decoded picture remembers its encoded bytes: once a backend has its copy
 // it drops the decoded pixels (DropPixels), and pixels() decodes them again
