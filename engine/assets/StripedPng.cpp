@@ -357,21 +357,18 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
   return rgba;
 }
 
-StripStream::StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads,
-                         unsigned maxHeldWaiting)
+StripStream::StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads)
     : png_(std::move(png)),
       layout_(std::move(layout)),
       maxHeld_(std::max(maxHeld, 1u)),
-      maxHeldWaiting_(maxHeldWaiting),
       results_(layout_.strips.size()) {
   failed_ = !PlausibleLength(layout_);
 #if defined(__EMSCRIPTEN__)
   (void)maxThreads;
 #else
-  // Helpers for as many cores as a whole decode would take (maxHeld of them decode at a time,
-  // every one once a taker waits), and no more than the strips that may be held at once.
-  unsigned helpers = maxThreads == 0 ? DecodeThreadCount() : maxThreads - 1;
-  if (maxHeldWaiting_ > 0) helpers = std::min(helpers, std::max(maxHeld_, maxHeldWaiting_));
+  // Helpers for as many cores as a whole decode would take, and no more than the strips that may
+  // be held at once (more could only wait for room).
+  const unsigned helpers = std::min(maxThreads == 0 ? DecodeThreadCount() : maxThreads - 1, maxHeld_);
   try {
     for (unsigned k = 0; k < helpers && k < layout_.strips.size(); ++k)
       helpers_.emplace_back([this] { Help(); });
@@ -464,10 +461,6 @@ void StripStream::Help() {
 
 StripStream::State StripStream::Take(const StripSink& take, bool wait) {
   std::unique_lock lock(m_);
-  if (wait && !urgent_) {
-    urgent_ = true;  // the picture is needed now: every helper decodes
-    changed_.notify_all();
-  }
   unsigned decodedHere = 0;
   while (!failed_ && taken_ < results_.size()) {
     if (auto it = ready_.find(taken_); it != ready_.end()) {

@@ -14,7 +14,6 @@
 // picture: the caller then decodes it with libpng, so the result is always
 // libpng's.
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -83,23 +82,22 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
 using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba)>;
 
 // Decodes a striped picture a few strips ahead of whoever takes them, holding at
-// most `maxHeld` strips decoded: a backend uploads each strip as it comes (over
-// several frames, while a loading screen shows), so the picture is never whole
-// in memory beside its copy in the graphics driver. Once a taker waits for the
-// rest, the bound is `maxHeldWaiting` (0: a strip for each helper and the taker,
-// as fast as a whole decode). Rows are
-// handed over in order; an RGBA picture's transparent pixels get their visible
-// neighbours' colour on the way, as Texture::DecodePixels gives them, so the
-// last row of each strip but the last waits for the next strip. Helper threads
-// decode as long as there is room; the browser build, which has none, decodes
-// in Take. Destroying the stream stops the helpers (their strips are dropped).
+// most `maxHeld` strips decoded, whether or not the taker waits: a backend
+// uploads each strip as it comes (over several frames, while a loading screen
+// shows), so the picture is never whole in memory beside its copy in the
+// graphics driver. A taker that waits for the rest decodes beside the helpers.
+// Rows are handed over in order; an RGBA picture's transparent pixels get their
+// visible neighbours' colour on the way, as Texture::DecodePixels gives them, so
+// the last row of each strip but the last waits for the next strip. Helper
+// threads (no more than maxHeld) decode as long as there is room; the browser
+// build, which has none, decodes in Take. Destroying the stream stops the
+// helpers (their strips are dropped).
 class StripStream {
  public:
   // maxThreads: the threads that decode, the taker's included (n - 1 helpers); 0 a helper for
   // each core the machine offers, 2 to 8; 1 none (the taker then decodes at most maxHeld strips a
   // Take when not waiting, as in the browser).
-  StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads = 0,
-              unsigned maxHeldWaiting = 0);
+  StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads = 0);
   ~StripStream();
   StripStream(const StripStream&) = delete;
   StripStream& operator=(const StripStream&) = delete;
@@ -110,19 +108,15 @@ class StripStream {
   // the whole stream's checksum holds; Failed when anything in the picture is inconsistent (rows
   // may have been handed over by then: decode the picture another way over them).
   State Take(const StripSink& take, bool wait);
-  // Strips decoded or decoding and not yet handed over (at most maxHeld until a taker waits).
+  // Strips decoded or decoding and not yet handed over (at most maxHeld).
   size_t held() const {
     std::lock_guard lock(m_);
     return held_;
   }
-  // The most strips held at once while a taker waits.
-  size_t heldWhileWaiting() const {
-    return std::max<size_t>(maxHeld_, maxHeldWaiting_ ? maxHeldWaiting_ : helperCount_ + 1);
-  }
 
  private:
   uint32_t EndRow(size_t strip) const;
-  bool HasRoom() const { return held_ < (urgent_ ? heldWhileWaiting() : maxHeld_); }
+  bool HasRoom() const { return held_ < maxHeld_; }
   void Decode(size_t strip);
   void Help();
   // Hands strip s's rows over (taker's thread), bleeding the rows at its edges.
@@ -130,14 +124,13 @@ class StripStream {
 
   const EncodedBytes png_;
   const PngStripLayout layout_;
-  const unsigned maxHeld_, maxHeldWaiting_;
+  const unsigned maxHeld_;
   mutable std::mutex m_;
   std::condition_variable changed_;
   std::map<size_t, std::vector<uint8_t>> ready_;  // decoded strips not yet handed over
   std::vector<PngStripCheck> results_;
   size_t next_ = 0, held_ = 0, taken_ = 0;  // held: being decoded or waiting to be taken
   bool failed_ = false, stopping_ = false, checked_ = false;
-  bool urgent_ = false;  // a taker waits: every helper decodes
   size_t helperCount_ = 0;
   // RGBA only (taker's thread): the last row handed on, still waiting for the row below it, and
   // the row above that one.

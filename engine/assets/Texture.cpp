@@ -277,7 +277,7 @@ std::shared_ptr<Texture> Texture::Streamed(std::string name, int width, int heig
   auto texture = Deferred(std::move(name), width, height, encoded);
   texture->streamsOpaque_ = layout->channels == 3;
   const unsigned held = StripsHeld(*layout);
-  texture->stream_ = std::make_unique<StripStream>(std::move(encoded), std::move(*layout), held, 0, held);
+  texture->stream_ = std::make_unique<StripStream>(std::move(encoded), std::move(*layout), held);
   StreamingList().push_back(texture);
   return texture;
 }

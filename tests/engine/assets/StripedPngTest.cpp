@@ -72,14 +72,13 @@ struct Streamed {
   size_t mostHeld = 0;
   size_t calls = 0;
 };
-Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce, unsigned threads = 0,
-                unsigned maxHeldWaiting = 0) {
+Streamed Stream(const Bytes& png, unsigned maxHeld, bool waitAtOnce, unsigned threads = 0) {
   auto layout = ReadPngStripLayout(png);
   Streamed out;
   if (!layout) return out;
   out.rgba.assign(size_t{layout->width} * layout->height * 4, 0);
   out.rowsSeen.assign(layout->height, 0);
-  StripStream stream(sw::OwnBytes(png), *layout, maxHeld, threads, maxHeldWaiting);
+  StripStream stream(sw::OwnBytes(png), *layout, maxHeld, threads);
   const size_t stride = size_t{layout->width} * 4;
   while (out.state == StripStream::State::Pending) {
     ++out.calls;
@@ -130,13 +129,13 @@ TEST_P(StripedPngMatchesLibpng, OnAnyNumberOfThreads) {
   for (unsigned maxHeld : {1u, 2u}) {
     for (bool waitAtOnce : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "held " << maxHeld << (waitAtOnce ? ", waiting" : ""));
-      const Streamed streamed = Stream(*png, maxHeld, waitAtOnce, 0, 3);
+      const Streamed streamed = Stream(*png, maxHeld, waitAtOnce);
       ASSERT_EQ(streamed.state, StripStream::State::Done);
       EXPECT_TRUE(streamed.rgba == *decodedWhole);
       EXPECT_TRUE(
           std::all_of(streamed.rowsSeen.begin(), streamed.rowsSeen.end(), [](int n) { return n == 1; }));
       EXPECT_TRUE(streamed.inOrder);
-      EXPECT_LE(streamed.mostHeld, waitAtOnce ? 3u : maxHeld);
+      EXPECT_LE(streamed.mostHeld, maxHeld);
       EXPECT_GE(streamed.mostHeld, 1u);
     }
   }
