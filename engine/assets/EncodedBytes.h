@@ -14,18 +14,6 @@ namespace sw {
 
 using EncodedBytes = std::shared_ptr<const std::span<const uint8_t>>;
 
-// Bytes of their own.
-inline EncodedBytes OwnBytes(std::vector<uint8_t> bytes) {
-  struct Held {
-    std::vector<uint8_t> bytes;
-    std::span<const uint8_t> view;
-  };
-  auto held = std::make_shared<Held>();
-  held->bytes = std::move(bytes);
-  held->view = held->bytes;
-  return EncodedBytes(held, &held->view);
-}
-
 // `piece` of memory that `owner` keeps: the owner lives as long as the piece is held.
 inline EncodedBytes ShareBytes(std::shared_ptr<const void> owner, std::span<const uint8_t> piece) {
   struct Held {
@@ -34,6 +22,12 @@ inline EncodedBytes ShareBytes(std::shared_ptr<const void> owner, std::span<cons
   };
   auto held = std::make_shared<Held>(Held{std::move(owner), piece});
   return EncodedBytes(held, &held->view);
+}
+
+// Bytes of their own.
+inline EncodedBytes OwnBytes(std::vector<uint8_t> bytes) {
+  auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  return ShareBytes(owned, *owned);
 }
 
 }  // namespace sw

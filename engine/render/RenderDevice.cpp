@@ -97,6 +97,13 @@ struct RenderDevice::Impl {
     inFlight = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 
+  // Whether every pixel of RGBA8 rows is at full alpha (drawn without blending then).
+  static bool AllOpaque(std::span<const uint8_t> rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+      if (rgba[i] != 255) return false;
+    return true;
+  }
+
   // The driver texture of t's size in c, made (or made again) when needed; null when it cannot be.
   SDL_Texture* Prepare(Cached& c, const Texture& t) {
     if (c.texture && (c.w != t.width() || c.h != t.height())) {
@@ -138,8 +145,7 @@ struct RenderDevice::Impl {
           }
           const SDL_Rect r{0, firstRow, t.width(), rows};
           SDL_UpdateTexture(texture, &r, rgba.data(), t.width() * 4);
-          if (!t.streamsOpaque())
-            for (size_t i = 3; i < rgba.size() && c->opaque; i += 4) c->opaque = rgba[i] == 255;
+          if (!t.streamsOpaque() && c->opaque) c->opaque = AllOpaque(rgba);
         },
         wait);
     if (unmade) {
@@ -192,8 +198,7 @@ struct RenderDevice::Impl {
       c.opaque = false;
     } else {
       SDL_UpdateTexture(texture, nullptr, px.data(), t.width() * 4);
-      c.opaque = true;
-      for (size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
+      c.opaque = AllOpaque(px);
     }
     c.version = t.version();
     // The driver has its copy; a decoded picture decodes again if anyone reads it later.
