@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/assets/Texture.h"
+#include "tests/engine/assets/BmpTestUtil.h"
 #include "tools/bundler/PngEncoder.h"
 #include "tools/bundler/StripedPng.h"
 
@@ -270,15 +271,8 @@ TEST(TextureDecode, SdlImageIsLoadedOnlyForPicturesThatAreNotPng) {
   EXPECT_FALSE(SdlImageLoaded());
 
   // The same pixels as a BMP, written by SDL itself.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), 2, 1, 32, 8,
-                                                            SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(surface, nullptr) << SDL_GetError();
-  std::vector<uint8_t> bmp(1024);
-  SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
-  ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0) << SDL_GetError();
-  bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
-  SDL_RWclose(out);
-  SDL_FreeSurface(surface);
+  const std::vector<uint8_t> bmp = test::EncodeBmp(rgba, 2, 1);
+  ASSERT_FALSE(bmp.empty()) << SDL_GetError();
   auto fromBmp = Texture::Decode("bmp", bmp);
   ASSERT_TRUE(fromBmp.ok()) << fromBmp.error();
   EXPECT_EQ((*fromBmp)->pixels(), rgba);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Image.h"
+#include "tests/engine/assets/BmpTestUtil.h"
 #include "tests/engine/ui/ImageTestSupport.h"
 
 namespace sw {
@@ -134,16 +135,8 @@ TEST_F(EffectsTest, FoundLooksAddAHaloAndTheGoldenOneTints) {
 TEST_F(EffectsTest, AHaloOfASheetWhosePixelsWentDecodesThemForItselfOnly) {
   // The disc as an encoded picture (a BMP here), uploaded and dropped as a sheet is.
   const auto disc = DiscSprite(64, 255);
-  const auto& px = disc->texture()->pixels();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.data()), 64, 64, 32,
-                                                            64 * 4, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(surface, nullptr);
-  std::vector<uint8_t> bmp(64 * 64 * 4 + 1024);
-  SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
-  ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0) << SDL_GetError();
-  bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
-  SDL_RWclose(out);
-  SDL_FreeSurface(surface);
+  const std::vector<uint8_t> bmp = test::EncodeBmp(disc->texture()->pixels(), 64, 64);
+  ASSERT_FALSE(bmp.empty()) << SDL_GetError();
   auto sheet = Texture::Decode("sheet", bmp);
   ASSERT_TRUE(sheet.ok()) << sheet.error();
   (*sheet)->DropPixels();
