@@ -20,7 +20,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Image.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/menu/DevMenu.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/PinchZoom.h"

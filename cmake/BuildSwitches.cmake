@@ -1,5 +1,5 @@
 # The game's build switches: fixed when the game is built, read through
-# CustomGlobals::Configuration (game/app/CustomGlobals.h). Each option becomes
+# CustomGlobals::Configuration (game/foundation/CustomGlobals.h). Each option becomes
 # a compile definition SW_<NAME>=0|1 of sw_game (public, so the game's tests
 # and the program see the same values).
 #

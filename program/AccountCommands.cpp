@@ -9,7 +9,7 @@
 #include "game/api/ApiAnswers.h"
 #include "game/api/ApiManager.h"
 #include "game/api/LoginManager.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 
 namespace sw {
 

@@ -34,12 +34,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "game/api/LoginManager.h"
-#include "game/app/ABTestingManager.h"
-#include "game/app/AppConfig.h"
-#include "game/app/AppServices.h"
-#include "game/app/GameClock.h"
-#include "game/app/SplashScreenManager.h"
+#include "game/foundation/ABTestingManager.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/AppServices.h"
+#include "game/foundation/GameClock.h"
 #include "game/progression/StatusLogManager.h"
+#include "game/startup/SplashScreenManager.h"
 #include "program/Scenes.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR

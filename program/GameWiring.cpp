@@ -6,13 +6,13 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Object.h"
-#include "game/app/GameClock.h"
-#include "game/app/SecretGesture.h"
+#include "game/foundation/GameClock.h"
+#include "game/furniture/ParentGateManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
 #include "game/race/RacerThumbnail.h"
-#include "game/settings/ParentGateManager.h"
+#include "game/testerroom/SecretGesture.h"
 
 namespace sw {
 

@@ -1,7 +1,7 @@
 #include "program/Options.h"
 
 #include "engine/driver/Script.h"
-#include "game/app/GameClock.h"
+#include "game/foundation/GameClock.h"
 
 namespace sw {
 

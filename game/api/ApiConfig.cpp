@@ -1,7 +1,7 @@
 #include "game/api/ApiConfig.h"
 
-#include "game/app/AppConfig.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/CustomGlobals.h"
 
 namespace sprig::ApiConfig {
 namespace {

@@ -41,7 +41,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/HttpRequest.h"
 #include "game/api/ApiBody.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sprig {
 

@@ -1,9 +1,9 @@
 #include "game/api/EndPoints.h"
 
 #include "engine/device/Device.h"
-#include "game/app/AppConfig.h"
-#include "game/app/AppServices.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/AppServices.h"
+#include "game/foundation/CustomGlobals.h"
 
 namespace sprig {
 namespace {

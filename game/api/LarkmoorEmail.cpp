@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 
 namespace sprig::LarkmoorSDK {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/progression/PrefKeys.h"
+#include "game/foundation/PrefKeys.h"
 
 namespace sprig::LarkmoorSDK {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
-#include "game/progression/CustomPlayerPrefs.h"
-#include "game/progression/PrefKeys.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/PrefKeys.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 

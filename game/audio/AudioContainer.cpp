@@ -8,8 +8,8 @@
 #include "engine/core/Object.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/Files.h"
-#include "game/app/AppServices.h"
 #include "game/audio/Sounds.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig::Audio {
 namespace {

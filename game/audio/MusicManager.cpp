@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "game/app/AppServices.h"
+#include "game/audio/AppSettingsManager.h"
 #include "game/audio/AudioContainer.h"
-#include "game/settings/AppSettingsManager.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig::Audio {
 namespace {

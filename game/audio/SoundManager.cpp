@@ -8,10 +8,10 @@
 #include "engine/core/Object.h"
 #include "engine/device/Device.h"
 #include "engine/storage/AppFolders.h"
-#include "game/app/AppServices.h"
+#include "game/audio/AppSettingsManager.h"
 #include "game/audio/AudioContainer.h"
 #include "game/audio/VoiceFetcher.h"
-#include "game/settings/AppSettingsManager.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig::Audio {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig {
 

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig::Audio {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/Files.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/CatalogueView.h"
 

@@ -13,11 +13,11 @@
 #include "engine/net/Url.h"
 #include "engine/storage/Files.h"
 #include "game/api/ApiConfig.h"
-#include "game/app/ConnectionUtils.h"
-#include "game/app/CustomGlobals.h"
-#include "game/app/GameClock.h"
 #include "game/content/DownloadUtils.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/ConnectionUtils.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/GameClock.h"
 
 namespace sprig {
 

@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/storage/AppFolders.h"
-#include "game/app/AppConfig.h"
-#include "game/app/AppServices.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/AppServices.h"
+#include "game/foundation/CustomGlobals.h"
 
 namespace sprig {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sprig {
 

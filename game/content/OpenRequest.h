@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/content/PuzzleType.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sprig {
 

@@ -1,7 +1,7 @@
 #include "game/content/ProductionBundlesWarning.h"
 
 #include "engine/core/Transform.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/CustomGlobals.h"
 
 namespace sprig {
 

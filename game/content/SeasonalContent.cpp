@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/storage/Files.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 
 namespace sprig {
 

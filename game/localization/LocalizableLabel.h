@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/app/Cohort.h"
+#include "game/foundation/Cohort.h"
 
 namespace sprig {
 

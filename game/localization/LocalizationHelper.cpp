@@ -13,7 +13,7 @@
 #include "engine/device/Device.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/Files.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig {
 namespace {

@@ -10,13 +10,13 @@
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/Files.h"
-#include "game/app/AppConfig.h"
-#include "game/app/AppServices.h"
-#include "game/app/ConnectionUtils.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/AppServices.h"
+#include "game/foundation/ConnectionUtils.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/PrefKeys.h"
 #include "game/localization/LocalizationHelper.h"
-#include "game/progression/CustomPlayerPrefs.h"
-#include "game/progression/PrefKeys.h"
 
 namespace sprig {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/driver/Driver.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/menu/MenuBanners.h"
 #include "game/menu/NavigationBar.h"
-#include "game/progression/CustomPlayerPrefs.h"
 
 namespace sprig {
 namespace {

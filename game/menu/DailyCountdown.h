@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/GameClock.h"
+#include "game/foundation/GameClock.h"
 
 namespace sprig {
 

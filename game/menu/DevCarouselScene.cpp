@@ -12,10 +12,10 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/menu/CarouselController.h"
 #include "game/menu/HorizontalPageSnapper.h"
 #include "game/menu/PassDrag.h"
-#include "game/puzzle/PuzzleArt.h"
 
 namespace sprig {
 namespace {

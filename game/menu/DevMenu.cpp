@@ -22,14 +22,14 @@
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
-#include "game/content/BundleLoader.h"
 #include "game/content/DownloadUtils.h"
 #include "game/content/ProductionBundlesWarning.h"
+#include "game/foundation/AppServices.h"
+#include "game/furniture/PuzzleArt.h"
+#include "game/loader/BundleLoader.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/PuzzleArt.h"
 #include "game/puzzle/PuzzleServices.h"
 
 namespace sprig {

@@ -26,9 +26,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/api/EmailPopups.h"
+#include "game/furniture/ParentGateDelegate.h"
+#include "game/grownups/EmailPopups.h"
 #include "game/menu/DailyCountdown.h"
-#include "game/settings/ParentGateDelegate.h"
 
 namespace sw {
 class Bundle;

@@ -11,14 +11,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTweens.h"
-#include "game/app/CustomGlobals.h"
 #include "game/audio/SoundManager.h"
 #include "game/content/CategoriesManager.h"
-#include "game/menu/GenericPopupController.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/furniture/GenericPopupController.h"
 #include "game/menu/MenuPage.h"
 #include "game/menu/NavigationBar.h"
-#include "game/progression/CustomPlayerPrefs.h"
-#include "game/progression/PrefKeys.h"
 #include "game/progression/ProgressionUtils.h"
 
 namespace sprig {

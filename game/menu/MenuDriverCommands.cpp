@@ -11,7 +11,7 @@
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/MenuPage.h"
 #include "game/menu/NavigationBar.h"

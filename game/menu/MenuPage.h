@@ -22,7 +22,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sw {
 class Bundle;

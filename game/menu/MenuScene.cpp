@@ -17,14 +17,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
+#include "game/furniture/MenuArt.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/localization/LocalizableLabel.h"
-#include "game/menu/MenuArt.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/MenuPage.h"
 #include "game/menu/NavigationBar.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
-#include "game/puzzle/PuzzleArt.h"
 
 namespace sprig {
 namespace {

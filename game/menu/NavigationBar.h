@@ -27,7 +27,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "game/content/CategoriesManager.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sw {
 class Image;

@@ -6,11 +6,11 @@
 #include "engine/storage/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/app/ConnectionUtils.h"
 #include "game/audio/SoundManager.h"
-#include "game/content/BundleLoader.h"
 #include "game/content/DownloadUtils.h"
-#include "game/menu/GenericPopupController.h"
+#include "game/foundation/ConnectionUtils.h"
+#include "game/furniture/GenericPopupController.h"
+#include "game/loader/BundleLoader.h"
 #include "game/progression/StarSystemManager.h"
 
 namespace sprig {

@@ -15,7 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sw {
 class Button;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/app/CustomGlobals.h"
-#include "game/progression/CustomPlayerPrefs.h"
-#include "game/progression/PrefKeys.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/PrefKeys.h"
 
 namespace sprig::Progression {
 

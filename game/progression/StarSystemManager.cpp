@@ -8,9 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/foundation/PrefKeys.h"
 #include "game/progression/CatalogueView.h"
-#include "game/progression/CustomPlayerPrefs.h"
-#include "game/progression/PrefKeys.h"
 
 namespace sprig {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/app/Cohort.h"
+#include "game/foundation/Cohort.h"
 
 namespace sprig {
 

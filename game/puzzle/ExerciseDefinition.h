@@ -16,7 +16,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/math/Vec.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
 
 namespace sprig {
 

@@ -5,7 +5,7 @@
 // orientable.
 
 #include "engine/core/Component.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
 
 namespace sprig {
 

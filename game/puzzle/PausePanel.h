@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
 
 namespace sprig {
 

@@ -11,7 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vec.h"
 #include "engine/tween/Tween.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
 
 namespace sprig {
 

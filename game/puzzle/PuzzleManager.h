@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 #include "game/puzzle/ExerciseDefinition.h"
 
 namespace sprig {

@@ -7,15 +7,15 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/app/CustomGlobals.h"
 #include "game/audio/SoundManager.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/furniture/LoadingScreen.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
-#include "game/menu/LoadingScreen.h"
+#include "game/progression/LarkmoorRateUs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/progression/StatusLogManager.h"
-#include "game/settings/LarkmoorRateUs.h"
 #include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/content/PuzzleType.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sprig {
 

@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/PuzzleArt.h"
 
 namespace sprig {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/math/Color.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sw {
 class Button;

@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
 #include "engine/ui/Selectable.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenNavigation.h"
 #include "game/winscreen/WinScreenScenes.h"

@@ -24,8 +24,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/content/PuzzleType.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sw {
 class CanvasGroup;

@@ -24,8 +24,8 @@
 #include <string>
 
 #include "game/content/OpenRequest.h"
-#include "game/content/PuzzleType.h"
-#include "game/puzzle/Orientation.h"
+#include "game/foundation/Orientation.h"
+#include "game/foundation/PuzzleType.h"
 
 namespace sprig {
 

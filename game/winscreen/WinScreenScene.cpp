@@ -31,7 +31,7 @@
 #include "engine/ui/Particles.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
-#include "game/puzzle/PuzzleArt.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/winscreen/WinScreenLayer.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenScenes.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/Sounds.h"
-#include "game/settings/LarkmoorRateUs.h"
+#include "game/progression/LarkmoorRateUs.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenNavigation.h"
 #include "game/winscreen/WinScreenServices.h"

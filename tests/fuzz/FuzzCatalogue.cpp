@@ -7,7 +7,7 @@
 
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
-#include "game/content/PuzzleType.h"
+#include "game/foundation/PuzzleType.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

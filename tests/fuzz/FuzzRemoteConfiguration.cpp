@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/app/Cohort.h"
-#include "game/app/LarkmoorForceUpdate.h"
-#include "game/app/RemoteConfigurationManager.h"
+#include "game/foundation/Cohort.h"
+#include "game/remote/LarkmoorForceUpdate.h"
+#include "game/remote/RemoteConfigurationManager.h"
 
 using sprig::LarkmoorSDK::LarkmoorForceUpdate;
 

@@ -5,7 +5,7 @@
 // success, one request per press, passwords wiped and never logged, and the
 // e-mail flag set only once the backend has the address.
 
-#include "game/api/AccountScreens.h"
+#include "game/grownups/AccountScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/api/EmailPopups.h"
 #include "game/api/EndPoints.h"
-#include "game/api/InputFieldError.h"
 #include "game/api/LarkmoorEmail.h"
 #include "game/api/LoginManager.h"
+#include "game/furniture/AlertDialog.h"
+#include "game/furniture/InputFieldError.h"
+#include "game/furniture/MenuFurnitureScenes.h"
+#include "game/furniture/ParentGateManager.h"
+#include "game/grownups/EmailPopups.h"
+#include "game/grownups/GrownupsScenes.h"
 #include "game/localization/LocalizationHelper.h"
-#include "game/menu/AlertDialog.h"
-#include "game/menu/MenuFurnitureScenes.h"
-#include "game/settings/GrownupsScenes.h"
-#include "game/settings/ParentGateManager.h"
 #include "tests/game/api/ApiTestSupport.h"
 
 namespace sprig {

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/api/ApiConfig.h"
 #include "game/api/LoginManager.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/CustomGlobals.h"
 #include "game/progression/ProgressionUtils.h"
 #include "tests/game/api/ApiTestSupport.h"
 

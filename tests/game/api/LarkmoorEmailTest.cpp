@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "tests/game/api/ApiTestSupport.h"

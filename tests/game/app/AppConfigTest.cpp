@@ -1,7 +1,7 @@
 // The configuration of outside addresses: the shipped file, partial files, and
 // files that must be refused whole.
 
-#include "game/app/AppConfig.h"
+#include "game/foundation/AppConfig.h"
 
 #include <gtest/gtest.h>
 

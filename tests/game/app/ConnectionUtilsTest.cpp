@@ -2,7 +2,7 @@
 // or hangs, counted in frame time on the fixed step; the automated-test switch;
 // and the alert of the one-argument form.
 
-#include "game/app/ConnectionUtils.h"
+#include "game/foundation/ConnectionUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppConfig.h"
-#include "game/app/CustomGlobals.h"
-#include "game/menu/AlertDialog.h"
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/furniture/AlertDialog.h"
+#include "game/furniture/MenuFurnitureScenes.h"
 #include "tests/game/localization/LoopbackHttpServer.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 

@@ -8,7 +8,7 @@ constexpr bool kSwitchesFromTheBuild = true;
 constexpr bool kSwitchesFromTheBuild = false;
 #endif
 
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/CustomGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr bool kSwitchesFromTheBuild = false;
 #include <string>
 
 #include "engine/storage/KeyValueStore.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -1,7 +1,7 @@
 // Screen questions: tablets by diagonal, very tall screens by aspect, and the
 // safe area captured once.
 
-#include "game/app/DeviceUtils.h"
+#include "game/foundation/DeviceUtils.h"
 
 #include <gtest/gtest.h>
 

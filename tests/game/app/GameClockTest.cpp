@@ -1,7 +1,7 @@
 // The game clock: reading --now texts, advancing with frame time, the local
 // calendar in the given offset, the countdown to midnight and the round-trip text.
 
-#include "game/app/GameClock.h"
+#include "game/foundation/GameClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "game/app/ABTestingManager.h"
-#include "game/app/CustomGlobals.h"
-#include "game/app/LarkmoorForceUpdate.h"
-#include "game/app/RemoteConfigurationManager.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/ABTestingManager.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
+#include "game/remote/LarkmoorForceUpdate.h"
+#include "game/remote/RemoteConfigurationManager.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

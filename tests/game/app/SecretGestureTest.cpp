@@ -11,9 +11,9 @@
 #include "engine/core/Object.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
-#include "game/app/AppServices.h"
-#include "game/app/SecretGesture.h"
-#include "game/app/SwipeManager.h"
+#include "game/foundation/AppServices.h"
+#include "game/testerroom/SecretGesture.h"
+#include "game/testerroom/SwipeManager.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/api/LoginManager.h"
-#include "game/app/ABTestingManager.h"
-#include "game/app/CustomGlobals.h"
-#include "game/app/RemoteConfigurationManager.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/ABTestingManager.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/ProgressionUtils.h"
+#include "game/remote/RemoteConfigurationManager.h"
 #include "tests/game/app/StartupTestSupport.h"
 
 namespace sprig {

@@ -11,13 +11,13 @@
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/CredentialStore.h"
-#include "game/app/AppConfig.h"
-#include "game/app/SceneManagementUtils.h"
-#include "game/app/SplashScreenManager.h"
-#include "game/app/StartupScenes.h"
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/SceneManagementUtils.h"
+#include "game/furniture/MenuFurnitureScenes.h"
 #include "game/progression/CatalogueView.h"
 #include "game/progression/StarSystemManager.h"
+#include "game/startup/SplashScreenManager.h"
+#include "game/startup/StartupScenes.h"
 #include "tests/game/api/ApiTestSupport.h"
 
 namespace sprig::testing {

@@ -15,9 +15,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "game/app/AppServices.h"
 #include "game/audio/AudioContainer.h"
 #include "game/audio/Sounds.h"
+#include "game/foundation/AppServices.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig::testing {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/settings/AppSettingsManager.h"
+#include "game/audio/AppSettingsManager.h"
 #include "tests/game/audio/AudioTestSupport.h"
 
 namespace sprig::Audio {

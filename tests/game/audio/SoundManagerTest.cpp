@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "game/audio/AppSettingsManager.h"
 #include "game/audio/MusicManager.h"
-#include "game/settings/AppSettingsManager.h"
 #include "tests/game/audio/AudioTestSupport.h"
 
 namespace sprig::Audio {

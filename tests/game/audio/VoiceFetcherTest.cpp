@@ -15,8 +15,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
-#include "game/app/AppServices.h"
 #include "game/audio/VoiceFetcher.h"
+#include "game/foundation/AppServices.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/game/audio/AudioTestSupport.h"
 

@@ -11,9 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "game/audio/AppSettingsManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
-#include "game/settings/AppSettingsManager.h"
 #include "tests/game/audio/AudioTestSupport.h"
 
 namespace sprig::Audio {

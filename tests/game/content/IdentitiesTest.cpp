@@ -8,11 +8,11 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
-#include "game/app/CustomGlobals.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/content/ProductionBundlesWarning.h"
 #include "game/content/PuzzleDefinitions.h"
+#include "game/foundation/CustomGlobals.h"
 #include "game/progression/CatalogueView.h"
 #include "tests/game/content/ContentTestSupport.h"
 

@@ -19,8 +19,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/AppConfig.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/AppConfig.h"
+#include "game/foundation/CustomGlobals.h"
 #include "tests/game/localization/LoopbackHttpServer.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 

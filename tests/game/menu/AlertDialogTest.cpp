@@ -1,7 +1,7 @@
 // The one-at-a-time alert: further requests are dropped while one is open, and
 // the next one shows once it has gone, however it went.
 
-#include "game/menu/AlertDialog.h"
+#include "game/furniture/AlertDialog.h"
 
 #include <gtest/gtest.h>
 

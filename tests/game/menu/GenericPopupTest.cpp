@@ -2,7 +2,7 @@
 // by its orientation, the button keeping its own text for an empty key, and
 // both buttons closing it with their sounds.
 
-#include "game/menu/GenericPopupController.h"
+#include "game/furniture/GenericPopupController.h"
 
 #include <gtest/gtest.h>
 

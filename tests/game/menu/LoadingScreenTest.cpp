@@ -2,7 +2,7 @@
 // loading a scene behind it (every tween stopped, effects held for a frame,
 // the 90 % rule, the automated-test switch).
 
-#include "game/menu/LoadingScreen.h"
+#include "game/furniture/LoadingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/tween/Tweens.h"
-#include "game/app/CustomGlobals.h"
 #include "game/audio/SoundManager.h"
+#include "game/foundation/CustomGlobals.h"
 #include "tests/game/menu/MenuFurnitureTestSupport.h"
 
 namespace sprig {

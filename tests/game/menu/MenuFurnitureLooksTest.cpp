@@ -21,11 +21,11 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppServices.h"
-#include "game/menu/AlertDialog.h"
-#include "game/menu/GenericPopupController.h"
-#include "game/menu/LoadingScreen.h"
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/foundation/AppServices.h"
+#include "game/furniture/AlertDialog.h"
+#include "game/furniture/GenericPopupController.h"
+#include "game/furniture/LoadingScreen.h"
+#include "game/furniture/MenuFurnitureScenes.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

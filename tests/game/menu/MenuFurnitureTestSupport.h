@@ -12,7 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/furniture/MenuFurnitureScenes.h"
 #include "tests/game/audio/AudioTestSupport.h"
 
 namespace sprig::testing {

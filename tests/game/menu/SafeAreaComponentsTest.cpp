@@ -6,9 +6,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Object.h"
 #include "engine/device/Device.h"
-#include "game/menu/ImageController.h"
-#include "game/menu/MoveImageOnIphoneX.h"
-#include "game/menu/ScreenContainer.h"
+#include "game/furniture/ImageController.h"
+#include "game/furniture/MoveImageOnIphoneX.h"
+#include "game/furniture/ScreenContainer.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -1,4 +1,4 @@
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/storage/KeyValueStore.h"
-#include "game/progression/PrefKeys.h"
+#include "game/foundation/PrefKeys.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AppFolders.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 
 namespace sprig::testing {
 

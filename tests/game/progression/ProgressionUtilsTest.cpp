@@ -7,8 +7,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/CustomGlobals.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/StarSystemManager.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 

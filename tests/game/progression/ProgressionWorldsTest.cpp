@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/app/CustomGlobals.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomGlobals.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/Progression.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/CatalogueView.h"
-#include "game/progression/CustomPlayerPrefs.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

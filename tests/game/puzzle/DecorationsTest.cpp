@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/CustomGlobals.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/MenuObjects.h"
 #include "game/puzzle/OrientableButton.h"

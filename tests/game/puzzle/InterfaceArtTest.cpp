@@ -13,10 +13,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
-#include "game/menu/GenericPopupController.h"
-#include "game/menu/MenuFurnitureScenes.h"
-#include "game/puzzle/PuzzleArt.h"
-#include "game/settings/GrownupsUi.h"
+#include "game/furniture/GenericPopupController.h"
+#include "game/furniture/MenuFurnitureScenes.h"
+#include "game/furniture/PuzzleArt.h"
+#include "game/grownups/GrownupsUi.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

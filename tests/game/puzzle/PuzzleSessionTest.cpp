@@ -12,6 +12,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroups.h"
+#include "game/progression/LarkmoorRateUs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/puzzle/HiddenObject.h"
@@ -21,7 +22,6 @@
 #include "game/puzzle/PinchZoom.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/puzzle/SprigwellsLayer.h"
-#include "game/settings/LarkmoorRateUs.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
 
 namespace sprig::puzzletest {

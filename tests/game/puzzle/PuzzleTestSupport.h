@@ -25,7 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/menu/DevMenu.h"
 #include "game/puzzle/PuzzleManager.h"
 #include "game/puzzle/PuzzleScenes.h"

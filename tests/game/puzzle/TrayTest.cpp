@@ -13,7 +13,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/app/CustomGlobals.h"
+#include "game/foundation/CustomGlobals.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
 #include "game/puzzle/AnimationsManager.h"
 #include "game/puzzle/HiddenObject.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/furniture/MenuFurnitureScenes.h"
 #include "game/puzzle/PausePanel.h"
 #include "game/race/RaceScenes.h"
 #include "game/race/RacerLayer.h"

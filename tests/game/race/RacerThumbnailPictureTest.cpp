@@ -20,7 +20,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Font.h"
-#include "game/app/AppServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/race/RacerThumbnail.h"
 #include "tests/game/progression/GameTestEnvironment.h"

@@ -1,7 +1,7 @@
 // The two settings: on at first start, written through with a save on every
 // change, read back by the next run, and switched by the switch's name.
 
-#include "game/settings/AppSettingsManager.h"
+#include "game/audio/AppSettingsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "game/settings/LarkmoorRateUs.h"
+#include "game/progression/LarkmoorRateUs.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/progression/CustomPlayerPrefs.h"
+#include "game/foundation/CustomPlayerPrefs.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

@@ -2,7 +2,7 @@
 // try, the delete key; and the outward-address opener, which opens nothing
 // without a fresh pass for the asking place.
 
-#include "game/settings/ParentGateManager.h"
+#include "game/furniture/ParentGateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "engine/core/Prefab.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Text.h"
-#include "game/app/AppServices.h"
-#include "game/settings/GrownupsScenes.h"
-#include "game/settings/OutwardAddress.h"
-#include "game/settings/ParentGateDelegate.h"
+#include "game/foundation/AppServices.h"
+#include "game/furniture/OutwardAddress.h"
+#include "game/furniture/ParentGateDelegate.h"
+#include "game/grownups/GrownupsScenes.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {

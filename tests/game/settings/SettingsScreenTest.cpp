@@ -4,7 +4,7 @@
 // child's stars and sends those the backend lacks; a login replaces the
 // device's scores only once the account's scores have arrived.
 
-#include "game/settings/SettingsController.h"
+#include "game/grownups/SettingsController.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@
 #include "engine/ui/Text.h"
 #include "game/api/EndPoints.h"
 #include "game/api/LoginManager.h"
-#include "game/menu/MenuFurnitureScenes.h"
+#include "game/audio/AppSettingsManager.h"
+#include "game/furniture/MenuFurnitureScenes.h"
+#include "game/furniture/ParentGateManager.h"
+#include "game/grownups/GrownupsScenes.h"
+#include "game/grownups/SwitchButton.h"
+#include "game/grownups/TermsOfService.h"
 #include "game/progression/ProgressionUtils.h"
-#include "game/settings/AppSettingsManager.h"
-#include "game/settings/GrownupsScenes.h"
-#include "game/settings/ParentGateManager.h"
-#include "game/settings/SwitchButton.h"
-#include "game/settings/TermsOfService.h"
 #include "tests/game/api/ApiTestSupport.h"
 
 namespace sprig {

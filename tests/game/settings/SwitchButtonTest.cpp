@@ -3,7 +3,7 @@
 // off it), the half-second movement that ignores further taps, and a frozen
 // switch.
 
-#include "game/settings/SwitchButton.h"
+#include "game/grownups/SwitchButton.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "game/settings/AppSettingsManager.h"
+#include "game/audio/AppSettingsManager.h"
 #include "tests/game/audio/AudioTestSupport.h"
 
 namespace sprig {

@@ -1,0 +1,63 @@
+#include "game/furniture/PuzzleArt.h"
+
+#include <vector>
+
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Texture.h"
+#include "engine/core/Log.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/Files.h"
+#include "game/foundation/AppServices.h"
+
+namespace sprig {
+namespace {
+
+sw::SpriteBorder BorderOf(std::string_view name) {
+  const float m = PuzzleArt::SHADOW_MARGIN;
+  if (name == "panel" || name == "panel_blue" || name == "title_bar") return {80 + m, 80 + m, 80 + m, 80 + m};
+  if (name == "button_green" || name == "button_blue" || name == "button_orange" || name == "button_pink") {
+    return {80 + m, 0, 80 + m, 0};
+  }
+  if (name == "progress_track" || name == "progress_fill") return {28 + m, 0, 28 + m, 0};
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<sw::Sprite> PuzzleArt::UiSprite(std::string_view name) {
+  const std::string key = "UI/" + std::string(name);
+  sw::Resources& resources = sw::Resources::Shared();
+  if (auto cached = resources.Find<sw::Sprite>(key)) return cached;
+  if (!AppServices::installed() || !sw::files::IsSafeFileName(std::string(name) + ".png")) return nullptr;
+  auto path = AppServices::Folders().PackagePath(key + ".png");
+  if (!path) return nullptr;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) return nullptr;
+  auto texture = sw::Texture::LoadFile(path->string());
+  if (!texture) {
+    sw::Log::Warning("brask error: interface picture '{}' cannot be read: {}", name, texture.error());
+    return nullptr;
+  }
+  auto sprite = std::make_shared<sw::Sprite>(std::string(name), *texture,
+                                             sw::RectInt{0, 0, (*texture)->width(), (*texture)->height()},
+                                             sw::Vec2{0.5f, 0.5f}, BorderOf(name));
+  resources.Add<sw::Sprite>(key, sprite);
+  return sprite;
+}
+
+std::shared_ptr<sw::Texture> PuzzleArt::VerticalGradient(std::string name, sw::Color top, sw::Color bottom) {
+  constexpr int kHeight = 128;
+  std::vector<uint8_t> px(static_cast<size_t>(kHeight) * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    sw::Color c = sw::Color::Lerp(top, bottom, static_cast<float>(y) / (kHeight - 1));
+    px[static_cast<size_t>(y) * 4 + 0] = c.R8();
+    px[static_cast<size_t>(y) * 4 + 1] = c.G8();
+    px[static_cast<size_t>(y) * 4 + 2] = c.B8();
+    px[static_cast<size_t>(y) * 4 + 3] = c.A8();
+  }
+  return sw::Texture::FromPixels(std::move(name), 1, kHeight, std::move(px));
+}
+
+}  // namespace sprig
