@@ -39,6 +39,7 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -211,6 +212,37 @@ bool LogLike(const fs::path& path) {
          path.filename() == "statuslog";
 }
 
+// Whether the server's request log ("METHOD PATH STATUS MSms" a line) shows the fault rule at
+// work: a request on its path (or under it, for PATH*) that got the faulted answer. A rule whose
+// path has drifted from what the game asks for would otherwise pass without testing anything.
+bool FaultFired(const fs::path& requestLog, size_t from, const std::string& rule) {
+  const auto colon = rule.find(':');
+  const std::string kind = rule.substr(0, colon);
+  std::string path = rule.substr(colon + 1);
+  long long slowMs = -1;
+  if (kind == "slow") {
+    slowMs = std::stoll(path.substr(path.rfind(':') + 1));
+    path = path.substr(0, path.rfind(':'));
+  }
+  const bool prefix = !path.empty() && path.back() == '*';
+  if (prefix) path.pop_back();
+  // Closed and hung connections are logged as 499: nothing reached the client.
+  const std::string status = kind == "garbage" ? "200" : (kind == "hang" || kind == "close") ? "499" : kind;
+  const std::string text = ReadAll(requestLog);
+  std::istringstream in(text.substr(std::min(from, text.size())));
+  std::string method, requested, answered, took;
+  while (in >> method >> requested >> answered >> took) {
+    const bool onPath = prefix ? requested.compare(0, path.size(), path) == 0 : requested == path;
+    if (!onPath) continue;
+    // A slow answer counts when it took its time, or when the run ended while it waited (the
+    // stopping server answers 503 then).
+    if (slowMs >= 0 ? std::stoll(took) >= slowMs || answered == "503" : answered == status) return true;
+  }
+  std::cerr << "fault_e2e: the rule " << rule << " never fired: no request in " << requestLog
+            << (slowMs >= 0 ? " was slowed" : " got " + status) << "\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +273,7 @@ int main(int argc, char** argv) {
   const auto limit = std::chrono::seconds(o.count("--limit") ? std::stoi(o["--limit"]) : 240);
   fs::remove_all(data);
   fs::remove_all(serverData);
+  fs::remove(serverData.string() + "-requests.log");
   fs::create_directories(workdir);
   fs::create_directories(data);
 
@@ -255,8 +288,11 @@ int main(int argc, char** argv) {
     }
   }
   const fs::file_time_type started = fs::file_time_type::clock::now();
-  Server server(o["--server"], serverData, workdir, config, faults);
-  if (server.url().empty()) {
+  // The faulty server's lines follow the clean one's in the same request log.
+  const fs::path requestLog = serverData.string() + "-requests.log";
+  const size_t faultyFrom = fs::exists(requestLog) ? static_cast<size_t>(fs::file_size(requestLog)) : 0;
+  std::optional<Server> server(std::in_place, o["--server"], serverData, workdir, config, faults);
+  if (server->url().empty()) {
     std::cerr << "fault_e2e: the server does not start\n";
     return 2;
   }
@@ -278,7 +314,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Stopped first, so that the answers to hung requests are in its log.
+  server.reset();
   bool clean = true;
+  for (const std::string& rule : faults) clean = FaultFired(requestLog, faultyFrom, rule) && clean;
   std::vector<std::string> secrets{login.accessToken, login.refreshToken, login.password, login.email};
   // The tokens the game holds now (a refresh or a login replaced the first ones).
   for (const auto& [key, value] : CredentialsOf(data / "credentials" / "credentials")) {
@@ -302,7 +341,11 @@ int main(int argc, char** argv) {
       clean = !HoldsSecret(entry.path(), secrets) && clean;
     }
   }
-  clean = !HoldsSecret(data.string() + "-requests.log", secrets) && clean;
+  if (!fs::exists(requestLog)) {
+    std::cerr << "fault_e2e: the server kept no request log at " << requestLog << "\n";
+    clean = false;
+  }
+  clean = !HoldsSecret(requestLog, secrets) && clean;
   // The credential store: the owner's only.
   if (fs::exists(data / "credentials")) {
     struct stat info {};

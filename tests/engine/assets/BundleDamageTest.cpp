@@ -121,6 +121,51 @@ TEST_F(BundleDamageTest, EveryFlippedBitIsCaughtOrHarmless) {
   EXPECT_GT(refused, static_cast<int>(good.size() / 2)) << "most of the archive is content or structure";
 }
 
+// Stored pictures are handed out from the archive's own bytes, found from their local headers. A
+// forged header earlier in the archive (here written into the other picture's stored bytes) that
+// names the sprite's entry but puts its data past the archive's end must be passed over: the
+// sprite still loads from its real header, and nothing is read beyond the archive (the sanitizer
+// builds watch that, and the fuzz corpus keeps this archive).
+TEST_F(BundleDamageTest, ForgedLocalHeaderWithDataPastTheEndIsPassedOver) {
+  const auto good = test::BuildOrFail("race5", SmallAssets());
+  const auto sheetPng = test::CellPng(2, 1, 4, 4);
+  const auto spritePng = test::SolidPng(3, 2, 0xFF8000FFu);
+  const auto sheetAt = std::search(good.begin(), good.end(), sheetPng.begin(), sheetPng.end()) - good.begin();
+  const auto spriteAt =
+      std::search(good.begin(), good.end(), spritePng.begin(), spritePng.end()) - good.begin();
+  ASSERT_LT(static_cast<size_t>(spriteAt), good.size()) << "pictures are stored as they are";
+  ASSERT_LT(sheetAt, spriteAt) << "the sheet's bytes come before the sprite's entry";
+  // The sprite's real local header: the last signature before its data.
+  const uint8_t signature[] = {'P', 'K', 3, 4};
+  const auto header =
+      std::find_end(good.begin(), good.begin() + spriteAt, signature, signature + 4) - good.begin();
+  const size_t nameLength = good[header + 26] | (size_t{good[header + 27]} << 8);
+  const std::string entry(good.begin() + header + 30,
+                          good.begin() + header + 30 + static_cast<long>(nameLength));
+
+  std::vector<uint8_t> forged(30, 0);
+  std::copy(signature, signature + 4, forged.begin());
+  forged.insert(forged.end(), entry.begin(), entry.end());
+  ASSERT_LE(forged.size(), sheetPng.size()) << "the forged header fits in the sheet's bytes";
+  // Data that starts inside the archive and runs half a picture past its end.
+  const size_t data = good.size() - spritePng.size() / 2;
+  const size_t extra = data - static_cast<size_t>(sheetAt) - forged.size();
+  forged[26] = static_cast<uint8_t>(nameLength);
+  forged[27] = static_cast<uint8_t>(nameLength >> 8);
+  forged[28] = static_cast<uint8_t>(extra);
+  forged[29] = static_cast<uint8_t>(extra >> 8);
+  auto archive = good;
+  std::copy(forged.begin(), forged.end(), archive.begin() + sheetAt);
+
+  auto bundle = Bundle::OpenFromMemory(archive);
+  ASSERT_TRUE(bundle.ok()) << bundle.error();
+  auto sprite = (*bundle)->LoadSprite("sw_image1");
+  ASSERT_TRUE(sprite.ok()) << sprite.error();
+  const auto& pixels = (*sprite)->texture()->pixels();
+  ASSERT_EQ(pixels.size(), 3u * 2u * 4u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(test::PixelAt(pixels, 3, i % 3, i / 3), 0xFF8000FFu) << "pixel " << i;
+}
+
 TEST_F(BundleDamageTest, DamagedPictureIsAnErrorWhenLoadedAndTheRestStillLoads) {
   const auto good = test::BuildOrFail("race5", SmallAssets());
   // The sprite's PNG is stored as it is: find its pixels' chunk in the archive and damage it.

@@ -13,6 +13,7 @@
 
 #include "engine/assets/Texture.h"
 #include "tests/engine/assets/BmpTestUtil.h"
+#include "tests/support/FreshProcess.h"
 #include "tools/bundler/PngEncoder.h"
 #include "tools/bundler/StripedPng.h"
 
@@ -253,8 +254,8 @@ bool SdlImageLoaded() {
 // The game's PNGs decode through libpng alone; SDL_image (and the JPEG, TIFF
 // and WebP libraries it brings) is loaded only for a picture of another
 // format, which then decodes as before.
-TEST(TextureDecode, SdlImageIsLoadedOnlyForPicturesThatAreNotPng) {
-  ASSERT_FALSE(SdlImageLoaded()) << "SDL_image is linked into the tests or was loaded by an earlier test";
+void DecodePngThenBmp() {
+  ASSERT_FALSE(SdlImageLoaded()) << "SDL_image is linked into the tests or was loaded before this check";
   const std::vector<uint8_t> rgba = {10, 20, 30, 255, 200, 100, 50, 255};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -277,6 +278,10 @@ TEST(TextureDecode, SdlImageIsLoadedOnlyForPicturesThatAreNotPng) {
   ASSERT_TRUE(fromBmp.ok()) << fromBmp.error();
   EXPECT_EQ((*fromBmp)->pixels(), rgba);
   EXPECT_TRUE(SdlImageLoaded());
+}
+
+TEST(TextureDecode, SdlImageIsLoadedOnlyForPicturesThatAreNotPng) {
+  SW_EXPECT_IN_FRESH_PROCESS(DecodePngThenBmp());
 }
 
 }  // namespace

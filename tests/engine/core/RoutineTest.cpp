@@ -137,9 +137,23 @@ TEST_F(RoutineTest, ExplicitStopEndsTheRoutineAndWhoeverWaitsForIt) {
 }
 
 TEST_F(RoutineTest, InactiveOwnerCannotStartRoutines) {
+  // The refused routine must never run: not at once, not in later frames, and not once the owner
+  // is active again (a routine kept in a queue would wake then).
+  auto routine = [this]() -> Routine {
+    Mark("ran");
+    co_await NextFrame{};
+    Mark("resumed");
+  };
   owner->object()->SetActive(false);
-  auto r = []() -> Routine { co_return; };
-  EXPECT_EQ(owner->StartRoutine(r()), nullptr);
+  EXPECT_EQ(owner->StartRoutine(routine()), nullptr);
+  Frames(3);
+  owner->object()->SetActive(true);
+  Frames(3);
+  EXPECT_TRUE(marks.empty());
+  // The same owner, active, runs the same body: the marks above would have shown up.
+  owner->StartRoutine(routine());
+  Frames(3);
+  EXPECT_EQ(marks.size(), 2u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/engine/storage/StorageTestSupport.h"
+#include "tests/support/FreshProcess.h"
 
 extern char** environ;
 
@@ -270,9 +271,9 @@ class PrivateBus {
 
 // Without a session bus the store opens on the file and the Secret Service
 // libraries (libsecret, GIO, GLib) are never loaded into the game.
-TEST(CredentialStoreBackend, LoadsNoSecretServiceLibrariesWithoutASessionBus) {
+void OpenWithoutASessionBus() {
   ASSERT_EQ(::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr)
-      << "libsecret is linked into the tests or was loaded by an earlier test";
+      << "libsecret is linked into the tests or was loaded before this check";
   TempFolder root;
   ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
   Log::ClearHistory();
@@ -287,6 +288,10 @@ TEST(CredentialStoreBackend, LoadsNoSecretServiceLibrariesWithoutASessionBus) {
     EXPECT_EQ(loaded, nullptr) << library << " is loaded";
     if (loaded) ::dlclose(loaded);
   }
+}
+
+TEST(CredentialStoreBackend, LoadsNoSecretServiceLibrariesWithoutASessionBus) {
+  SW_EXPECT_IN_FRESH_PROCESS(OpenWithoutASessionBus());
 }
 
 TEST(CredentialStoreBackend, FallsBackToTheFileWithoutASecretService) {
