@@ -183,9 +183,13 @@ TEST_F(ConnectionUtilsTest, SharedInstanceLivesOnAnObjectThatSurvivesSceneChange
   ConnectionUtils& checker = ConnectionUtils::GetInstance();
   EXPECT_EQ(checker.object()->name(), "ConnectionUtils");
   EXPECT_EQ(&ConnectionUtils::GetInstance(), &checker);
+  // A handle goes null when its object is destroyed, even if a new holder is later built at the
+  // same address: only the very same object keeps it alive through the scene change.
+  const sw::Ref<ConnectionUtils> kept(&checker);
   sw::SceneManager::LoadSceneImmediate("ConnectionTestScene");
   test::FramesUntil([] { return false; }, 2);
-  EXPECT_EQ(&ConnectionUtils::GetInstance(), &checker);
+  ASSERT_TRUE(kept.alive()) << "the checker was destroyed with the scene";
+  EXPECT_EQ(&ConnectionUtils::GetInstance(), kept.get());
 }
 
 TEST_F(ConnectionUtilsTest, PerformWithConnectionRunsOneOfTheTwoCallbacks) {

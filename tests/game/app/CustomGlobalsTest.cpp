@@ -27,15 +27,19 @@ using CustomGlobals::ScopedBuildSwitch;
 
 class CustomGlobalsTest : public testing::GameTest {};
 
-TEST_F(CustomGlobalsTest, BuildSwitchesComeFromTheBuild) {
-  // cmake/BuildSwitches.cmake hands every switch to the game as 0 or 1.
+TEST_F(CustomGlobalsTest, BuildSwitchesComeFromTheBuildWithTheShippingValues) {
+  // cmake/BuildSwitches.cmake hands every switch to the game; without it the header's defaults
+  // would be used silently.
   EXPECT_TRUE(kSwitchesFromTheBuild);
-  EXPECT_EQ(Configuration::ALWAYS_UNLOCK_WORLDS, SW_ALWAYS_UNLOCK_WORLDS == 1);
-  EXPECT_EQ(Configuration::USE_OSTREL_EDGE, SW_USE_OSTREL_EDGE == 1);
-  EXPECT_EQ(Configuration::IS_DEV_ENVIRONMENT, SW_IS_DEV_ENVIRONMENT == 1);
-  EXPECT_EQ(Configuration::ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME, SW_ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME == 1);
-  EXPECT_EQ(Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED, SW_SHOW_PROD_BUNDLES_WARNING_IF_NEEDED == 1);
-  EXPECT_EQ(Configuration::AT_ENABLED, SW_AT_ENABLED == 1);
+  // The game's tests check what a family gets, so they run on the values a shipped game has: a
+  // test build with, say, the automated-test switch on (every connection check succeeds) or the
+  // worlds always open would let them pass for the wrong reason.
+  EXPECT_FALSE(Configuration::ALWAYS_UNLOCK_WORLDS);
+  EXPECT_FALSE(Configuration::USE_OSTREL_EDGE);
+  EXPECT_FALSE(Configuration::IS_DEV_ENVIRONMENT);
+  EXPECT_FALSE(Configuration::ENABLE_AUTOMATIC_WIN_BUTTON_IN_GAME);
+  EXPECT_TRUE(Configuration::SHOW_PROD_BUNDLES_WARNING_IF_NEEDED);
+  EXPECT_FALSE(Configuration::AT_ENABLED);
 }
 
 struct LockSwitch {

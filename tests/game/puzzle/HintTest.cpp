@@ -53,6 +53,47 @@ TEST_F(HintTest, CircleClosesInOnTheSelectedObjectAndStaysUntilFound) {
   EXPECT_FALSE(Must(m.menuObjects).isObjectHighlighted);
 }
 
+// The hint's timeline at rest, read a little before and after each of its edges: the circle fades
+// in (0.2 s), closes in (0.3 s) and then takes taps; the object shines in two sweeps of
+// a second each and hides again. Each row is read at its time after the press.
+TEST_F(HintTest, TimelineOfTheCircleAndItsTwoSweeps) {
+  OpenPlayable(FourObjects());
+  SprigwellsManager& m = Manager();
+  HintCircle& circle = *m.hintCircle;
+  m.menuObjects->SetSelectedIndexObject(2);
+  sw::Image& object = *Hidden(2)->GetComponent<sw::Image>();
+  // The timings as the child sees them, written out: 0.2 s of fading in and 0.3 s of closing in.
+  const double kClosedAt = 0.5;
+  struct Row {
+    const char* when;
+    double at;  // seconds after the press
+    bool closedIn;
+    bool shows;
+    float shineAtLeast, shineAtMost;
+  };
+  const Row rows[] = {
+      {"closing in", kClosedAt - 0.05, false, false, -0.5f, -0.5f},
+      {"just closed in", kClosedAt + 0.05, true, true, -0.5f, -0.3f},
+      {"end of the first sweep", kClosedAt + 0.95, true, true, 0.8f, 1.0f},
+      {"start of the second sweep", kClosedAt + 1.05, true, true, -0.5f, -0.3f},
+      {"end of the second sweep", kClosedAt + 1.95, true, true, 0.8f, 1.0f},
+      {"after both sweeps", kClosedAt + 2.05, true, false, -0.5f, -0.5f},
+  };
+  m.layer->HintButtonCallback();
+  double now = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.when);
+    Seconds(row.at - now);
+    now = row.at;
+    EXPECT_EQ(std::abs(circle.transform().localScale().x - 1) < 1e-4f, row.closedIn);
+    EXPECT_EQ(circle.image->raycastTarget, row.closedIn);
+    EXPECT_EQ(object.color() == sw::Color::White(), row.shows);
+    const float shine = object.material->GetFloat("_ShineLocation");
+    EXPECT_GE(shine, row.shineAtLeast - 1e-4f);
+    EXPECT_LE(shine, row.shineAtMost + 1e-4f);
+  }
+}
+
 TEST_F(HintTest, ProgressReadsOneWhenTheCircleGoesAndZeroTenSecondsLater) {
   OpenPlayable(FourObjects());
   SprigwellsManager& m = Manager();
