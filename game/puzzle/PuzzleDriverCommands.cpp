@@ -240,6 +240,41 @@ void RegisterPuzzleDriverCommands() {
                             return Status::Ok();
                           });
 
+  // One way for scripts to win whatever puzzle is open, so that a change to a puzzle's objects
+  // needs no edit to the scripts that only want it won.
+  Driver::RegisterCommand(
+      "find-all-objects", {},
+      "tap every hidden object still to find, in the tray's order, each as soon as it can be tapped",
+      [](Driver& d, const ScriptCommand&) -> Status {
+        SprigwellsManager* start = SprigwellsManager::GetInstance();
+        if (!start || !start->menuObjects) return sw::MakeError("no puzzle is running");
+        const int32_t count = start->menuObjects->GetHiddenObjectsCount();
+        for (int32_t i = 0; i < count; ++i) {
+          auto found = [i] {
+            SprigwellsManager* m = SprigwellsManager::GetInstance();
+            const MenuObjects* tray = m ? m->menuObjects.get() : nullptr;
+            return !tray || std::find(tray->foundObjects.begin(), tray->foundObjects.end(), i) !=
+                                tray->foundObjects.end();
+          };
+          if (found()) continue;
+          const sw::Ref<sw::Object> hidden(start->GetHiddenObject(i));
+          const std::string name = hidden ? hidden->name() : "#" + std::to_string(i + 1);
+          // Ready when it takes taps (no find or hint under way locks the objects) and shows.
+          Status ready = d.WaitUntil(
+              [&] {
+                SprigwellsManager* m = SprigwellsManager::GetInstance();
+                return m && hidden && m->objectsLock <= 0 &&
+                       IsOnScreen(hidden.get(), Driver::ScreenCentre(hidden.get()));
+              },
+              10, "the hidden object '" + name + "' to be on screen and free to tap");
+          if (!ready) return ready;
+          d.Tap(Driver::ScreenCentre(hidden.get()));
+          Status counted = d.WaitUntil(found, 1, "'" + name + "' to count as found after its tap");
+          if (!counted) return counted;
+        }
+        return Status::Ok();
+      });
+
   Driver::RegisterCommand(
       "expect-puzzle",
       {ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Number}, ArgSpec{"TOLERANCE", ArgKind::Number, true}},
