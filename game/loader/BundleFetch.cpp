@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/Url.h"
 #include "engine/storage/Files.h"
+#include "game/board/PuzzleManager.h"
 #include "game/loader/DownloadPopupController.h"
-#include "game/puzzle/PuzzleManager.h"
 
 namespace sprig {
 

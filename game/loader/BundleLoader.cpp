@@ -12,6 +12,7 @@
 #include "engine/net/Url.h"
 #include "engine/storage/Files.h"
 #include "engine/tween/Tweens.h"
+#include "game/board/PuzzleManager.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/foundation/ConnectionUtils.h"
@@ -19,7 +20,6 @@
 #include "game/furniture/LoadingScreen.h"
 #include "game/loader/BundleFetch.h"
 #include "game/loader/DownloadPopupController.h"
-#include "game/puzzle/PuzzleManager.h"
 #include "game/winscreen/WinScreenNavigation.h"
 
 namespace sprig {

@@ -23,6 +23,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
+#include "game/board/PuzzleServices.h"
 #include "game/content/DownloadUtils.h"
 #include "game/content/ProductionBundlesWarning.h"
 #include "game/foundation/AppServices.h"
@@ -30,7 +31,6 @@
 #include "game/loader/BundleLoader.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/PuzzleServices.h"
 
 namespace sprig {
 namespace {

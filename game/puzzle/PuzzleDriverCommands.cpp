@@ -16,14 +16,14 @@
 #include "engine/render/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/HiddenObject.h"
+#include "game/board/HintButton.h"
+#include "game/board/MenuObjects.h"
+#include "game/board/PinchZoom.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/furniture/LoadingScreen.h"
 #include "game/loader/BundleLoader.h"
-#include "game/puzzle/HiddenObject.h"
-#include "game/puzzle/HintButton.h"
-#include "game/puzzle/MenuObjects.h"
-#include "game/puzzle/PinchZoom.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {

@@ -1,11 +1,11 @@
 #include "game/puzzle/SprigwellsLayer.h"
 
 #include "engine/core/Object.h"
-#include "game/puzzle/AnimationsManager.h"
-#include "game/puzzle/HintButton.h"
-#include "game/puzzle/MenuObjects.h"
-#include "game/puzzle/PausePanel.h"
-#include "game/puzzle/PuzzleServices.h"
+#include "game/board/AnimationsManager.h"
+#include "game/board/HintButton.h"
+#include "game/board/MenuObjects.h"
+#include "game/board/PausePanel.h"
+#include "game/board/PuzzleServices.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {

@@ -17,7 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/math/Color.h"
-#include "game/puzzle/PuzzleManager.h"
+#include "game/board/PuzzleManager.h"
 
 namespace sw {
 class Image;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/driver/Driver.h"
-#include "game/puzzle/HintButton.h"
+#include "game/board/HintButton.h"
 #include "game/race/RacerManager.h"
 #include "game/race/ScoreMenu.h"
 

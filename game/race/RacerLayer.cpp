@@ -2,8 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "game/puzzle/PausePanel.h"
-#include "game/puzzle/PuzzleServices.h"
+#include "game/board/PausePanel.h"
+#include "game/board/PuzzleServices.h"
 #include "game/race/RacerManager.h"
 #include "game/race/ScoreMenu.h"
 

@@ -5,7 +5,7 @@
 // on its way to the menu.
 
 #include "engine/core/Handle.h"
-#include "game/puzzle/PuzzleManager.h"
+#include "game/board/PuzzleManager.h"
 #include "game/puzzle/SprigwellsLayer.h"
 
 namespace sprig {

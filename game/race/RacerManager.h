@@ -25,7 +25,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/tween/Tween.h"
-#include "game/puzzle/PuzzleManager.h"
+#include "game/board/PuzzleManager.h"
 
 namespace sprig {
 

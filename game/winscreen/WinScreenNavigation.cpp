@@ -4,8 +4,8 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/board/PuzzleManager.h"
 #include "game/furniture/LoadingScreen.h"
-#include "game/puzzle/PuzzleManager.h"
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenManager.h"
 

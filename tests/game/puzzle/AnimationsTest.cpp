@@ -7,10 +7,10 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Particles.h"
-#include "game/puzzle/AnimationsManager.h"
-#include "game/puzzle/HiddenObject.h"
-#include "game/puzzle/MenuObjects.h"
-#include "game/puzzle/PinchZoom.h"
+#include "game/board/AnimationsManager.h"
+#include "game/board/HiddenObject.h"
+#include "game/board/MenuObjects.h"
+#include "game/board/PinchZoom.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
 
 namespace sprig::puzzletest {

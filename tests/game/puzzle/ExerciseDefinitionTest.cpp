@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/puzzle/ExerciseDefinition.h"
+#include "game/board/ExerciseDefinition.h"
 
 namespace sprig {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/core/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/puzzle/MenuObjects.h"
-#include "game/puzzle/PinchZoom.h"
+#include "game/board/MenuObjects.h"
+#include "game/board/PinchZoom.h"
 #include "tests/game/puzzle/PuzzleTestSupport.h"
 
 namespace sprig::puzzletest {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/board/PausePanel.h"
 #include "game/furniture/MenuFurnitureScenes.h"
-#include "game/puzzle/PausePanel.h"
 #include "game/race/RaceScenes.h"
 #include "game/race/RacerLayer.h"
 #include "game/race/RacerManager.h"

@@ -5,8 +5,8 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/HiddenObject.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/HiddenObject.h"
 #include "game/race/RacerThumbnail.h"
 #include "tests/game/race/RaceTestSupport.h"
 

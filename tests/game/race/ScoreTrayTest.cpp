@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
+#include "game/board/HiddenObject.h"
 #include "game/furniture/PuzzleArt.h"
-#include "game/puzzle/HiddenObject.h"
 #include "game/race/Countdown.h"
 #include "tests/game/race/RaceTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Particles.h"
-#include "game/puzzle/PuzzleManager.h"
+#include "game/board/PuzzleManager.h"
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenLayer.h"
 #include "game/winscreen/WinScreenStar.h"

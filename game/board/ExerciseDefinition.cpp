@@ -1,4 +1,4 @@
-#include "game/puzzle/ExerciseDefinition.h"
+#include "game/board/ExerciseDefinition.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/puzzle/MenuObjects.h"
+#include "game/board/MenuObjects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
-#include "game/puzzle/AnimationsManager.h"
-#include "game/puzzle/HiddenObject.h"
-#include "game/puzzle/PuzzleServices.h"
-#include "game/puzzle/SW_Shadow.h"
+#include "game/board/AnimationsManager.h"
+#include "game/board/HiddenObject.h"
+#include "game/board/PuzzleServices.h"
+#include "game/board/SW_Shadow.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {

@@ -1,4 +1,4 @@
-#include "game/puzzle/HintButton.h"
+#include "game/board/HintButton.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/puzzle/AnimationsManager.h"
-#include "game/puzzle/MenuObjects.h"
+#include "game/board/AnimationsManager.h"
+#include "game/board/MenuObjects.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {

@@ -1,4 +1,4 @@
-#include "game/puzzle/PinchZoom.h"
+#include "game/board/PinchZoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
-#include "game/puzzle/HintButton.h"
+#include "game/board/HintButton.h"
 
 namespace sprig {
 namespace {

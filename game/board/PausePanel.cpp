@@ -1,8 +1,8 @@
-#include "game/puzzle/PausePanel.h"
+#include "game/board/PausePanel.h"
 
 #include "engine/core/Object.h"
-#include "game/puzzle/OrientableButton.h"
-#include "game/puzzle/PuzzleServices.h"
+#include "game/board/OrientableButton.h"
+#include "game/board/PuzzleServices.h"
 
 namespace sprig {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/EventSystem.h"
-#include "game/puzzle/OrientableButton.h"
+#include "game/board/OrientableButton.h"
 
 namespace sw {
 class Image;

@@ -1,11 +1,11 @@
-#include "game/puzzle/PuzzleManager.h"
+#include "game/board/PuzzleManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
-#include "game/puzzle/HintButton.h"
-#include "game/puzzle/PausePanel.h"
+#include "game/board/HintButton.h"
+#include "game/board/PausePanel.h"
 
 namespace sprig {
 

@@ -1,4 +1,4 @@
-#include "game/puzzle/AnimationsManager.h"
+#include "game/board/AnimationsManager.h"
 
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
@@ -6,11 +6,11 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Particles.h"
-#include "game/puzzle/HiddenObject.h"
-#include "game/puzzle/HintButton.h"
-#include "game/puzzle/MenuObjects.h"
-#include "game/puzzle/PinchZoom.h"
-#include "game/puzzle/PuzzleServices.h"
+#include "game/board/HiddenObject.h"
+#include "game/board/HintButton.h"
+#include "game/board/MenuObjects.h"
+#include "game/board/PinchZoom.h"
+#include "game/board/PuzzleServices.h"
 #include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {

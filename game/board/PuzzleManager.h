@@ -12,8 +12,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "game/board/ExerciseDefinition.h"
 #include "game/foundation/PuzzleType.h"
-#include "game/puzzle/ExerciseDefinition.h"
 
 namespace sprig {
 

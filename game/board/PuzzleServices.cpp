@@ -1,4 +1,4 @@
-#include "game/puzzle/PuzzleServices.h"
+#include "game/board/PuzzleServices.h"
 
 #include "game/content/DailyChallengesManager.h"
 

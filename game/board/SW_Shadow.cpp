@@ -1,4 +1,4 @@
-#include "game/puzzle/SW_Shadow.h"
+#include "game/board/SW_Shadow.h"
 
 namespace sprig {
 

@@ -11,7 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
-#include "game/puzzle/OrientableButton.h"
+#include "game/board/OrientableButton.h"
 
 namespace sw {
 class Image;

@@ -1,9 +1,9 @@
-#include "game/puzzle/WrongGuessCatcher.h"
+#include "game/board/WrongGuessCatcher.h"
 
 #include "engine/core/Camera.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "game/puzzle/AnimationsManager.h"
+#include "game/board/AnimationsManager.h"
 
 namespace sprig {
 

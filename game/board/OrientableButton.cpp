@@ -1,4 +1,4 @@
-#include "game/puzzle/OrientableButton.h"
+#include "game/board/OrientableButton.h"
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"

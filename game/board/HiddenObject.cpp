@@ -1,4 +1,4 @@
-#include "game/puzzle/HiddenObject.h"
+#include "game/board/HiddenObject.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Camera.h"
