@@ -191,11 +191,9 @@ sw::Sequence AnimationsManager::HintCircleAnimation(sw::Object* target) {
     seq.AppendInterval(0.2);
   }
   seq.Append(sw::Tweens::Scale(circle->object(), sw::Vec3{1, 1, 1}, HINT_ZOOM_TIME));
-  seq.AppendCallback([c] {
-    if (HintCircle* hc = c.get()) {
-      if (sw::Image* image = hc->image.get()) image->raycastTarget = true;
-    }
-  });
+  // The circle takes taps once it rests and the objects are open again (the
+  // hint's own unlock, appended by the caller): a tap during the sweep is a
+  // tap on locked objects, a wrong guess on the picture that spends nothing.
   seq.Append(IgniteObject(target));
   circle->hintSequence = seq;
   return seq;

@@ -8,8 +8,28 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
+#include "game/board/HintButton.h"
+#include "game/board/WrongGuessCatcher.h"
 
 namespace sprig {
+namespace {
+
+// Whether a finger that lands here lands on the picture: the topmost thing
+// drawn under it is the picture, an object on it (found or not) or the hint
+// circle resting on it. A button, a bar or the tray drawn over the picture
+// takes the touch alone, and so does whatever covers the part of a zoomed
+// picture that its area clips away.
+bool LandsOnThePicture(sw::Vec2 screen) {
+  for (sw::Object* o = sw::EventSystem::RaycastTop(screen); o; o = o->parent()) {
+    if (o->GetComponent<TouchableObject>() || o->GetComponent<WrongGuessCatcher>() ||
+        o->GetComponent<HintCircle>()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void TouchableObject::Dump(sw::DumpFields& out) const {
   out.Add("activeTouch", activeTouch);
@@ -80,6 +100,7 @@ bool HiddenObject::OnTouchBegan(sw::Vec3 touchPosition) {
       return false;
     }
   }
+  if (!LandsOnThePicture(screen)) return false;
   const sw::Vec3 world = sw::RectUtility::ScreenToWorld(screen, sw::Camera::main());
   for (sw::Collider2D* c : sw::Physics2D::OverlapPointAll(world.xy())) {
     if (c != boxCollider) continue;

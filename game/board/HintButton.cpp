@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/board/AnimationsManager.h"
+#include "game/board/HiddenObject.h"
 #include "game/board/MenuObjects.h"
 #include "game/puzzle/SprigwellsManager.h"
 
@@ -87,9 +90,19 @@ void HintCircle::FadeOutCallBack() {
   if (AnimationsManager* a = animationsManager.get()) a->KillHintCircle();
 }
 
+void HintCircle::Rest() {
+  if (sw::Image* i = image.get()) i->raycastTarget = true;
+}
+
 void HintCircle::OnPointerClick(sw::PointerEventData& data) {
-  (void)data;
-  if (image && image->raycastTarget) FadeOutCallBack();
+  if (!image || !image->raycastTarget) return;
+  // The objects under the circle take their taps (Physics2D answers only for
+  // enabled boxes): the hint stays for the child to follow.
+  const sw::Vec3 world = sw::RectUtility::ScreenToWorld(data.pressPosition, sw::Camera::main());
+  for (sw::Collider2D* c : sw::Physics2D::OverlapPointAll(world.xy())) {
+    if (c->object()->GetComponent<HiddenObject>()) return;
+  }
+  FadeOutCallBack();
 }
 
 }  // namespace sprig

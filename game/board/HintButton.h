@@ -71,8 +71,13 @@ class HintCircle : public sw::Component, public sw::IPointerClickHandler {
   // Pauses or resumes the running hint animation.
   void SetPause(bool pause);
   // Unlocks the objects if the hint still holds its lock, turns the tray's
-  // highlight off and removes the circle. A tap on the resting circle calls it.
+  // highlight off and removes the circle. A tap on the resting circle that
+  // lands on no hidden object calls it.
   void FadeOutCallBack();
+  // The sweep is over and the objects are open: the circle takes taps. A tap
+  // on an object under it finds that object (the hinted one removes the
+  // circle, any other leaves it); a tap beside every object dismisses it.
+  void Rest();
 
   void OnPointerClick(sw::PointerEventData& data) override;
 

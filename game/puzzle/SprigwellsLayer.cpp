@@ -57,6 +57,7 @@ void SprigwellsLayer::HintButtonCallback() {
     hint.AppendCallback([c] {
       if (HintCircle* hc = c.get()) hc->lockPending = false;
       if (SprigwellsManager* sm = SprigwellsManager::GetInstance()) sm->SetObjectsLock(false);
+      if (HintCircle* hc = c.get()) hc->Rest();
     });
   } else {
     // No circle to show: the lock is given back at once.

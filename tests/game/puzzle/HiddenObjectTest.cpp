@@ -6,6 +6,7 @@
 #include "engine/core/Camera.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/ui/Image.h"
+#include "game/board/AnimationsManager.h"
 #include "game/board/HiddenObject.h"
 #include "game/board/HintButton.h"
 #include "game/board/MenuObjects.h"
@@ -165,6 +166,165 @@ TEST_F(TouchTest, DisabledObjectsLetTapsThrough) {
   TapObject(1);
   EXPECT_TRUE(Manager().menuObjects->foundObjects.empty());
   EXPECT_EQ(WrongDots(), 1u) << "the tap reaches the picture";
+}
+
+// What a tap does where a control, or the hint circle, lies over an object.
+// Each case builds the smallest puzzle that shows it: one object placed where
+// the control stands over the picture at that orientation and zoom (or two
+// objects side by side under the hint circle), then taps with a real finger.
+enum class Over { Nothing, PauseButton, HintButton, CircleDuringSweep, CircleAtRest };
+enum class Hint { None, Running, Kept, Gone };
+
+struct TouchCase {
+  const char* what;
+  int object;  // the object tapped: 0, or 1 (the neighbour under the circle); -1 for the circle beside both
+  Over control;
+  Orientation orientation;
+  float zoom;
+  bool found;  // the tapped object is found
+  Hint hint;
+};
+
+class TouchTableTest : public PuzzleTest {
+ protected:
+  // Two fingers spread about the picture area's centre until the pivot holds `zoom`.
+  void PinchTo(float zoom) {
+    if (zoom <= 1) return;
+    const sw::Vec2 c = sw::RectUtility::ScreenBounds(sw::Object::Find("ContentFitter")->transform()).center();
+    const float from = 160, to = from * zoom;
+    sw::Input::QueueTouchDown(0, c - sw::Vec2{from / 2, 0});
+    sw::Input::QueueTouchDown(1, c + sw::Vec2{from / 2, 0});
+    Frames(1);
+    for (int i = 1; i <= 10; ++i) {
+      const float d = from + (to - from) * static_cast<float>(i) / 10;
+      sw::Input::QueueTouchMove(0, c - sw::Vec2{d / 2, 0});
+      sw::Input::QueueTouchMove(1, c + sw::Vec2{d / 2, 0});
+      Frames(1);
+    }
+    sw::Input::QueueTouchUp(1);
+    sw::Input::QueueTouchUp(0);
+    Frames(12);
+  }
+  // The picture pixel (x right, y down from the top-left corner) under a screen point.
+  static sw::Vec2 PicturePixelAt(sw::Vec2 screen) {
+    const sw::Transform& t = Manager().mainImage->transform();
+    auto local = sw::RectUtility::ScreenPointToLocalPointInRectangle(t, screen, sw::Camera::main());
+    if (!local) throw std::runtime_error("the point is not on the picture's plane");
+    const sw::Rect r = t.rect();
+    return {local->x - r.x, r.y + r.height - local->y};
+  }
+  static sw::Vec2 Centre(const char* name) {
+    return sw::RectUtility::ScreenBounds(Must(sw::Object::Find(name)).transform()).center();
+  }
+  static TestPuzzle WithObjectsAt(Orientation o, std::vector<sw::Vec2> centres) {
+    TestPuzzle p;
+    p.orientation = o == Orientation::LANDSCAPE ? "landscape" : "portrait";
+    const char* names[] = {"kite", "owl", "drum"};
+    for (size_t i = 0; i < centres.size(); ++i) {
+      // The definition's corner includes the 5-pixel border the reader takes off.
+      p.objects.push_back({names[i], centres[i].x - 60 + SprigwellsUtils::_fixed_border,
+                           centres[i].y - 50 + SprigwellsUtils::_fixed_border, 120, 100});
+    }
+    // A third object far away keeps the puzzle going after a find.
+    p.objects.push_back({names[2], 60, 60, 120, 100});
+    return p;
+  }
+};
+
+TEST_F(TouchTableTest, EveryControlOverThePictureTakesItsTapAlone) {
+  using O = Orientation;
+  const TouchCase cases[] = {
+      {"a bare object", 0, Over::Nothing, O::PORTRAIT, 1, true, Hint::None},
+      {"pause over an object, sideways", 0, Over::PauseButton, O::LANDSCAPE, 1, false, Hint::None},
+      {"pause over a zoomed object clipped under the bar", 0, Over::PauseButton, O::PORTRAIT, 2.5f, false,
+       Hint::None},
+      {"hint over a zoomed object clipped under the bar", 0, Over::HintButton, O::PORTRAIT, 2.5f, false,
+       Hint::Running},
+      {"pause over a zoomed object, sideways", 0, Over::PauseButton, O::LANDSCAPE, 2.5f, false, Hint::None},
+      {"hint over a zoomed object, sideways", 0, Over::HintButton, O::LANDSCAPE, 2.5f, false, Hint::Running},
+      {"the hinted object during the sweep", 0, Over::CircleDuringSweep, O::PORTRAIT, 1, false, Hint::Kept},
+      {"the hinted object after the sweep", 0, Over::CircleAtRest, O::PORTRAIT, 1, true, Hint::Gone},
+      {"its neighbour under the circle", 1, Over::CircleAtRest, O::PORTRAIT, 1, true, Hint::Kept},
+      {"the circle beside both", -1, Over::CircleAtRest, O::PORTRAIT, 1, false, Hint::Gone},
+      {"the circle beside both, sideways", -1, Over::CircleAtRest, O::LANDSCAPE, 1, false, Hint::Gone},
+      {"the neighbour under the circle, sideways", 1, Over::CircleAtRest, O::LANDSCAPE, 1, true, Hint::Kept},
+  };
+  for (const TouchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool circle = c.control == Over::CircleDuringSweep || c.control == Over::CircleAtRest;
+    // Where the object goes: under the control at this orientation and zoom
+    // (measured on a first opening), or in the middle of the picture.
+    std::vector<sw::Vec2> at{{768, 1024}};
+    if (c.control == Over::PauseButton || c.control == Over::HintButton) {
+      OpenPlayable(WithObjectsAt(c.orientation, {}));
+      PinchTo(c.zoom);
+      at = {PicturePixelAt(Centre(c.control == Over::PauseButton ? "PauseButton" : "HintButton"))};
+      TearDown();
+      SetUp();
+    }
+    if (circle) at.push_back(at[0] + sw::Vec2{0, 130});  // its neighbour, well inside the circle
+    OpenPlayable(WithObjectsAt(c.orientation, at));
+    PinchTo(c.zoom);
+    SprigwellsManager& m = Manager();
+    ASSERT_NEAR(m.mainImage->object()->parent()->transform().localScale().x, c.zoom, 0.01f);
+
+    sw::Vec2 tap = c.object >= 0 ? ScreenCentre(Hidden(c.object)) : sw::Vec2{};
+    if (c.control == Over::PauseButton || c.control == Over::HintButton) {
+      const sw::Rect control = sw::RectUtility::ScreenBounds(
+          sw::Object::Find(c.control == Over::PauseButton ? "PauseButton" : "HintButton")->transform());
+      const sw::Rect box = sw::RectUtility::ScreenBounds(Hidden(0)->transform());
+      ASSERT_TRUE(control.Overlaps(box)) << "the object lies under the control";
+      tap = control.center();
+      ASSERT_TRUE(box.Contains(tap));
+    }
+    if (circle) {
+      Tap(Centre("HintButton"));  // a real press: the circle closes in on object 0, the selected one
+      ASSERT_EQ(HintButton::hintsUsed, 1);
+      Seconds(c.control == Over::CircleDuringSweep ? 1.5 : 3.2);
+      const sw::Rect ring = sw::RectUtility::ScreenBounds(m.hintCircle->transform());
+      if (c.object < 0) {
+        // Inside the circle's square, beside both objects.
+        tap = ScreenCentre(Hidden(0)) - (ScreenCentre(Hidden(1)) - ScreenCentre(Hidden(0)));
+      }
+      ASSERT_TRUE(ring.Contains(tap)) << "the tap lands on the circle";
+    }
+    Tap(tap);
+
+    const auto& found = m.menuObjects->foundObjects;
+    const bool tappedFound = c.object >= 0 && std::count(found.begin(), found.end(), c.object) == 1;
+    EXPECT_EQ(tappedFound, c.found);
+    if (!c.found) {
+      EXPECT_TRUE(found.empty()) << "nothing else is found either";
+    }
+    EXPECT_EQ(m.IsPaused(), c.control == Over::PauseButton) << "the pause button pauses";
+    const float alpha = m.hintCircle->image->alpha();
+    switch (c.hint) {
+      case Hint::None:
+        EXPECT_EQ(HintButton::hintsUsed, 0);
+        break;
+      case Hint::Running:
+        EXPECT_EQ(HintButton::hintsUsed, 1) << "the hint button takes the tap";
+        break;
+      case Hint::Kept:
+        EXPECT_NEAR(alpha, AnimationsManager::HINT_PANEL_ALPHA, 1e-3f) << "the circle stays";
+        break;
+      case Hint::Gone:
+        EXPECT_FLOAT_EQ(alpha, 0) << "the circle goes";
+        EXPECT_FALSE(m.menuObjects->isObjectHighlighted);
+        break;
+    }
+    if (c.control == Over::CircleDuringSweep) {
+      EXPECT_EQ(WrongDots(), 1u) << "a tap on locked objects is a wrong guess";
+      Seconds(2);
+      EXPECT_NEAR(m.hintCircle->image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-3f)
+          << "the hint outlives the tap";
+      EXPECT_EQ(m.objectsLock, 0) << "and its sweep gives the lock back";
+      TapObject(0);
+      EXPECT_EQ(found.size(), 1u) << "the same tap finds it after the sweep";
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

@@ -34,12 +34,13 @@ TEST_F(HintTest, CircleClosesInOnTheSelectedObjectAndStaysUntilFound) {
   Seconds(0.5);
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f);
   EXPECT_NEAR(circle.transform().localScale().x, 1, 1e-4f);
-  EXPECT_TRUE(circle.image->raycastTarget) << "the resting circle takes taps";
+  EXPECT_FALSE(circle.image->raycastTarget) << "taps during the sweep reach the picture";
   EXPECT_EQ(Hidden(2)->GetComponent<sw::Image>()->color(), sw::Color::White())
       << "the object shows while it shines";
   Seconds(2.1);  // the two sweeps are over
   EXPECT_EQ(Hidden(2)->GetComponent<sw::Image>()->color(), sw::Color::Clear());
   EXPECT_NEAR(circle.image->alpha(), AnimationsManager::HINT_PANEL_ALPHA, 1e-4f) << "the circle stays";
+  EXPECT_TRUE(circle.image->raycastTarget) << "the resting circle takes taps";
   EXPECT_FLOAT_EQ(m.hintButton->current_cooldown, HintButton::MAX_COOLDOWN)
       << "frozen while the circle shows";
 
@@ -54,8 +55,9 @@ TEST_F(HintTest, CircleClosesInOnTheSelectedObjectAndStaysUntilFound) {
 }
 
 // The hint's timeline at rest, read a little before and after each of its edges: the circle fades
-// in (0.2 s), closes in (0.3 s) and then takes taps; the object shines in two sweeps of
-// a second each and hides again. Each row is read at its time after the press.
+// in (0.2 s) and closes in (0.3 s); the object shines in two sweeps of a second each and hides
+// again, and only then, with the objects open again, does the circle take taps. Each row is read at its time
+// after the press.
 TEST_F(HintTest, TimelineOfTheCircleAndItsTwoSweeps) {
   OpenPlayable(FourObjects());
   SprigwellsManager& m = Manager();
@@ -68,16 +70,17 @@ TEST_F(HintTest, TimelineOfTheCircleAndItsTwoSweeps) {
     const char* when;
     double at;  // seconds after the press
     bool closedIn;
+    bool takesTaps;
     bool shows;
     float shineAtLeast, shineAtMost;
   };
   const Row rows[] = {
-      {"closing in", kClosedAt - 0.05, false, false, -0.5f, -0.5f},
-      {"just closed in", kClosedAt + 0.05, true, true, -0.5f, -0.3f},
-      {"end of the first sweep", kClosedAt + 0.95, true, true, 0.8f, 1.0f},
-      {"start of the second sweep", kClosedAt + 1.05, true, true, -0.5f, -0.3f},
-      {"end of the second sweep", kClosedAt + 1.95, true, true, 0.8f, 1.0f},
-      {"after both sweeps", kClosedAt + 2.05, true, false, -0.5f, -0.5f},
+      {"closing in", kClosedAt - 0.05, false, false, false, -0.5f, -0.5f},
+      {"just closed in", kClosedAt + 0.05, true, false, true, -0.5f, -0.3f},
+      {"end of the first sweep", kClosedAt + 0.95, true, false, true, 0.8f, 1.0f},
+      {"start of the second sweep", kClosedAt + 1.05, true, false, true, -0.5f, -0.3f},
+      {"end of the second sweep", kClosedAt + 1.95, true, false, true, 0.8f, 1.0f},
+      {"after both sweeps", kClosedAt + 2.05, true, true, false, -0.5f, -0.5f},
   };
   m.layer->HintButtonCallback();
   double now = 0;
@@ -86,7 +89,7 @@ TEST_F(HintTest, TimelineOfTheCircleAndItsTwoSweeps) {
     Seconds(row.at - now);
     now = row.at;
     EXPECT_EQ(std::abs(circle.transform().localScale().x - 1) < 1e-4f, row.closedIn);
-    EXPECT_EQ(circle.image->raycastTarget, row.closedIn);
+    EXPECT_EQ(circle.image->raycastTarget, row.takesTaps);
     EXPECT_EQ(object.color() == sw::Color::White(), row.shows);
     const float shine = object.material->GetFloat("_ShineLocation");
     EXPECT_GE(shine, row.shineAtLeast - 1e-4f);
