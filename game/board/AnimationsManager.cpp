@@ -107,13 +107,21 @@ sw::Sequence AnimationsManager::ZoomOut(float startingDelay) {
   a.Append(sw::Tweens::Scale(pivot, PinchZoom::MIN_SCALE, ZOOM_OUT_DELAY));
   a.AppendInterval(ZOOM_OUT_DELAY);
 
+  zoom->zoomingToRest = true;
+  sw::Ref<PinchZoom> z(zoom);
   sw::Sequence b = NewSequence();
   b.AppendInterval(startingDelay);
-  b.Append(sw::Tweens::Move(zoom->object(), zoom->originalPos, ZOOM_OUT_DELAY));
+  // Towards the resting place as it is at every step: a new layout meanwhile moves it.
+  const sw::Vec3 from = zoom->transform().position();
+  b.Append(sw::Tweens::Value<float>(0.0f, 1.0f, ZOOM_OUT_DELAY, [z, from](float t) {
+    if (PinchZoom* p = z.get()) p->transform().SetPosition(from + (p->originalPos - from) * t);
+  }));
   b.AppendInterval(ZOOM_OUT_DELAY);
-  sw::Ref<PinchZoom> z(zoom);
   b.AppendCallback([z] {
-    if (PinchZoom* p = z.get()) p->ResetImage();
+    if (PinchZoom* p = z.get()) {
+      p->zoomingToRest = false;
+      p->ResetImage();
+    }
   });
   return a;
 }

@@ -75,7 +75,9 @@ void PinchZoom::SetOriginalPosition() {
     lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
     hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
   }
-  ScreenSize = {hi.x - lo.x, hi.y - lo.y, 0};
+  // The corners carry the zoom: the size at rest is what the pivot's scale makes of them.
+  const sw::Vec3 zoom = PivotScale();
+  ScreenSize = {(hi.x - lo.x) / (zoom.x > 0 ? zoom.x : 1), (hi.y - lo.y) / (zoom.y > 0 ? zoom.y : 1), 0};
   if (ScreenSize.y > 0 && ScreenSize.x / ScreenSize.y > aspect) {
     ScreenSize.x = ScreenSize.y * aspect;
   } else if (aspect > 0) {
@@ -88,6 +90,10 @@ void PinchZoom::SetOriginalPosition() {
   if (sw::Object* area = parentRect.get()) {
     auto c = area->transform().GetWorldCorners();
     originalPos = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, originalPos.z};
+  }
+  if (!zoomingToRest) {
+    spring_.Kill();
+    ApplyScale(MIN_SCALE);
   }
   ResetImage();
 }

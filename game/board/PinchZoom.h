@@ -45,8 +45,13 @@ class PinchZoom : public sw::Component {
   // The area in which gestures count ("ContentFitter").
   sw::Ref<sw::Object> contentFitter;
   Orientation orientation = Orientation::PORTRAIT;
+  // An animation (the opening, a hint, the win) is bringing the zoom back to
+  // rest: a new layout measures the picture but leaves the scale to it.
+  bool zoomingToRest = false;
 
-  // Measures the picture after it has been fitted.
+  // Measures the picture after it has been fitted (its size at rest, whatever
+  // the zoom now), then puts it back at rest: a new layout (a turned device, a
+  // resized window) starts unzoomed, with pan limits of the new shape.
   void SetOriginalPosition();
   // The pivot and the picture back at rest.
   void ResetImage();
