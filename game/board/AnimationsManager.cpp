@@ -10,8 +10,8 @@
 #include "game/board/HintButton.h"
 #include "game/board/MenuObjects.h"
 #include "game/board/PinchZoom.h"
+#include "game/board/PuzzleManager.h"
 #include "game/board/PuzzleServices.h"
-#include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
 
@@ -130,15 +130,15 @@ void AnimationsManager::StartGame() {
   PinchZoom* zoom = zoomController.get();
   if (!zoom || !zoom->GetZoomController()) return;
   zoom->ApplyScale(PinchZoom::MAX_SCALE);
-  if (SprigwellsManager* m = SprigwellsManager::GetInstance()) m->SetPause(true);
+  if (PuzzleManager* m = PuzzleManager::PuzzleInstance()) m->SetPause(true);
   sw::Sequence seq = ZoomOut(0.25f);
   seq.AppendCallback([] {
-    if (SprigwellsManager* m = SprigwellsManager::GetInstance()) m->SetPause(false);
+    if (PuzzleManager* m = PuzzleManager::PuzzleInstance()) m->SetPause(false);
   });
 }
 
 sw::Sequence AnimationsManager::WinAnimation(const std::vector<int>& foundObjects) {
-  SprigwellsManager* manager = SprigwellsManager::GetInstance();
+  PuzzleManager* manager = PuzzleManager::PuzzleInstance();
   if (manager) manager->SetPause(true);
   sw::Sequence seq = ZoomOut(0);
   for (int index : foundObjects) {
@@ -181,7 +181,7 @@ sw::Sequence AnimationsManager::HintCircleAnimation(sw::Object* target) {
   sw::Ref<HintCircle> c(circle);
   sw::Ref<sw::Object> t(target);
   seq.AppendCallback([] {
-    SprigwellsManager* m = SprigwellsManager::GetInstance();
+    PuzzleManager* m = PuzzleManager::PuzzleInstance();
     if (m && m->IsPaused()) m->SetPause(false);
   });
   seq.AppendCallback([c, t] {

@@ -11,7 +11,7 @@
 #include "game/board/AnimationsManager.h"
 #include "game/board/HiddenObject.h"
 #include "game/board/MenuObjects.h"
-#include "game/puzzle/SprigwellsManager.h"
+#include "game/board/PuzzleManager.h"
 
 namespace sprig {
 
@@ -84,7 +84,7 @@ void HintCircle::FadeOutCallBack() {
   // second unlock would leave the objects open through the next pause.
   if (lockPending) {
     lockPending = false;
-    if (SprigwellsManager* m = SprigwellsManager::GetInstance()) m->SetObjectsLock(false);
+    if (PuzzleManager* m = PuzzleManager::PuzzleInstance()) m->SetObjectsLock(false);
   }
   if (MenuObjects* tray = menuObjects.get()) tray->SetHighlight(false);
   if (AnimationsManager* a = animationsManager.get()) a->KillHintCircle();

@@ -13,9 +13,9 @@
 #include "engine/ui/Text.h"
 #include "game/board/AnimationsManager.h"
 #include "game/board/HiddenObject.h"
+#include "game/board/PuzzleManager.h"
 #include "game/board/PuzzleServices.h"
 #include "game/board/SW_Shadow.h"
-#include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
 
@@ -98,7 +98,7 @@ void MenuObjects::Start() {
   }
   if (sw::Object* o = sw::Object::Find("AnimationsManager"))
     animationsManager = o->GetComponent<AnimationsManager>();
-  if (sw::Object* o = sw::Object::Find("SprigwellsManager")) manager = o->GetComponent<SprigwellsManager>();
+  if (sw::Object* o = sw::Object::Find("SprigwellsManager")) manager = o->GetComponent<PuzzleManager>();
 }
 
 void MenuObjects::RefreshStartingPosition() {
@@ -158,7 +158,7 @@ void MenuObjects::FitWholeItems() {
   const float cell = grid->cellSize.x;
   const float pad = static_cast<float>(grid->padding.left);
   // A landscape item is turned a quarter: it shows the cell's height across.
-  const bool turned = SprigwellsManager::orientation == Orientation::LANDSCAPE;
+  const bool turned = PuzzleManager::orientation == Orientation::LANDSCAPE;
   const float shown = turned ? grid->cellSize.y : cell;
   const float spacing = grid->spacing.x;
   const float stride = cell + spacing;
@@ -219,7 +219,7 @@ sw::Image* MenuObjects::CreateObjectCopy(sw::Object* hiddenObj) {
   auto* copy = o->AddComponent<sw::Image>();
   if (source) copy->SetSprite(source->sprite());
   copy->SetNativeSize();
-  const bool super = SprigwellsManager::GetSuperChallenge();
+  const bool super = PuzzleManager::GetSuperChallenge();
   if (auto look = sw::Resources::Shared().Find<sw::Material>(super ? "Materials/SuperChallenge"
                                                                    : "Materials/RacerMaterial")) {
     copy->SetMaterial(look);
@@ -232,7 +232,7 @@ sw::Image* MenuObjects::CreateObjectCopy(sw::Object* hiddenObj) {
 void MenuObjects::ObjectFound(int32_t index) {
   const int32_t idx = index - 1;
   if (std::find(foundObjects.begin(), foundObjects.end(), idx) != foundObjects.end()) return;
-  SprigwellsManager* puzzle = manager.get();
+  PuzzleManager* puzzle = manager.get();
   sw::Object* hidden = puzzle ? puzzle->GetHiddenObject(idx) : nullptr;
   sw::Object* item = GetObject(idx);
   if (!hidden || !item) return;
@@ -262,7 +262,7 @@ void MenuObjects::ObjectFound(int32_t index) {
       newX = cx - (p - half);
     } else if (p > width - half) {
       newX = cx - (p - (width - half));
-      if (SprigwellsManager::orientation == Orientation::LANDSCAPE) *newX -= 100;
+      if (PuzzleManager::orientation == Orientation::LANDSCAPE) *newX -= 100;
     }
   }
   if (AnimationsManager* a = animationsManager.get()) a->FoundObject(this, idx, hidden, item, newX);

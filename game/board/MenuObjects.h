@@ -26,7 +26,7 @@ class Text;
 namespace sprig {
 
 class AnimationsManager;
-class SprigwellsManager;
+class PuzzleManager;
 
 // One tray item: a background (the item's own image, used for the selection
 // highlight), the object's picture and its label.
@@ -64,7 +64,7 @@ class MenuObjects : public sw::Component {
   void Dump(sw::DumpFields& out) const override;
 
   sw::Ref<AnimationsManager> animationsManager;
-  sw::Ref<SprigwellsManager> manager;
+  sw::Ref<PuzzleManager> manager;
   sw::Color selectedColor = sw::Color::White();
   sw::Color unselectedColor = sw::Color::Clear();
   // The tray's first child: holds the items, laid out by a grid.

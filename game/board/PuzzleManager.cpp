@@ -46,6 +46,25 @@ void PuzzleManager::PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t
   if (puzzleBundle) puzzleBundle->DecodePicturesAhead();
 }
 
+void PuzzleManager::SetCurrentExercise(int32_t index, int32_t week, bool isFromMainPage) {
+  currentExerciseIndex = index;
+  currentWeekIndex = week;
+  isSuperChallenge = index == 6;
+  isMainPagePuzzle = isFromMainPage;
+  HintButton::hintsUsed = 0;
+}
+
+void PuzzleManager::SetCurrentExerciseWithMonthlyPuzzle() {
+  isMonthlyPuzzle = true;
+  HintButton::hintsUsed = 0;
+}
+
+int PuzzleManager::StarsFor(float seconds) {
+  if (seconds < ThreeStarsThreshold) return 3;
+  if (seconds < TwoStarsThreshold) return 2;
+  return 1;
+}
+
 bool PuzzleManager::IsPaused() const {
   PausePanel* panel = pausePanel.get();
   return panel && panel->IsOpen();

@@ -1,7 +1,11 @@
 #pragma once
 // The base of the puzzle and race controllers: the hand-over of a puzzle to
 // its scene (class-wide values set before the scene is opened), the pause
-// button, the hint button and the pause panel.
+// button, the hint button and the pause panel. The board's pieces (the
+// animations, the hint, the tray) reach the puzzle's own controller through
+// PuzzleInstance() and the virtual calls below, so that they never need the
+// puzzle screen itself; the win screen, the race and the grown-ups read the
+// hand-over values here too.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +50,34 @@ class PuzzleManager : public sw::Component {
   // Orientation of the puzzle shown now (the pause panel, the tray and the win screen read it).
   static inline Orientation orientation = Orientation::PORTRAIT;
 
+  // Times below these many seconds give three and two stars.
+  static inline float ThreeStarsThreshold = 90.0f;
+  static inline float TwoStarsThreshold = 150.0f;
+  static inline int32_t currentExerciseIndex = 0;
+  static inline int32_t currentWeekIndex = 0;
+  static inline bool isSuperChallenge = false;
+  static inline bool isMainPagePuzzle = false;
+  static inline bool isMonthlyPuzzle = false;
+
+  static void SetCurrentExercise(int32_t index, int32_t week, bool isFromMainPage);
+  static void SetCurrentExerciseWithMonthlyPuzzle();
+  static bool GetSuperChallenge() { return isSuperChallenge; }
+  static Orientation GetOrientation() { return orientation; }
+  // The stars a time earns: strictly below 90 s three, below 150 s two, else one.
+  static int StarsFor(float seconds);
+
+  // The puzzle's own controller while a puzzle is played; none in a race.
+  static PuzzleManager* PuzzleInstance() { return puzzleInstance_.get(); }
+  // The picture's hidden object at `index` (the puzzle's; none in a race).
+  virtual sw::Object* GetHiddenObject(int32_t index) const {
+    (void)index;
+    return nullptr;
+  }
+  // Locks (nesting) or unlocks the hidden objects (the puzzle's; a race has no lock).
+  virtual void SetObjectsLock(bool locked) { (void)locked; }
+  // The last object found: the puzzle rates the time and opens the win screen (a race ends on its own).
+  virtual void Victory() {}
+
   // Stores the four values; the bundle loader calls it, then opens the scene.
   static void PrepareSceneWithPuzzle(PuzzleType type, PuzzleId id, int32_t category,
                                      std::shared_ptr<sw::Bundle> bundle);
@@ -71,6 +103,9 @@ class PuzzleManager : public sw::Component {
   sw::Ref<PausePanel> pausePanel;
 
  protected:
+  // Set by the puzzle's controller as it wakes (the first one wins).
+  static inline sw::Ref<PuzzleManager> puzzleInstance_;
+
   // The start-up step: finds the hint button, the pause button and the pause panel, and hides the panel.
   void Start() override;
 

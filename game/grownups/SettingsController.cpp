@@ -17,6 +17,7 @@
 #include "game/audio/AppSettingsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/Sounds.h"
+#include "game/board/PuzzleManager.h"
 #include "game/foundation/ConnectionUtils.h"
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/furniture/LoadingScreen.h"
@@ -26,7 +27,6 @@
 #include "game/localization/LocalizationHelper.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/SprigwellsManager.h"
 
 namespace sprig {
 namespace {
@@ -184,7 +184,7 @@ sw::Routine SettingsController::ReplaceScoresWithAccountsRoutine() {
 
 void SettingsController::OnLoginSuccess() {
   ShowAccount();
-  SprigwellsManager::currentWeekIndex = 0;
+  PuzzleManager::currentWeekIndex = 0;
   if (LoadingScreen* loading = loadingScreen.get();
       loading && sw::SceneManager::IsRegistered(MENU_SCENE_NAME))
     loading->Open();

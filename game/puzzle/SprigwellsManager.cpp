@@ -67,21 +67,8 @@ void SprigwellsManager::Dump(sw::DumpFields& out) const {
   out.Add("victory", victoryStarted_);
 }
 
-void SprigwellsManager::SetCurrentExercise(int32_t index, int32_t week, bool isFromMainPage) {
-  currentExerciseIndex = index;
-  currentWeekIndex = week;
-  isSuperChallenge = index == 6;
-  isMainPagePuzzle = isFromMainPage;
-  HintButton::hintsUsed = 0;
-}
-
-void SprigwellsManager::SetCurrentExerciseWithMonthlyPuzzle() {
-  isMonthlyPuzzle = true;
-  HintButton::hintsUsed = 0;
-}
-
 void SprigwellsManager::Awake() {
-  if (!sharedInstance) sharedInstance = this;
+  if (!puzzleInstance_) puzzleInstance_ = this;
 }
 
 void SprigwellsManager::Start() {
@@ -349,12 +336,6 @@ void SprigwellsManager::SetObjectsLock(bool locked) {
     hidden->SetTouchEnabled(objectsLock <= 0);
     if (auto* image = child->GetComponent<sw::Image>()) image->SetColor(sw::Color::Clear());
   }
-}
-
-int SprigwellsManager::StarsFor(float seconds) {
-  if (seconds < ThreeStarsThreshold) return 3;
-  if (seconds < TwoStarsThreshold) return 2;
-  return 1;
 }
 
 void SprigwellsManager::Victory() {

@@ -49,15 +49,6 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   const char* kind() const override { return "SprigwellsManager"; }
   void Dump(sw::DumpFields& out) const override;
 
-  // Times below these many seconds give three and two stars.
-  static inline float ThreeStarsThreshold = 90.0f;
-  static inline float TwoStarsThreshold = 150.0f;
-  static inline int32_t currentExerciseIndex = 0;
-  static inline int32_t currentWeekIndex = 0;
-  static inline bool isSuperChallenge = false;
-  static inline bool isMainPagePuzzle = false;
-  static inline bool isMonthlyPuzzle = false;
-
   static constexpr const char* WIN_SCREEN_SCENE = "_Scenes/WinScreen";
   static constexpr const char* MENU_SCENE = "_Scenes/NewMenu";
 
@@ -72,14 +63,10 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   float elapsedTime = 0;
   int32_t objectsLock = 0;
 
-  static SprigwellsManager* GetInstance() { return sharedInstance.get(); }
-  static void SetCurrentExercise(int32_t index, int32_t week, bool isFromMainPage);
-  static void SetCurrentExerciseWithMonthlyPuzzle();
-  static bool GetSuperChallenge() { return isSuperChallenge; }
-  static Orientation GetOrientation() { return orientation; }
+  static SprigwellsManager* GetInstance() { return static_cast<SprigwellsManager*>(PuzzleInstance()); }
 
   // The picture's child index + 1, or null.
-  sw::Object* GetHiddenObject(int32_t index) const;
+  sw::Object* GetHiddenObject(int32_t index) const override;
   sw::Object* GetSelectedHiddenObject() const;
 
   bool LoadBundle() override;
@@ -98,11 +85,9 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   // screens keep the reference layout.
   void ArrangeForScreen();
   void SetPause(bool pause) override;
-  void SetObjectsLock(bool locked);
+  void SetObjectsLock(bool locked) override;
   bool IsObjectsLock() const { return objectsLock > 0; }
-  // The stars a time earns: strictly below 90 s three, below 150 s two, else one.
-  static int StarsFor(float seconds);
-  void Victory();
+  void Victory() override;
   void OpenWinScreen();
   void AndroidHardwareBackButtonBehaviour() override;
 
@@ -115,7 +100,6 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   void Update() override;
 
  private:
-  static inline sw::Ref<SprigwellsManager> sharedInstance;
   bool victoryStarted_ = false;
   // The engine's screen version the layout was made for: a turned device or a
   // resized window lays the puzzle out again.

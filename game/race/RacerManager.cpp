@@ -18,6 +18,7 @@
 #include "game/board/AnimationsManager.h"
 #include "game/board/HiddenObject.h"
 #include "game/board/HintButton.h"
+#include "game/board/PuzzleManager.h"
 #include "game/board/PuzzleServices.h"
 #include "game/board/WrongGuessCatcher.h"
 #include "game/content/CategoriesManager.h"
@@ -25,7 +26,6 @@
 #include "game/loader/BundleLoader.h"
 #include "game/progression/Progression.h"
 #include "game/progression/StarSystemManager.h"
-#include "game/puzzle/SprigwellsManager.h"
 #include "game/race/Countdown.h"
 #include "game/race/ScoreMenu.h"
 #include "game/winscreen/WinScreenManager.h"
@@ -82,7 +82,7 @@ void RacerManager::Start() {
   // A race is always upright, whatever the puzzle before it was.
   orientation = Orientation::PORTRAIT;
   if (HintButton* hint = hintButton.get()) hint->SetEnabled(false);
-  SprigwellsManager::currentWeekIndex = 0;
+  PuzzleManager::currentWeekIndex = 0;
 
   animationsManager = FindComponent<AnimationsManager>("AnimationsManager");
   mainImagesContent = sw::Object::Find("MainImagesContent");

@@ -4,8 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "game/audio/Sounds.h"
+#include "game/board/PuzzleManager.h"
 #include "game/progression/Progression.h"
-#include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenNavigation.h"
 #include "game/winscreen/WinScreenServices.h"
@@ -58,7 +58,7 @@ void WinScreenLayer::PlaySuperChallengeCallback() {
   if (WinScreenNavigation::onSuperChallenge) {
     WinScreenNavigation::onSuperChallenge(week);
   } else {
-    SprigwellsManager::SetCurrentExercise(SUPER_CHALLENGE_EXERCISE_INDEX, week, false);
+    PuzzleManager::SetCurrentExercise(SUPER_CHALLENGE_EXERCISE_INDEX, week, false);
     WinScreenNavigation::LoadScene(WinScreenManager::PUZZLE_SCENE_NAME);
   }
 }

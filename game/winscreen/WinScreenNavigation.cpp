@@ -6,7 +6,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/board/PuzzleManager.h"
 #include "game/furniture/LoadingScreen.h"
-#include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {
@@ -26,7 +25,7 @@ void WinScreenNavigation::SetRaceObjectsToFind(int32_t toFind) {
 PlayedPuzzle WinScreenNavigation::CurrentPuzzle() {
   if (playedPuzzle) return playedPuzzle();
   return PlayedPuzzle{PuzzleManager::puzzleType, PuzzleManager::puzzleId, PuzzleManager::categoryIndex,
-                      PuzzleManager::orientation, SprigwellsManager::currentWeekIndex};
+                      PuzzleManager::orientation, PuzzleManager::currentWeekIndex};
 }
 
 RaceCounts WinScreenNavigation::CurrentRaceCounts() {

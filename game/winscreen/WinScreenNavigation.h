@@ -8,7 +8,7 @@
 // on its own (the driver's open-win-screen, the tests):
 //
 //   playedPuzzle      default: the puzzle session's hand-over values (PuzzleManager::puzzleType,
-//                     puzzleId, categoryIndex, orientation; SprigwellsManager::currentWeekIndex)
+//                     puzzleId, categoryIndex, orientation, currentWeekIndex)
 //   raceCounts        default: the found count given to ConfigureForRacer, out of SetRaceObjectsToFind
 //   onReplay, onNext  default: logs "brask error: ..." (no bundle loader installed) and stays
 //   onHome            default: loadScene("_Scenes/NewMenu")

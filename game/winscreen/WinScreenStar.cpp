@@ -1,7 +1,7 @@
 #include "game/winscreen/WinScreenStar.h"
 
 #include "engine/ui/Image.h"
-#include "game/puzzle/SprigwellsManager.h"
+#include "game/board/PuzzleManager.h"
 
 namespace sprig {
 
@@ -23,10 +23,8 @@ void StarsExplainerPanel::OnAlphaUpdate(float value) {
 }
 
 void StarsExplainerPanel::OnCountUpdate(int value) {
-  if (stars[2] && static_cast<int>(SprigwellsManager::ThreeStarsThreshold) < value)
-    stars[2]->SetSprite(starOff);
-  if (stars[1] && static_cast<int>(SprigwellsManager::TwoStarsThreshold) < value)
-    stars[1]->SetSprite(starOff);
+  if (stars[2] && static_cast<int>(PuzzleManager::ThreeStarsThreshold) < value) stars[2]->SetSprite(starOff);
+  if (stars[1] && static_cast<int>(PuzzleManager::TwoStarsThreshold) < value) stars[1]->SetSprite(starOff);
 }
 
 }  // namespace sprig
