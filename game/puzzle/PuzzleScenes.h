@@ -1,23 +1,19 @@
 #pragma once
 // The puzzle scene "_Scenes/Sprigwells" (portrait reference 1080 x 1920) and
-// the templates of puzzle play: the tray item, the wrong-guess dot, the
-// found-object effects, the hint sparkle and the sticker.
+// the tray item's template; the templates the board's pieces share with the
+// race (the wrong-guess dot, the found-object effects, the hint sparkle and the
+// sticker) are the board's (BoardScenes.h).
+
+#include "game/board/BoardScenes.h"
 
 namespace sprig {
 
 inline constexpr const char* kPuzzleScene = "_Scenes/Sprigwells";
 
-// Template names (sw::Prefabs).
+// The tray item's template name (sw::Prefabs).
 inline constexpr const char* kMenuObjectTemplate = "Puzzle/MenuObject";
-inline constexpr const char* kWrongDotTemplate = "Puzzle/WrongDot";
-inline constexpr const char* kFoundFeedbackTemplate = "Puzzle/ObjFoundFeedback";
-inline constexpr const char* kFoundTrailTemplate = "Puzzle/ObjFoundTrail";
-inline constexpr const char* kFoundMenuFeedbackTemplate = "Puzzle/ObjFoundMenuFeedback";
-inline constexpr const char* kEndGameParticlesTemplate = "Puzzle/EndGameParticles";
-inline constexpr const char* kHintSparkleTemplate = "Puzzle/RacerHintSparkle";
-inline constexpr const char* kStickerTemplate = "Puzzle/Sticker";
 
-// Registers the scene and the templates (idempotent).
+// Registers the scene, the tray item and the board's templates (idempotent).
 void RegisterPuzzleScenes();
 
 // Layout of the scene, in reference units.

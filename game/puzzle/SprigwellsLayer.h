@@ -2,21 +2,9 @@
 // The puzzle screen's button handlers: home, pause, resume, hint and the
 // debug win button.
 
-#include "engine/core/Component.h"
+#include "game/board/Layer.h"
 
 namespace sprig {
-
-// One flag that nothing reads; kept for the screens built on it.
-class Layer : public sw::Component {
- public:
-  const char* kind() const override { return "Layer"; }
-  void Activate() { active_ = true; }
-  void Deactivate() { active_ = false; }
-  bool isActive() const { return active_; }
-
- private:
-  bool active_ = false;
-};
 
 class SprigwellsLayer : public Layer {
  public:

@@ -31,12 +31,12 @@
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
 #include "game/board/AnimationsManager.h"
+#include "game/board/BoardScenes.h"
 #include "game/board/HintButton.h"
 #include "game/board/OrientableButton.h"
 #include "game/board/PausePanel.h"
 #include "game/board/PuzzleServices.h"
 #include "game/furniture/PuzzleArt.h"
-#include "game/puzzle/PuzzleScenes.h"
 #include "game/race/Countdown.h"
 #include "game/race/RacerLayer.h"
 #include "game/race/RacerManager.h"
@@ -45,6 +45,9 @@
 
 namespace sprig {
 namespace {
+
+using board_scene::ArtImage;
+using board_scene::Rect;
 
 constexpr sw::Color kInk = sw::Color::Hex(0x2f3e5c);
 constexpr sw::Color kSkyTop = sw::Color::Hex(0xffe29a);
@@ -68,31 +71,11 @@ std::shared_ptr<sw::Texture> Checkers() {
   return sw::Texture::FromPixels("race_checkers", kWidth, kHeight, std::move(px));
 }
 
-sw::Object* Rect(const char* name, sw::Object* parent, sw::Vec2 anchorMin, sw::Vec2 anchorMax,
-                 sw::Vec2 position, sw::Vec2 sizeDelta) {
-  sw::Object* o = sw::Object::CreateRect(name, parent);
-  o->transform().SetAnchors(anchorMin, anchorMax);
-  o->transform().SetAnchoredPosition(position);
-  o->transform().SetSizeDelta(sizeDelta);
-  return o;
-}
-
 // A rectangle hanging from its parent's left edge over its full height.
 sw::Object* LeftColumn(const char* name, sw::Object* parent, float x, float width) {
   sw::Object* o = Rect(name, parent, {0, 0}, {0, 1}, {x, 0}, {width, 0});
   o->transform().SetPivot({0, 0.5f});
   return o;
-}
-
-sw::Image* ArtImage(sw::Object* o, const char* art, sw::Color fallback) {
-  auto* image = o->AddComponent<sw::Image>();
-  if (auto sprite = PuzzleArt::UiSprite(art)) {
-    image->SetSprite(sprite);
-    if (!sprite->border().empty()) image->SetType(sw::Image::Type::Sliced);
-  } else {
-    image->SetColor(fallback);
-  }
-  return image;
 }
 
 sw::Text* Label(sw::Object* o, std::string_view text, int size, sw::Color color) {
@@ -312,7 +295,7 @@ void BuildRaceScene(sw::Scene&) {
 }  // namespace
 
 void RegisterRaceScenes() {
-  RegisterPuzzleScenes();  // the templates of the found effects, the dot and the sparkle
+  RegisterBoardTemplates();  // the templates of the found effects, the dot and the sparkle
   RegisterRacerThumbnailTemplate();
   sw::SceneManager::RegisterScene(kRaceScene, BuildRaceScene);
 }

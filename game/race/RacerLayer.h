@@ -5,8 +5,8 @@
 // on its way to the menu.
 
 #include "engine/core/Handle.h"
+#include "game/board/Layer.h"
 #include "game/board/PuzzleManager.h"
-#include "game/puzzle/SprigwellsLayer.h"
 
 namespace sprig {
 
