@@ -63,11 +63,26 @@ void CheckConfirmation(const std::optional<std::string>& confirmation,
   }
 }
 
-// A new refresh token for `uid`, stored as its digest only.
+// The first refresh token of a new chain for `uid` (a login or a registration), stored as its digest only.
 std::string NewRefreshToken(Context& ctx, const std::string& uid) {
   const std::string token = RandomToken();
-  ctx.store->AddRefreshToken(Sha256(token), uid, ctx.Now() + ctx.options.limits.refreshTokenSeconds);
+  ctx.store->AddRefreshToken(Sha256(token), uid, RandomHex(16), ctx.Now() + ctx.options.limits.refreshTokenSeconds,
+                             ctx.Now());
   return token;
+}
+
+// A place in the hashing queue, or nothing after answering 503 itself.
+std::optional<HashingQueue::Ticket> HashingTurn(Context& ctx, httplib::Response& res) {
+  auto ticket = ctx.hashing->Enter();
+  if (!ticket) {
+    res.set_header("Retry-After", "1");
+    SendError(res, 503, "BUSY", "too many password checks at once; try again");
+  }
+  return ticket;
+}
+
+void SendInvalidCredentials(httplib::Response& res) {
+  SendError(res, 401, "INVALID_CREDENTIALS", "the e-mail address or the password is not correct");
 }
 
 void SetAccessToken(Context& ctx, httplib::Response& res, const Account& account) {
@@ -99,10 +114,7 @@ void CreateGuest(Context& ctx, const httplib::Request& req, httplib::Response& r
   if (!ReadJsonObject(req, res)) return;
   Account guest;
   guest.uid = RandomHex(12);
-  if (!ctx.store->CreateGuest(guest.uid, ctx.Now())) {
-    SendError(res, 500, "INTERNAL", "the guest could not be stored");
-    return;
-  }
+  ctx.store->CreateGuest(guest.uid, ctx.Now());
   SetAccessToken(ctx, res, guest);
   SendJson(res, 201, Envelope("guest_user", guest.uid, Json{{"uid", guest.uid}}));
 }
@@ -140,11 +152,14 @@ void Register(Context& ctx, const httplib::Request& req, httplib::Response& res)
     SendFieldErrors(res, errors);
     return;
   }
-  const auto hash = HashPassword(*password, ctx.options.limits.passwordCost);
+  auto turn = HashingTurn(ctx, res);
+  if (!turn) return;
+  const auto hash = turn->Run([&] { return HashPassword(*password, ctx.options.limits.passwordCost); });
   if (!hash) {
     SendError(res, 503, "BUSY", "the password could not be hashed; try again");
     return;
   }
+  // The guest's tokens end here: the answer carries the account's first ones.
   switch (ctx.store->Upgrade(account->uid, {*email, *hash, *firstName, *lastName, consent})) {
     case Store::UpgradeResult::Ok:
       break;
@@ -155,7 +170,6 @@ void Register(Context& ctx, const httplib::Request& req, httplib::Response& res)
       SendError(res, 409, "ALREADY_REGISTERED", "this account is registered already");
       return;
     case Store::UpgradeResult::NoAccount:
-    case Store::UpgradeResult::Failed:
       SendError(res, 500, "INTERNAL", "the registration could not be stored");
       return;
   }
@@ -173,20 +187,29 @@ void Login(Context& ctx, const httplib::Request& req, httplib::Response& res) {
   if (!a) return;
   const std::string email = TextAttribute(*a, "email").value_or("");
   const std::string password = TextAttribute(*a, "password").value_or("");
-  const auto account = email.empty() || email.size() > 254 ? std::nullopt : ctx.store->FindByEmail(email);
-  if (!account || !account->registered) {
-    VerifyPassword(ctx.dummyPasswordHash, password);  // the same cost as a real check
-    SendError(res, 401, "INVALID_CREDENTIALS", "the e-mail address or the password is not correct");
+  const auto& l = ctx.options.limits;
+  // No account has a password this long or an address this long: refused before any lookup,
+  // the same for every address, and no failure of anyone's account.
+  if (email.empty() || email.size() > 254 || password.size() > l.maxPasswordBytes) {
+    SendInvalidCredentials(res);
     return;
   }
-  if (account->lockedUntil > ctx.Now()) {
+  auto turn = HashingTurn(ctx, res);
+  if (!turn) return;
+  const auto account = ctx.store->FindByEmail(email);
+  if (!account || !account->registered) {
+    turn->Run([&] { return VerifyPassword(ctx.dummyPasswordHash, password); });  // the cost of a real check
+    SendInvalidCredentials(res);
+    return;
+  }
+  // Each check is claimed (and counted as a failure) before it runs: however many guesses come
+  // at once, the lock lets exactly maxFailedLogins of them be checked.
+  if (!ctx.store->ClaimLoginAttempt(account->uid, ctx.Now(), l.maxFailedLogins, l.lockSeconds)) {
     SendError(res, 423, "LOCKED", "this account is locked after repeated failed logins");
     return;
   }
-  if (password.size() > 1024 || !VerifyPassword(account->passwordHash, password)) {
-    const auto& l = ctx.options.limits;
-    ctx.store->RecordFailedLogin(account->uid, ctx.Now(), l.maxFailedLogins, l.lockSeconds);
-    SendError(res, 401, "INVALID_CREDENTIALS", "the e-mail address or the password is not correct");
+  if (!turn->Run([&] { return VerifyPassword(account->passwordHash, password); })) {
+    SendInvalidCredentials(res);
     return;
   }
   ctx.store->ClearFailedLogins(account->uid);
@@ -196,7 +219,9 @@ void Login(Context& ctx, const httplib::Request& req, httplib::Response& res) {
 void GetSession(Context& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto account = Authenticate(ctx, req, res);
   if (!account) return;
-  SetAccessToken(ctx, res, *account);
+  // The token it was asked with: only a refresh token makes a new one, so a copied access token
+  // ends when it expires.
+  res.set_header("JWT", BearerToken(req));
   Json attributes;
   attributes["uid"] = account->uid;
   attributes["email"] = account->email;
@@ -213,31 +238,32 @@ void Refresh(Context& ctx, const httplib::Request& req, httplib::Response& res) 
     return;
   }
   // Each refresh token works once: the answer carries its successor.
-  const auto uid = ctx.store->ConsumeRefreshToken(Sha256(*token), ctx.Now());
+  const std::string successor = RandomToken();
+  const auto uid = ctx.store->RotateRefreshToken(Sha256(*token), Sha256(successor),
+                                                 ctx.Now() + ctx.options.limits.refreshTokenSeconds, ctx.Now());
   const auto account = uid ? ctx.store->FindByUid(*uid) : std::nullopt;
   if (!account) {
     SendError(res, 401, "INVALID_REFRESH_TOKEN", "a valid refresh token is needed");
     return;
   }
   SetAccessToken(ctx, res, *account);
-  SendJson(
-      res, 200,
-      Envelope("user_session", account->uid, Json{{"refreshToken", NewRefreshToken(ctx, account->uid)}}));
+  SendJson(res, 200, Envelope("user_session", account->uid, Json{{"refreshToken", successor}}));
 }
 
 // The mail a real backend would send, left in the data folder's outbox (mode 0600).
-void WriteResetMail(Context& ctx, const Account& account, const std::string& token) {
+bool WriteResetMail(Context& ctx, const Account& account, const std::string& token) {
   const auto file = ctx.outbox / ("reset-" + std::to_string(ctx.Now()) + "-" + RandomHex(4) + ".txt");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   const std::string mail =
       "To: " + account.email +
       "\nSubject: Your Sprigwells password\n\n"
       "To choose a new password, send this reset token with it to PUT /api/v1/user/passwords:\n" +
       token + "\n";
-  const bool ok = ::write(fd, mail.data(), mail.size()) == static_cast<ssize_t>(mail.size());
+  const bool ok = ::write(fd, mail.data(), mail.size()) == static_cast<ssize_t>(mail.size()) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok) ::unlink(file.c_str());
+  return ok;
 }
 
 void RequestReset(Context& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -256,7 +282,7 @@ void RequestReset(Context& ctx, const httplib::Request& req, httplib::Response& 
   if (const auto account = ctx.store->FindByEmail(*email); account && account->registered) {
     const std::string token = RandomToken();
     ctx.store->AddResetToken(Sha256(token), account->uid, ctx.Now() + ctx.options.limits.resetTokenSeconds);
-    WriteResetMail(ctx, *account, token);
+    if (!WriteResetMail(ctx, *account, token)) throw StoreError("the reset mail could not be written");
   }
   // The same answer whether or not the address has an account: it tells nobody which addresses do.
   SendJson(res, 201, Envelope("UserPassword", "", Json{{"email", *email}}));
@@ -281,11 +307,14 @@ void CompleteReset(Context& ctx, const httplib::Request& req, httplib::Response&
     SendFieldErrors(res, {{"token", "INVALID"}});
     return;
   }
-  const auto hash = HashPassword(*password, ctx.options.limits.passwordCost);
+  auto turn = HashingTurn(ctx, res);
+  if (!turn) return;
+  const auto hash = turn->Run([&] { return HashPassword(*password, ctx.options.limits.passwordCost); });
   if (!hash) {
     SendError(res, 503, "BUSY", "the password could not be hashed; try again");
     return;
   }
+  // Every other reset token of the account ends with this one.
   ctx.store->SetPassword(*uid, *hash);
   SendJson(res, 200, Envelope("UserPassword", "", Json::object()));
 }
@@ -293,16 +322,13 @@ void CompleteReset(Context& ctx, const httplib::Request& req, httplib::Response&
 }  // namespace
 
 void RegisterAccountRoutes(httplib::Server& http, Context& ctx, const std::string& base) {
-  using Req = const httplib::Request&;
-  using Res = httplib::Response&;
-  Context* c = &ctx;
-  http.Post(base + "/guest_user", [c](Req req, Res res) { CreateGuest(*c, req, res); });
-  http.Put(base + "/guest_user/upgrade", [c](Req req, Res res) { Register(*c, req, res); });
-  http.Post(base + "/user/session", [c](Req req, Res res) { Login(*c, req, res); });
-  http.Get(base + "/user/session", [c](Req req, Res res) { GetSession(*c, req, res); });
-  http.Post(base + "/user/session/refresh", [c](Req req, Res res) { Refresh(*c, req, res); });
-  http.Post(base + "/user/passwords", [c](Req req, Res res) { RequestReset(*c, req, res); });
-  http.Put(base + "/user/passwords", [c](Req req, Res res) { CompleteReset(*c, req, res); });
+  http.Post(base + "/guest_user", Api(ctx, CreateGuest));
+  http.Put(base + "/guest_user/upgrade", Api(ctx, Register));
+  http.Post(base + "/user/session", Api(ctx, Login));
+  http.Get(base + "/user/session", Api(ctx, GetSession));
+  http.Post(base + "/user/session/refresh", Api(ctx, Refresh));
+  http.Post(base + "/user/passwords", Api(ctx, RequestReset));
+  http.Put(base + "/user/passwords", Api(ctx, CompleteReset));
 }
 
 }  // namespace sprig::server

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -312,6 +313,39 @@ std::string BuiltInRemoteConfiguration(const ContentIndex& index, int month) {
   doc["season"] = SeasonOfMonth(month);
   doc["weeks"] = 12;
   return doc.dump(2) + "\n";
+}
+
+std::vector<std::int32_t> DailyCalendar::Ids() const {
+  std::vector<std::int32_t> out;
+  for (const auto& c : challenges_) out.push_back(c.id);
+  for (const auto& [day, c] : byDate_) out.push_back(c.id);
+  return out;
+}
+
+std::set<std::int64_t> KnownPlayableIds(const ContentTree& tree, const ContentIndex& index,
+                                        const DailyCalendar& daily) {
+  std::set<std::int64_t> ids;
+  auto addTrailingNumber = [&](std::string_view name) {
+    std::size_t digits = 0;
+    while (digits < name.size() && digits < 9 && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits])))
+      ++digits;
+    if (digits == 0) return;
+    std::int64_t id = 0;
+    for (const char c : name.substr(name.size() - digits)) id = id * 10 + (c - '0');
+    if (id > 0) ids.insert(id);
+  };
+  std::error_code ec;
+  for (const char* platform : {"ios", "android"}) {
+    for (auto it = std::filesystem::recursive_directory_iterator(tree.Root() / platform, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec)) addTrailingNumber(it->path().filename().string());
+    }
+    ec.clear();
+  }
+  for (const auto& m : index.monthly) addTrailingNumber(m);
+  for (const auto& d : index.daily) ids.insert(d.id);
+  for (const auto id : daily.Ids()) ids.insert(id);
+  return ids;
 }
 
 }  // namespace sprig::server

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,8 @@ class DailyCalendar {
   static std::optional<DailyCalendar> FromText(std::string_view text, std::string* error);
 
   std::optional<DailyChallenge> For(const LocalDateTime& date) const;
+  // Every challenge id it can hand out.
+  std::vector<std::int32_t> Ids() const;
 
  private:
   bool rotation_ = true;
@@ -83,6 +86,12 @@ struct ContentIndex {
   std::vector<std::string> monthly;
 };
 ContentIndex ReadContentIndex(const ContentTree& tree);
+
+// The ids a score may name: every bundle of the tree's platform folders whose name ends in
+// its id ("puzzles/puzzle00012" is 12, "daily_challenges/daily1001" 1001, "monthly_puzzles/
+// monthly202501" 202501), the monthly puzzles of the index, and the challenges of `daily`.
+std::set<std::int64_t> KnownPlayableIds(const ContentTree& tree, const ContentIndex& index,
+                                        const DailyCalendar& daily);
 
 // The built-in remote configuration: every key the game reads at start-up.
 // `month` (1-12) picks the season.

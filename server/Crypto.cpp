@@ -128,3 +128,48 @@ std::optional<SecretKey> LoadOrCreateSecret(const std::filesystem::path& file, s
 }
 
 }  // namespace sprig::server
+
+namespace sprig::server {
+
+std::optional<SecretKey> SecretFromHex(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  SecretKey key{};
+  std::size_t length = 0;
+  const char* end = nullptr;
+  if (text.size() != 2 * key.size() ||
+      sodium_hex2bin(key.data(), key.size(), text.data(), text.size(), nullptr, &length, &end) != 0 ||
+      length != key.size() || end != text.data() + text.size())
+    return std::nullopt;
+  return key;
+}
+
+std::optional<SecretKey> ReadSecretFile(const std::filesystem::path& file, std::string* error,
+                                        std::string* warning) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot read the secret " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::string bytes(80, '\0');
+  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, bytes.data(), bytes.size()) : -1;
+  ::close(fd);
+  bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::optional<SecretKey> key = SecretFromHex(bytes);
+  if (!key && bytes.size() == SecretKey{}.size()) {
+    key.emplace();
+    std::memcpy(key->data(), bytes.data(), key->size());
+  }
+  sodium_memzero(bytes.data(), bytes.size());
+  if (!key) {
+    *error = "the secret " + file.string() + " is neither 32 bytes nor 64 hexadecimal digits";
+    return std::nullopt;
+  }
+  // A shared secret's file belongs to whoever deploys it: it is read as it is, with a word when
+  // others may read it too.
+  if ((st.st_mode & 077) != 0)
+    *warning = "the secret " + file.string() + " can be read by other users of this machine";
+  return key;
+}
+
+}  // namespace sprig::server

@@ -46,4 +46,11 @@ bool VerifyPassword(const std::string& encoded, std::string_view password);
 std::optional<SecretKey> LoadOrCreateSecret(const std::filesystem::path& file, std::string* error,
                                             std::string* warning);
 
+// A secret written as 64 hexadecimal digits (a line end after them is allowed).
+std::optional<SecretKey> SecretFromHex(std::string_view text);
+// A secret shared by several processes: a file of 32 bytes (as secret.key) or of 64
+// hexadecimal digits. `*warning` set when other users may read it.
+std::optional<SecretKey> ReadSecretFile(const std::filesystem::path& file, std::string* error,
+                                        std::string* warning);
+
 }  // namespace sprig::server

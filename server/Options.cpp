@@ -1,10 +1,18 @@
 #include "server/Options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 
 #include "server/Faults.h"
 
 namespace sprig::server {
+namespace {
+bool IsIpAddress(const std::string& text) {
+  unsigned char buffer[16];
+  return ::inet_pton(AF_INET, text.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+}  // namespace
 
 const char* UsageText() {
   return R"(usage: sprigwells-server [options]
@@ -16,7 +24,14 @@ const char* UsageText() {
   --remote-config FILE   serve this remote configuration instead of the built-in one
   --daily FILE           daily challenges by date ({"challenges": [{"date": ..., "id": ..., "path": ...}]})
   --game-config FILE     once listening, write the game's configuration for this server
+  --database URL         postgresql://USER@HOST:PORT/NAME (default: SQLite in the data folder)
+  --database-connections N  connections this process keeps to the database (default 8)
+  --token-secret FILE    the tokens' signing secret shared by every process (32 bytes, or 64 hex
+                         digits; else $SPRIGWELLS_TOKEN_SECRET, else the data folder's secret.key)
+  --trusted-proxy ADDR   a proxy whose X-Forwarded-For names the client (repeatable)
   --log FILE             one line per request: method, path, status, milliseconds
+  --log-max-bytes N      the log moves to FILE.1 at this size (default 16 MiB; 3 older kept)
+  --hashing-threads N    password hashes computed at once (default: a quarter of the processors)
   --web DIR              serve the browser build's site (build/web/site) under /web/
   --fault RULE           STATUS:PATH, hang:PATH, garbage:PATH, slow:PATH:MS, close:PATH (repeatable)
   --threads N            worker threads (default 32)
@@ -72,6 +87,28 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, 
       o.gameConfigFile = v;
     } else if (a == "--log") {
       o.logFile = v;
+    } else if (a == "--log-max-bytes") {
+      int n = 0;
+      if (!number(4096, 1 << 30, &n)) return std::nullopt;
+      o.logMaxBytes = n;
+    } else if (a == "--database") {
+      if (v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0) {
+        *error = "--database wants a postgresql:// address";
+        return std::nullopt;
+      }
+      o.databaseUrl = v;
+    } else if (a == "--database-connections") {
+      if (!number(1, 256, &o.databaseConnections)) return std::nullopt;
+    } else if (a == "--token-secret") {
+      o.tokenSecretFile = v;
+    } else if (a == "--trusted-proxy") {
+      if (!IsIpAddress(v)) {
+        *error = "--trusted-proxy wants an IP address";
+        return std::nullopt;
+      }
+      o.trustedProxies.push_back(v);
+    } else if (a == "--hashing-threads") {
+      if (!number(1, 256, &o.limits.hashingThreads)) return std::nullopt;
     } else if (a == "--web") {
       o.webDir = v;
     } else if (a == "--fault") {

@@ -60,8 +60,10 @@ void PostScore(Context& ctx, const httplib::Request& req, httplib::Response& res
   const auto a = ReadEnvelope(req, res, "scores");
   if (!a) return;
   std::vector<FieldError> errors;
+  // Only the puzzles and challenges the content has (and the placeholder 0, a play without a
+  // puzzle): an account holds at most one row for each.
   const auto id = GameId(*a);
-  if (!id) errors.push_back({"gameId", "INVALID"});
+  if (!id || (*id != 0 && !ctx.knownIds.contains(*id))) errors.push_back({"gameId", "INVALID"});
   const auto v = a->find("value");
   if (v == a->end() || !v->is_number_integer() || v->get<std::int64_t>() < 0 ||
       v->get<std::int64_t>() > kMaxScoreValue) {
@@ -132,11 +134,7 @@ void CaptureEmail(Context& ctx, const httplib::Request& req, httplib::Response& 
   }
   // An access token is welcome but not needed: the address is kept with its account when there is one.
   std::string uid;
-  constexpr std::string_view kBearer = "Bearer ";
-  const std::string header = req.get_header_value("Authorization");
-  if (header.compare(0, kBearer.size(), kBearer) == 0) {
-    if (const auto claims = ctx.tokens->Verify(header.substr(kBearer.size()), ctx.Now())) uid = claims->uid;
-  }
+  if (const auto claims = ctx.tokens->Verify(BearerToken(req), ctx.Now())) uid = claims->uid;
   ctx.store->AddEmail(*email, source.value_or(""), uid, ctx.Now());
   Json attributes;
   attributes["email"] = *email;
@@ -150,15 +148,11 @@ void CaptureEmail(Context& ctx, const httplib::Request& req, httplib::Response& 
 }  // namespace
 
 void RegisterPlayRoutes(httplib::Server& http, Context& ctx, const std::string& base) {
-  using Req = const httplib::Request&;
-  using Res = httplib::Response&;
-  Context* c = &ctx;
   const std::string scores = base + R"(/users/([^/]*)/scores\.json)";
-  http.Get(scores, [c](Req req, Res res) { GetScores(*c, req, res); });
-  http.Post(scores, [c](Req req, Res res) { PostScore(*c, req, res); });
-  http.Get(base + R"(/daily_challenges/current\.json)",
-           [c](Req req, Res res) { CurrentDailyChallenge(*c, req, res); });
-  http.Post(base + "/users/email", [c](Req req, Res res) { CaptureEmail(*c, req, res); });
+  http.Get(scores, Api(ctx, GetScores));
+  http.Post(scores, Api(ctx, PostScore));
+  http.Get(base + R"(/daily_challenges/current\.json)", Api(ctx, CurrentDailyChallenge));
+  http.Post(base + "/users/email", Api(ctx, CaptureEmail));
 }
 
 }  // namespace sprig::server

@@ -1,5 +1,12 @@
 #include "server/Routes.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
+
 namespace sprig::server {
 
 void SendJson(httplib::Response& res, int status, const Json& body) {
@@ -57,11 +64,15 @@ std::optional<Json> ReadEnvelope(const httplib::Request& req, httplib::Response&
   return *attributes;
 }
 
-std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+std::string BearerToken(const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
-  if (header.compare(0, kBearer.size(), kBearer) == 0) {
-    if (const auto claims = ctx.tokens->Verify(header.substr(kBearer.size()), ctx.Now())) {
+  return header.compare(0, kBearer.size(), kBearer) == 0 ? header.substr(kBearer.size()) : std::string();
+}
+
+std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (const std::string token = BearerToken(req); !token.empty()) {
+    if (const auto claims = ctx.tokens->Verify(token, ctx.Now())) {
       if (auto account = ctx.store->FindByUid(claims->uid);
           account && account->tokenVersion == claims->version) {
         return account;
@@ -73,9 +84,53 @@ std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, h
   return std::nullopt;
 }
 
+std::string ClientAddress(const Context& ctx, const httplib::Request& req) {
+  const auto& trusted = ctx.options.trustedProxies;
+  auto isTrusted = [&](const std::string& a) { return std::find(trusted.begin(), trusted.end(), a) != trusted.end(); };
+  if (!isTrusted(req.remote_addr)) return req.remote_addr;
+  // Every X-Forwarded-For header in order, as one list.
+  std::string list;
+  for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+    list += (list.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+  std::string address = req.remote_addr;
+  std::size_t end = list.size();
+  while (end > 0 && isTrusted(address)) {
+    const std::size_t comma = list.rfind(',', end - 1);
+    const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+    std::string entry = list.substr(begin, end - begin);
+    entry.erase(0, entry.find_first_not_of(" \t"));
+    entry.erase(entry.find_last_not_of(" \t") + 1);
+    unsigned char buffer[16];
+    if (::inet_pton(AF_INET, entry.c_str(), buffer) != 1 && ::inet_pton(AF_INET6, entry.c_str(), buffer) != 1)
+      break;  // not an address a proxy wrote: the last good one stands
+    address = entry;
+    end = comma == std::string::npos ? 0 : comma;
+  }
+  return address;
+}
+
+httplib::Server::Handler Api(Context& ctx, ApiHandler handler) {
+  return [&ctx, handler](const httplib::Request& req, httplib::Response& res) {
+    try {
+      handler(ctx, req, res);
+    } catch (const StoreError& e) {
+      // Told once a second at most: a database that is down must not flood the error stream.
+      static std::atomic<std::int64_t> lastTold{0};
+      const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+      if (lastTold.exchange(now) != now) std::cerr << "sprigwells-server: " << e.what() << "\n";
+      res = httplib::Response();
+      res.set_header("Retry-After", "5");
+      SendError(res, 503, "STORE_UNAVAILABLE", "the request could not be kept; try again later");
+    }
+  };
+}
+
 bool WithinLimit(Context& ctx, const httplib::Request& req, httplib::Response& res, const std::string& bucket,
                  const RateLimit& limit) {
-  if (ctx.limiter.Allow(bucket, req.remote_addr, limit.requests, limit.windowSeconds, ctx.Now())) return true;
+  if (ctx.store->CountRequest(bucket, ClientAddress(ctx, req), limit.requests, limit.windowSeconds, ctx.Now()))
+    return true;
   res.set_header("Retry-After", std::to_string(limit.windowSeconds));
   SendError(res, 429, "RATE_LIMITED", "too many requests from this address; try again later");
   return false;

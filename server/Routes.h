@@ -9,10 +9,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "server/Content.h"
+#include "server/Hashing.h"
 #include "server/Server.h"
 #include "server/Store.h"
 #include "server/Tokens.h"
@@ -25,8 +27,9 @@ struct Context {
   ServerOptions options;
   std::unique_ptr<Store> store;
   std::unique_ptr<AccessTokens> tokens;
-  RateLimiter limiter;
+  std::unique_ptr<HashingQueue> hashing;
   ContentTree content{{}};
+  std::set<std::int64_t> knownIds;  // the puzzles and challenges a score may name
   DailyCalendar daily = DailyCalendar::Rotation({});
   std::string publicUrl;          // "http://127.0.0.1:8765", no "/" at the end
   std::filesystem::path outbox;   // password-reset mails, one file each (0600)
@@ -52,8 +55,14 @@ std::optional<Json> ReadJsonObject(const httplib::Request& req, httplib::Respons
 std::optional<Json> ReadEnvelope(const httplib::Request& req, httplib::Response& res,
                                  const std::string& type);
 
+// The token of the "Authorization: Bearer TOKEN" header (empty without one).
+std::string BearerToken(const httplib::Request& req);
 // The account of the "Authorization: Bearer TOKEN" header; answers 401 itself when there is none.
 std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, httplib::Response& res);
+// The client's address: the socket's, or, when the socket is a trusted proxy's, the last entry of
+// X-Forwarded-For that no trusted proxy added (proxies append the address they took the request
+// from). A header from anyone else is ignored: it would let a client pick its own bucket.
+std::string ClientAddress(const Context& ctx, const httplib::Request& req);
 // Counts the request in its bucket; answers 429 itself when the address is over the limit.
 bool WithinLimit(Context& ctx, const httplib::Request& req, httplib::Response& res, const std::string& bucket,
                  const RateLimit& limit);
@@ -64,6 +73,11 @@ std::optional<std::string> TextAttribute(const Json& attributes, const char* key
 bool IsPlainText(const std::string& text);
 // A plausible e-mail address: local@domain.tld, at most 254 bytes, no blanks or controls.
 bool IsEmailAddress(const std::string& text);
+
+// A handler of the API: a store that fails (a full disk, a lost database) is answered 503 with
+// Retry-After, never as a success.
+using ApiHandler = void (*)(Context&, const httplib::Request&, httplib::Response&);
+httplib::Server::Handler Api(Context& ctx, ApiHandler handler);
 
 void RegisterAccountRoutes(httplib::Server& http, Context& ctx, const std::string& base);
 void RegisterPlayRoutes(httplib::Server& http, Context& ctx, const std::string& base);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "server/Faults.h"
+#include "server/RequestLog.h"
 #include "server/Routes.h"
 
 #ifndef SW_SERVER_CONTENT_DIR
@@ -50,23 +51,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   return !ec;
-}
-
-// A path as it may stand in the log: no control characters (no forged lines), at most 300 bytes.
-std::string LoggablePath(const std::string& path) {
-  std::string out;
-  for (const char c : path.substr(0, 300)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || c == ' ') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%%%02X", u);
-      out += hex;
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (path.size() > 300) out += "...";
-  return out;
 }
 
 // When the request handling began on this worker thread (one request at a time per thread).
@@ -118,8 +102,7 @@ struct Server::Impl {
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
-  std::mutex logMutex;
-  std::ofstream log;
+  RequestLog log;
 
   std::string Prepare();
   void Routes();
@@ -162,12 +145,26 @@ std::string Server::Impl::Prepare() {
   if (ec) return "cannot create the data folder " + o.dataDir.string() + ": " + ec.message();
   ::chmod(o.dataDir.c_str(), 0700);
   std::string error, warning;
-  const auto secret = LoadOrCreateSecret(o.dataDir / "secret.key", &error, &warning);
+  // Every process of one service signs with the same secret: a shared file or the environment.
+  std::optional<SecretKey> secret;
+  if (!o.tokenSecretFile.empty()) {
+    secret = ReadSecretFile(o.tokenSecretFile, &error, &warning);
+  } else if (!o.tokenSecretHex.empty()) {
+    secret = SecretFromHex(o.tokenSecretHex);
+    if (!secret) error = "SPRIGWELLS_TOKEN_SECRET is not 64 hexadecimal digits";
+  } else {
+    secret = LoadOrCreateSecret(o.dataDir / "secret.key", &error, &warning);
+  }
   if (!secret) return error;
   if (!warning.empty()) std::cerr << "sprigwells-server: " << warning << "\n";
   ctx.tokens = std::make_unique<AccessTokens>(*secret);
-  ctx.store = Store::Open(o.dataDir / "sprigwells.sqlite3", &error);
+  ctx.store = Store::Open(o.databaseUrl, o.dataDir / "sprigwells.sqlite3", o.databaseConnections, &error);
   if (!ctx.store) return error;
+  const int hashing = o.limits.hashingThreads > 0
+                          ? o.limits.hashingThreads
+                          : std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 4));
+  ctx.hashing = std::make_unique<HashingQueue>(hashing, o.limits.hashingQueue > 0 ? o.limits.hashingQueue
+                                                                                  : 4 * hashing);
   ctx.outbox = o.dataDir / "outbox";
   std::filesystem::create_directories(ctx.outbox, ec);
   ::chmod(ctx.outbox.c_str(), 0700);
@@ -206,6 +203,7 @@ std::string Server::Impl::Prepare() {
   } else {
     ctx.daily = DailyCalendar::Rotation(index.daily);
   }
+  ctx.knownIds = KnownPlayableIds(ctx.content, index, ctx.daily);
 
   if (!o.webDir.empty()) {
     std::error_code webError;
@@ -213,8 +211,7 @@ std::string Server::Impl::Prepare() {
       return "the page folder " + o.webDir.string() + " has no index.html (build the preset web)";
   }
   if (!o.logFile.empty()) {
-    log.open(o.logFile, std::ios::app);
-    if (!log) return "cannot open the log " + o.logFile.string();
+    if (auto problem = log.Open(o.logFile, o.logMaxBytes); !problem.empty()) return problem;
   }
   return {};
 }
@@ -357,7 +354,7 @@ httplib::Server::HandlerResponse Server::Impl::ApplyFaults(const httplib::Reques
 }
 
 void Server::Impl::Log(const httplib::Request& req, const httplib::Response& res) {
-  if (!log.is_open()) return;
+  if (!log.IsOpen()) return;
   long long ms = 0;
   if (tRequestStart != std::chrono::steady_clock::time_point{}) {
     ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -366,16 +363,15 @@ void Server::Impl::Log(const httplib::Request& req, const httplib::Response& res
   }
   tRequestStart = {};
   // Method, path without its query, status, milliseconds: never a body, a header or a token.
-  std::lock_guard lock(logMutex);
-  log << LoggablePath(req.method) << ' ' << LoggablePath(req.path) << ' ' << res.status << ' ' << ms
-      << "ms\n";
-  log.flush();
+  log.Write(req.method, req.path, res.status, ms);
 }
 
 std::string Server::Start() {
   auto& d = *impl_;
   if (d.thread.joinable()) return "the server is running already";
   std::signal(SIGPIPE, SIG_IGN);  // a client that goes away must not end the server
+  // A file that may grow no further (a limit on file sizes) is a failed write, answered as such.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (auto error = d.Prepare(); !error.empty()) return error;
   const int threads = std::max(4, d.ctx.options.threads);
   d.http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };

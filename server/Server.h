@@ -23,10 +23,12 @@ struct RateLimit {
 struct ServerLimits {
   int maxFailedLogins = 5;    // failures in a row that lock an account ...
   int lockSeconds = 15 * 60;  // ... for this long (answered 423)
-  // Lifetimes. The game renews an account's access token only at start-up (refresh and get
-  // session) and never a guest's, and it fetches scores before renewing: tokens must outlive
-  // the days between two plays, and a guest's the whole life of the installation's guest.
-  int accessTokenSeconds = 30 * 24 * 60 * 60;       // a registered account's "JWT"
+  // Lifetimes. The game renews an account's access token at every start-up with its refresh
+  // token, so that token lives a day: a stolen one is worth little, and a day outlasts any
+  // play between two starts. A guest has no refresh token (the game keeps none for it) and
+  // never renews its token, so a guest's lives as long as the installation's guest; it ends
+  // when the guest registers.
+  int accessTokenSeconds = 24 * 60 * 60;            // a registered account's "JWT"
   int guestTokenSeconds = 10 * 365 * 24 * 60 * 60;  // a guest's "JWT"
   int refreshTokenSeconds = 90 * 24 * 60 * 60;
   int resetTokenSeconds = 60 * 60;
@@ -35,7 +37,15 @@ struct ServerLimits {
   RateLimit passwordReset{5, 60};
   RateLimit guest{30, 60};
   RateLimit email{10, 60};
+  // No password is longer (registration refuses more); a login with a longer one is refused
+  // before any lookup or hashing, and counts as no failure.
+  std::size_t maxPasswordBytes = 128;
   PasswordCost passwordCost;
+  // Password hashes computed at once, and requests that may wait for one; beyond both a
+  // request is answered 503 at once (0: a quarter of the processors, at least 2; four waiting
+  // per hashing thread).
+  int hashingThreads = 0;
+  int hashingQueue = 0;
 };
 
 struct ServerOptions {
@@ -47,7 +57,19 @@ struct ServerOptions {
   std::filesystem::path remoteConfigFile;  // empty: the built-in document
   std::filesystem::path dailyFile;         // empty: the built-in rotation
   std::filesystem::path gameConfigFile;    // written once listening, when set
+  // "postgresql://..." for a PostgreSQL database shared by several processes; empty: the SQLite
+  // file of the data folder.
+  std::string databaseUrl;
+  int databaseConnections = 8;  // the pool of this process
+  // The access tokens' signing secret, the same for every process: a file of 32 bytes (or 64
+  // hexadecimal digits), else 64 hexadecimal digits as given (main takes them from
+  // SPRIGWELLS_TOKEN_SECRET), else the data folder's secret.key (made at first start).
+  std::filesystem::path tokenSecretFile;
+  std::string tokenSecretHex;
+  // Proxies whose X-Forwarded-For entry names the client for the rate limits.
+  std::vector<std::string> trustedProxies;
   std::filesystem::path logFile;           // one line per request, when set
+  std::int64_t logMaxBytes = 16 * 1024 * 1024;  // then it moves to FILE.1 (FILE.2, FILE.3 kept)
   std::filesystem::path webDir;            // the browser build's site, served under /web/, when set
   std::vector<std::string> faults;
   int threads = 32;

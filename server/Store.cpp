@@ -1,86 +1,94 @@
 #include "server/Store.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
 namespace sprig::server {
 namespace {
 
-// One prepared statement, finalized on every path.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int i, const std::string& v) {
-    if (ok_)
-      ok_ = sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    return *this;
-  }
-  Statement& BindBlob(int i, const std::string& v) {
-    if (ok_)
-      ok_ = sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    return *this;
-  }
-  Statement& Bind(int i, std::int64_t v) {
-    if (ok_) ok_ = sqlite3_bind_int64(stmt_, i, v) == SQLITE_OK;
-    return *this;
-  }
-  // True while a row is there.
-  bool Step() {
-    if (!ok_) return false;
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ok_ = false;
-    return rc == SQLITE_ROW;
-  }
-  bool Run() {
-    Step();
-    return ok_;
-  }
-  std::string Text(int c) const {
-    const auto* p = sqlite3_column_text(stmt_, c);
-    return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c)))
-             : std::string();
-  }
-  std::int64_t Int(int c) const { return sqlite3_column_int64(stmt_, c); }
-  bool ok() const { return ok_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  bool ok_ = false;
-};
-
-constexpr const char* kSchema = R"sql(
+// The schema, step by step: a database is brought from the step it has reached to the
+// last one, in one transaction. The texts hold for both engines; "{bytes}" and "{serial}" are
+// the two types they spell differently. Step 1 is the schema of the first SQLite files
+// (written with IF NOT EXISTS, so a file made before the steps were counted takes it as it is).
+constexpr const char* kMigrations[] = {
+    R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
   uid TEXT PRIMARY KEY,
   email TEXT,
   password_hash TEXT NOT NULL DEFAULT '',
   first_name TEXT NOT NULL DEFAULT '',
   last_name TEXT NOT NULL DEFAULT '',
-  marketing_consent INTEGER NOT NULL DEFAULT 0,
-  registered INTEGER NOT NULL DEFAULT 0,
-  failed_logins INTEGER NOT NULL DEFAULT 0,
-  locked_until INTEGER NOT NULL DEFAULT 0,
-  token_version INTEGER NOT NULL DEFAULT 0,
-  games_played INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL);
+  marketing_consent BIGINT NOT NULL DEFAULT 0,
+  registered BIGINT NOT NULL DEFAULT 0,
+  failed_logins BIGINT NOT NULL DEFAULT 0,
+  locked_until BIGINT NOT NULL DEFAULT 0,
+  token_version BIGINT NOT NULL DEFAULT 0,
+  games_played BIGINT NOT NULL DEFAULT 0,
+  created_at BIGINT NOT NULL);
 CREATE UNIQUE INDEX IF NOT EXISTS accounts_email ON accounts(lower(email)) WHERE email IS NOT NULL;
 CREATE TABLE IF NOT EXISTS refresh_tokens (
-  digest BLOB PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+  digest {bytes} PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_tokens (
-  digest BLOB PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+  digest {bytes} PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS scores (
-  uid TEXT NOT NULL, playable_id INTEGER NOT NULL, value INTEGER NOT NULL, updated_at INTEGER NOT NULL,
+  uid TEXT NOT NULL, playable_id BIGINT NOT NULL, value BIGINT NOT NULL, updated_at BIGINT NOT NULL,
   PRIMARY KEY (uid, playable_id));
 CREATE TABLE IF NOT EXISTS emails (
-  id INTEGER PRIMARY KEY, email TEXT NOT NULL, source TEXT NOT NULL, uid TEXT NOT NULL, created_at INTEGER NOT NULL);
-)sql";
+  id {serial}, email TEXT NOT NULL, source TEXT NOT NULL, uid TEXT NOT NULL, created_at BIGINT NOT NULL);
+)sql",
+    // Refresh tokens in chains (a reused one revokes its chain), used ones kept until they
+    // expire; rate limits shared by every process.
+    R"sql(
+ALTER TABLE refresh_tokens ADD COLUMN family TEXT NOT NULL DEFAULT '';
+ALTER TABLE refresh_tokens ADD COLUMN used_at BIGINT NOT NULL DEFAULT 0;
+UPDATE refresh_tokens SET family = uid;
+CREATE INDEX refresh_tokens_family ON refresh_tokens(family);
+CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
+CREATE INDEX refresh_tokens_expiry ON refresh_tokens(expires_at);
+CREATE INDEX reset_tokens_uid ON reset_tokens(uid);
+CREATE TABLE rate_limits (
+  bucket TEXT NOT NULL, address TEXT NOT NULL, window_start BIGINT NOT NULL, hits BIGINT NOT NULL,
+  PRIMARY KEY (bucket, address));
+CREATE INDEX rate_limits_window ON rate_limits(window_start);
+)sql",
+};
+
+std::string ForDialect(std::string text, Dialect d) {
+  auto replace = [&](const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replace("{bytes}", d == Dialect::Sqlite ? "BLOB" : "BYTEA");
+  replace("{serial}", d == Dialect::Sqlite ? "INTEGER PRIMARY KEY" : "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+  return text;
+}
+
+// The statements of a step, one at a time (both engines take one statement per call).
+std::vector<std::string> Statements(const std::string& script) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t semi = script.find(';'); semi != std::string::npos; semi = script.find(';', start)) {
+    const std::string s = script.substr(start, semi - start);
+    if (s.find_first_not_of(" \n") != std::string::npos) out.push_back(s);
+    start = semi + 1;
+  }
+  return out;
+}
+
+void Migrate(Database& db) {
+  db.Transaction([&](Connection& c) {
+    // Processes that start together against one database take turns here.
+    if (db.dialect() == Dialect::Postgres) c.Run("SELECT pg_advisory_xact_lock(7301170917)", {});
+    c.Run("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", {});
+    const Rows v = c.Run("SELECT version FROM schema_version", {});
+    if (v.empty()) c.Run("INSERT INTO schema_version (version) VALUES (0)", {});
+    const std::int64_t reached = v.empty() ? 0 : v.Int(0, 0);
+    const auto steps = static_cast<std::int64_t>(std::size(kMigrations));
+    if (reached > steps)
+      throw StoreError("the database was made by a newer server (schema " + std::to_string(reached) + ")");
+    for (std::int64_t step = reached; step < steps; ++step) {
+      for (const auto& s : Statements(ForDialect(kMigrations[step], db.dialect()))) c.Run(s, {});
+    }
+    c.Run("UPDATE schema_version SET version = $1", {steps});
+  });
+}
 
 constexpr const char* kAccountColumns =
     "SELECT uid, coalesce(email, ''), password_hash, registered, failed_logins, locked_until, token_version, "
@@ -88,211 +96,193 @@ constexpr const char* kAccountColumns =
 
 }  // namespace
 
-Store::~Store() {
-  sqlite3_close(db_);
-}
-
-std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string* error) {
-  // The file (and the journal files SQLite makes beside it, which take its mode) is for this user only.
-  if (const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0)
-    ::close(fd);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    *error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
+std::unique_ptr<Store> Store::Open(const std::string& databaseUrl, const std::filesystem::path& sqliteFile,
+                                   int connections, std::string* error) {
+  const bool postgres = databaseUrl.rfind("postgresql://", 0) == 0 || databaseUrl.rfind("postgres://", 0) == 0;
+  if (!databaseUrl.empty() && !postgres) {
+    *error = "--database wants a postgresql:// address";
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 5000);
-  char* message = nullptr;
-  const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; ") + kSchema;
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    *error = "cannot set up " + file.string() + ": " + (message ? message : "unknown error");
-    sqlite3_free(message);
-    sqlite3_close(db);
+  auto db = postgres ? OpenPostgres(databaseUrl, connections, error)
+                     : OpenSqlite(sqliteFile, connections, error);
+  if (!db) return nullptr;
+  try {
+    Migrate(*db);
+  } catch (const StoreError& e) {
+    *error = std::string("cannot set up the database: ") + e.what();
     return nullptr;
   }
-  return std::unique_ptr<Store>(new Store(db));
+  return std::make_unique<Store>(std::move(db));
 }
 
-bool Store::CreateGuest(const std::string& uid, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  return Statement(db_, "INSERT INTO accounts (uid, created_at) VALUES (?, ?)")
-      .Bind(1, uid)
-      .Bind(2, now)
-      .Run();
+void Store::CreateGuest(const std::string& uid, std::int64_t now) {
+  db_->Run("INSERT INTO accounts (uid, created_at) VALUES ($1, $2)", {uid, now});
 }
 
 std::optional<Account> Store::FindWhere(const char* where, const std::string& value) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, (std::string(kAccountColumns) + where).c_str());
-  s.Bind(1, value);
-  if (!s.Step()) return std::nullopt;
+  const Rows r = db_->Run(std::string(kAccountColumns) + where, {value});
+  if (r.empty()) return std::nullopt;
   Account a;
-  a.uid = s.Text(0);
-  a.email = s.Text(1);
-  a.passwordHash = s.Text(2);
-  a.registered = s.Int(3) != 0;
-  a.failedLogins = static_cast<int>(s.Int(4));
-  a.lockedUntil = s.Int(5);
-  a.tokenVersion = s.Int(6);
-  a.gamesPlayed = s.Int(7);
+  a.uid = r.Text(0, 0);
+  a.email = r.Text(0, 1);
+  a.passwordHash = r.Text(0, 2);
+  a.registered = r.Int(0, 3) != 0;
+  a.failedLogins = static_cast<int>(r.Int(0, 4));
+  a.lockedUntil = r.Int(0, 5);
+  a.tokenVersion = r.Int(0, 6);
+  a.gamesPlayed = r.Int(0, 7);
   return a;
 }
 
 std::optional<Account> Store::FindByUid(const std::string& uid) {
-  return FindWhere("WHERE uid = ?", uid);
+  return FindWhere("WHERE uid = $1", uid);
 }
 
 std::optional<Account> Store::FindByEmail(const std::string& email) {
-  return FindWhere("WHERE email IS NOT NULL AND lower(email) = lower(?)", email);
+  return FindWhere("WHERE email IS NOT NULL AND lower(email) = lower($1)", email);
 }
 
 Store::UpgradeResult Store::Upgrade(const std::string& uid, const Registration& r) {
-  std::lock_guard lock(mutex_);
-  {
-    Statement s(db_, "SELECT registered FROM accounts WHERE uid = ?");
-    s.Bind(1, uid);
-    if (!s.Step()) return s.ok() ? UpgradeResult::NoAccount : UpgradeResult::Failed;
-    if (s.Int(0) != 0) return UpgradeResult::AlreadyRegistered;
+  // One statement: the unique index on the address decides between two guests racing for it.
+  try {
+    const Rows done = db_->Run(
+        "UPDATE accounts SET email = $1, password_hash = $2, first_name = $3, last_name = $4, "
+        "marketing_consent = $5, registered = 1, token_version = token_version + 1 "
+        "WHERE uid = $6 AND registered = 0",
+        {r.email, r.passwordHash, r.firstName, r.lastName, std::int64_t{r.marketingConsent ? 1 : 0}, uid});
+    if (done.changed == 1) return UpgradeResult::Ok;
+  } catch (const StoreError& e) {
+    if (e.UniqueViolation()) return UpgradeResult::EmailTaken;
+    throw;
   }
-  {
-    Statement s(db_, "SELECT 1 FROM accounts WHERE email IS NOT NULL AND lower(email) = lower(?)");
-    s.Bind(1, r.email);
-    if (s.Step()) return UpgradeResult::EmailTaken;
-  }
-  Statement s(db_,
-              "UPDATE accounts SET email = ?, password_hash = ?, first_name = ?, last_name = ?, "
-              "marketing_consent = ?, registered = 1 WHERE uid = ? AND registered = 0");
-  s.Bind(1, r.email).Bind(2, r.passwordHash).Bind(3, r.firstName).Bind(4, r.lastName);
-  s.Bind(5, std::int64_t{r.marketingConsent ? 1 : 0}).Bind(6, uid);
-  if (!s.Run()) return UpgradeResult::Failed;
-  return sqlite3_changes(db_) == 1 ? UpgradeResult::Ok : UpgradeResult::Failed;
+  return FindByUid(uid) ? UpgradeResult::AlreadyRegistered : UpgradeResult::NoAccount;
 }
 
-void Store::RecordFailedLogin(const std::string& uid, std::int64_t now, int max, int lockSeconds) {
-  std::lock_guard lock(mutex_);
-  Statement(db_,
-            "UPDATE accounts SET failed_logins = CASE WHEN failed_logins + 1 >= ?1 THEN 0 ELSE failed_logins "
-            "+ 1 END, "
-            "locked_until = CASE WHEN failed_logins + 1 >= ?1 THEN ?2 ELSE locked_until END WHERE uid = ?3")
-      .Bind(1, std::int64_t{max})
-      .Bind(2, now + lockSeconds)
-      .Bind(3, uid)
-      .Run();
+bool Store::ClaimLoginAttempt(const std::string& uid, std::int64_t now, int max, int lockSeconds) {
+  // A count that reached `max` belongs to a lock that has run out: the next claim starts at 1.
+  const Rows r = db_->Run(
+      "UPDATE accounts SET "
+      "failed_logins = CASE WHEN failed_logins >= $2 THEN 1 ELSE failed_logins + 1 END, "
+      "locked_until = CASE WHEN (CASE WHEN failed_logins >= $2 THEN 1 ELSE failed_logins + 1 END) >= $2 "
+      "THEN $3 ELSE locked_until END "
+      "WHERE uid = $1 AND locked_until <= $4 RETURNING failed_logins",
+      {uid, std::int64_t{max}, now + lockSeconds, now});
+  return !r.empty();
 }
 
 void Store::ClearFailedLogins(const std::string& uid) {
-  std::lock_guard lock(mutex_);
-  Statement(db_, "UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE uid = ?").Bind(1, uid).Run();
+  db_->Run("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE uid = $1", {uid});
 }
 
-void Store::AddRefreshToken(const std::string& digest, const std::string& uid, std::int64_t expires) {
-  std::lock_guard lock(mutex_);
-  Statement(db_, "INSERT INTO refresh_tokens (digest, uid, expires_at) VALUES (?, ?, ?)")
-      .BindBlob(1, digest)
-      .Bind(2, uid)
-      .Bind(3, expires)
-      .Run();
+void Store::AddRefreshToken(const std::string& digest, const std::string& uid, const std::string& family,
+                            std::int64_t expires, std::int64_t now) {
+  Tidy(now);
+  db_->Run("INSERT INTO refresh_tokens (digest, uid, expires_at, family) VALUES ($1, $2, $3, $4)",
+           {Bytes{digest}, uid, expires, family});
 }
 
-namespace {
-std::optional<std::string> Consume(sqlite3* db, const char* table, const std::string& digest,
-                                   std::int64_t now) {
+std::optional<std::string> Store::RotateRefreshToken(const std::string& digest, const std::string& successor,
+                                                     std::int64_t successorExpires, std::int64_t now) {
+  Tidy(now);
   std::optional<std::string> uid;
-  std::int64_t expires = 0;
-  {
-    Statement s(db, (std::string("SELECT uid, expires_at FROM ") + table + " WHERE digest = ?").c_str());
-    s.BindBlob(1, digest);
-    if (!s.Step()) return std::nullopt;
-    uid = s.Text(0);
-    expires = s.Int(1);
-  }
-  Statement del(db, (std::string("DELETE FROM ") + table + " WHERE digest = ?").c_str());
-  del.BindBlob(1, digest);
-  if (!del.Run() || sqlite3_changes(db) != 1 || expires <= now) return std::nullopt;
+  db_->Transaction([&](Connection& c) {
+    // Marking it used is the one statement that decides which of two racing uses wins.
+    const Rows used = c.Run(
+        "UPDATE refresh_tokens SET used_at = $2 WHERE digest = $1 AND used_at = 0 "
+        "RETURNING uid, family, expires_at",
+        {Bytes{digest}, now});
+    if (!used.empty()) {
+      if (used.Int(0, 2) <= now) return;
+      uid = used.Text(0, 0);
+      c.Run("INSERT INTO refresh_tokens (digest, uid, expires_at, family) VALUES ($1, $2, $3, $4)",
+            {Bytes{successor}, *uid, successorExpires, used.Text(0, 1)});
+      return;
+    }
+    // Used before: whoever holds it, the chain ends for everyone.
+    const Rows seen = c.Run("SELECT family FROM refresh_tokens WHERE digest = $1", {Bytes{digest}});
+    if (!seen.empty()) c.Run("DELETE FROM refresh_tokens WHERE family = $1", {seen.Text(0, 0)});
+  });
   return uid;
-}
-}  // namespace
-
-std::optional<std::string> Store::ConsumeRefreshToken(const std::string& digest, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  return Consume(db_, "refresh_tokens", digest, now);
 }
 
 void Store::AddResetToken(const std::string& digest, const std::string& uid, std::int64_t expires) {
-  std::lock_guard lock(mutex_);
-  Statement(db_, "INSERT INTO reset_tokens (digest, uid, expires_at) VALUES (?, ?, ?)")
-      .BindBlob(1, digest)
-      .Bind(2, uid)
-      .Bind(3, expires)
-      .Run();
+  db_->Run("INSERT INTO reset_tokens (digest, uid, expires_at) VALUES ($1, $2, $3)",
+           {Bytes{digest}, uid, expires});
 }
 
 std::optional<std::string> Store::ConsumeResetToken(const std::string& digest, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  return Consume(db_, "reset_tokens", digest, now);
+  const Rows r = db_->Run("DELETE FROM reset_tokens WHERE digest = $1 RETURNING uid, expires_at", {Bytes{digest}});
+  if (r.empty() || r.Int(0, 1) <= now) return std::nullopt;
+  return r.Text(0, 0);
 }
 
 void Store::SetPassword(const std::string& uid, const std::string& passwordHash) {
-  std::lock_guard lock(mutex_);
-  Statement(db_,
-            "UPDATE accounts SET password_hash = ?, token_version = token_version + 1, failed_logins = 0, "
-            "locked_until = 0 WHERE uid = ?")
-      .Bind(1, passwordHash)
-      .Bind(2, uid)
-      .Run();
-  Statement(db_, "DELETE FROM refresh_tokens WHERE uid = ?").Bind(1, uid).Run();
+  db_->Transaction([&](Connection& c) {
+    const Rows r = c.Run(
+        "UPDATE accounts SET password_hash = $1, token_version = token_version + 1, failed_logins = 0, "
+        "locked_until = 0 WHERE uid = $2",
+        {passwordHash, uid});
+    if (r.changed != 1) throw StoreError("the account of the reset is gone");
+    c.Run("DELETE FROM refresh_tokens WHERE uid = $1", {uid});
+    c.Run("DELETE FROM reset_tokens WHERE uid = $1", {uid});
+  });
 }
 
 std::int64_t Store::PostScore(const std::string& uid, std::int64_t playableId, std::int64_t value,
                               std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  Statement(db_, "UPDATE accounts SET games_played = games_played + 1 WHERE uid = ?").Bind(1, uid).Run();
   std::int64_t stored = value;
-  if (playableId > 0) {
-    Statement(db_,
-              "INSERT INTO scores (uid, playable_id, value, updated_at) VALUES (?1, ?2, ?3, ?4) "
-              "ON CONFLICT (uid, playable_id) DO UPDATE SET value = max(value, excluded.value), "
-              "updated_at = excluded.updated_at")
-        .Bind(1, uid)
-        .Bind(2, playableId)
-        .Bind(3, value)
-        .Bind(4, now)
-        .Run();
-    Statement s(db_, "SELECT value FROM scores WHERE uid = ? AND playable_id = ?");
-    s.Bind(1, uid).Bind(2, playableId);
-    if (s.Step()) stored = s.Int(0);
-  }
-  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  db_->Transaction([&](Connection& c) {
+    const Rows played = c.Run("UPDATE accounts SET games_played = games_played + 1 WHERE uid = $1", {uid});
+    if (played.changed != 1) throw StoreError("the account of the score is gone");
+    if (playableId <= 0) return;
+    const Rows r = c.Run(
+        "INSERT INTO scores (uid, playable_id, value, updated_at) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (uid, playable_id) DO UPDATE SET "
+        "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
+        "updated_at = excluded.updated_at RETURNING value",
+        {uid, playableId, value, now});
+    if (r.empty()) throw StoreError("the score was not stored");
+    stored = r.Int(0, 0);
+  });
   return stored;
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> Store::Scores(const std::string& uid) {
-  std::lock_guard lock(mutex_);
+  const Rows r = db_->Run("SELECT playable_id, value FROM scores WHERE uid = $1 ORDER BY playable_id", {uid});
   std::vector<std::pair<std::int64_t, std::int64_t>> out;
-  Statement s(db_, "SELECT playable_id, value FROM scores WHERE uid = ? ORDER BY playable_id");
-  s.Bind(1, uid);
-  while (s.Step()) out.emplace_back(s.Int(0), s.Int(1));
+  out.reserve(r.rows.size());
+  for (std::size_t i = 0; i < r.rows.size(); ++i) out.emplace_back(r.Int(i, 0), r.Int(i, 1));
   return out;
 }
 
 void Store::AddEmail(const std::string& email, const std::string& source, const std::string& uid,
                      std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  Statement(db_, "INSERT INTO emails (email, source, uid, created_at) VALUES (?, ?, ?, ?)")
-      .Bind(1, email)
-      .Bind(2, source)
-      .Bind(3, uid)
-      .Bind(4, now)
-      .Run();
+  db_->Run("INSERT INTO emails (email, source, uid, created_at) VALUES ($1, $2, $3, $4)", {email, source, uid, now});
 }
 
 std::int64_t Store::EmailCount() {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT count(*) FROM emails");
-  return s.Step() ? s.Int(0) : 0;
+  return db_->Run("SELECT count(*) FROM emails").Int(0, 0);
+}
+
+bool Store::CountRequest(const std::string& bucket, const std::string& address, int limit, int windowSeconds,
+                         std::int64_t now) {
+  Tidy(now);
+  const Rows r = db_->Run(
+      "INSERT INTO rate_limits (bucket, address, window_start, hits) VALUES ($1, $2, $3, 1) "
+      "ON CONFLICT (bucket, address) DO UPDATE SET "
+      "hits = CASE WHEN rate_limits.window_start <= $4 THEN 1 ELSE rate_limits.hits + 1 END, "
+      "window_start = CASE WHEN rate_limits.window_start <= $4 THEN $3 ELSE rate_limits.window_start END "
+      "RETURNING hits",
+      {bucket, address, now, now - windowSeconds});
+  return !r.empty() && r.Int(0, 0) <= limit;
+}
+
+void Store::Tidy(std::int64_t now) {
+  if (++writes_ % 1024 != 0) return;
+  db_->Run("DELETE FROM refresh_tokens WHERE expires_at <= $1", {now});
+  db_->Run("DELETE FROM reset_tokens WHERE expires_at <= $1", {now});
+  // Windows are an hour at most.
+  db_->Run("DELETE FROM rate_limits WHERE window_start <= $1", {now - 3600});
 }
 
 }  // namespace sprig::server

@@ -1,18 +1,24 @@
 #pragma once
 // The server's data: accounts, refresh and reset tokens (kept as SHA-256
-// digests only), scores and collected e-mail addresses, in one SQLite file of
-// the data folder. Every statement binds its values; one connection, one lock.
+// digests only), scores, collected e-mail addresses and the request counts of
+// the rate limits, in SQLite (a file of the data folder) or PostgreSQL (shared
+// by every server process). The statements and the schema are the same for
+// both (server/Database.h); each step that must hold together is one statement
+// or one transaction, so any number of processes may share one database.
+//
+// Every method throws StoreError when the database did not do what was asked:
+// a request whose write was lost is answered 5xx, never as if it were kept.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct sqlite3;
+#include "server/Database.h"
 
 namespace sprig::server {
 
@@ -34,31 +40,44 @@ struct Registration {
 
 class Store {
  public:
-  ~Store();
-  // Opens (and creates or upgrades) the database file.
-  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string* error);
+  explicit Store(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+  // `databaseUrl` "postgresql://..." (or "postgres://..."), or empty for the SQLite file
+  // `sqliteFile`; the schema is made or brought up to date. Nothing and `*error` set on failure.
+  static std::unique_ptr<Store> Open(const std::string& databaseUrl, const std::filesystem::path& sqliteFile,
+                                     int connections, std::string* error);
 
-  bool CreateGuest(const std::string& uid, std::int64_t now);
+  Dialect dialect() const { return db_->dialect(); }
+
+  void CreateGuest(const std::string& uid, std::int64_t now);
   std::optional<Account> FindByUid(const std::string& uid);
   std::optional<Account> FindByEmail(const std::string& email);
 
-  enum class UpgradeResult { Ok, NoAccount, AlreadyRegistered, EmailTaken, Failed };
+  // A guest becomes a registered account; every token handed to the guest stops working.
+  enum class UpgradeResult { Ok, NoAccount, AlreadyRegistered, EmailTaken };
   UpgradeResult Upgrade(const std::string& uid, const Registration& r);
 
-  // Counts one failed login; locks the account for `lockSeconds` when the count reaches `max`.
-  void RecordFailedLogin(const std::string& uid, std::int64_t now, int max, int lockSeconds);
+  // Claims one password check for the account, counted as a failure until ClearFailedLogins:
+  // the claim that reaches `max` locks the account until `now + lockSeconds`. False while it is
+  // locked (no check may run). One statement, so concurrent guesses get exactly `max` checks.
+  bool ClaimLoginAttempt(const std::string& uid, std::int64_t now, int max, int lockSeconds);
   void ClearFailedLogins(const std::string& uid);
 
-  void AddRefreshToken(const std::string& digest, const std::string& uid, std::int64_t expires);
-  // Takes the token out (each refresh token works once); its account, when it was valid.
-  std::optional<std::string> ConsumeRefreshToken(const std::string& digest, std::int64_t now);
+  // A refresh token of `family` (the chain of successors of one login).
+  void AddRefreshToken(const std::string& digest, const std::string& uid, const std::string& family,
+                       std::int64_t expires, std::int64_t now);
+  // Uses the token once and stores its successor in the same family; the account, when the
+  // token was valid. A token used before revokes its whole family (someone holds a copy).
+  std::optional<std::string> RotateRefreshToken(const std::string& digest, const std::string& successor,
+                                                std::int64_t successorExpires, std::int64_t now);
 
   void AddResetToken(const std::string& digest, const std::string& uid, std::int64_t expires);
+  // Takes the token out (each works once); its account, when it was valid.
   std::optional<std::string> ConsumeResetToken(const std::string& digest, std::int64_t now);
-  // New password: every access and refresh token of the account stops working.
+  // New password: every access, refresh and reset token of the account stops working.
   void SetPassword(const std::string& uid, const std::string& passwordHash);
 
-  // Counts one play and keeps the better of the stored and the posted value. The value now stored.
+  // Counts one play and keeps the better of the stored and the posted value (no row for
+  // `playableId` 0, the placeholder). The value now stored.
   std::int64_t PostScore(const std::string& uid, std::int64_t playableId, std::int64_t value,
                          std::int64_t now);
   std::vector<std::pair<std::int64_t, std::int64_t>> Scores(const std::string& uid);
@@ -67,11 +86,17 @@ class Store {
                 std::int64_t now);
   std::int64_t EmailCount();
 
+  // Counts a request of `address` in `bucket`; true while the window that began with the
+  // first counted request holds at most `limit`. The window lasts `windowSeconds`.
+  bool CountRequest(const std::string& bucket, const std::string& address, int limit, int windowSeconds,
+                    std::int64_t now);
+
  private:
-  explicit Store(sqlite3* db) : db_(db) {}
-  std::optional<Account> FindWhere(const char* sql, const std::string& value);
-  sqlite3* db_;
-  std::mutex mutex_;
+  std::optional<Account> FindWhere(const char* where, const std::string& value);
+  // Now and then: forget expired tokens and quiet rate-limit windows.
+  void Tidy(std::int64_t now);
+  std::unique_ptr<Database> db_;
+  std::atomic<std::uint64_t> writes_{0};
 };
 
 }  // namespace sprig::server

@@ -45,20 +45,4 @@ std::optional<TokenClaims> AccessTokens::Verify(const std::string& token, std::i
   return out;
 }
 
-bool RateLimiter::Allow(const std::string& bucket, const std::string& address, int limit, int windowSeconds,
-                        std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  // Now and then forget addresses that have been quiet for an hour, so the table stays small.
-  if (++calls_ % 4096 == 0) {
-    for (auto it = seen_.begin(); it != seen_.end();) {
-      it = it->second.empty() || it->second.back() <= now - 3600 ? seen_.erase(it) : std::next(it);
-    }
-  }
-  auto& times = seen_[{bucket, address}];
-  while (!times.empty() && times.front() <= now - windowSeconds) times.pop_front();
-  if (static_cast<int>(times.size()) >= limit) return false;
-  times.push_back(now);
-  return true;
-}
-
 }  // namespace sprig::server

@@ -1,5 +1,5 @@
 #pragma once
-// Access tokens (the "JWT" answer header) and per-address rate limits.
+// Access tokens (the "JWT" answer header).
 //
 // An access token is a compact JWT signed with HMAC-SHA256 under the server's
 // secret: {"alg":"HS256","typ":"JWT"} . {"sub": uid, "ver": token version,
@@ -8,12 +8,8 @@
 // and the version against the account (a new password ends older tokens).
 
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "server/Crypto.h"
 
@@ -35,19 +31,6 @@ class AccessTokens {
 
  private:
   SecretKey key_;
-};
-
-// A sliding window of request times per (bucket, address); windows up to an hour.
-class RateLimiter {
- public:
-  // True when the request may go ahead (and is counted).
-  bool Allow(const std::string& bucket, const std::string& address, int limit, int windowSeconds,
-             std::int64_t now);
-
- private:
-  std::mutex mutex_;
-  std::map<std::pair<std::string, std::string>, std::deque<std::int64_t>> seen_;
-  std::uint64_t calls_ = 0;
 };
 
 }  // namespace sprig::server

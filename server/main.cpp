@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "server/Options.h"
@@ -28,7 +29,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  Server server(parsed->options);
+  ServerOptions options = parsed->options;
+  // The secret may come from the environment (a secret store's usual way in), never the command
+  // line, where every user of the machine could read it.
+  if (const char* secret = std::getenv("SPRIGWELLS_TOKEN_SECRET"); secret && *secret)
+    options.tokenSecretHex = secret;
+  Server server(options);
   if (const auto problem = server.Start(); !problem.empty()) {
     std::cerr << "sprigwells-server: " << problem << "\n";
     return 1;

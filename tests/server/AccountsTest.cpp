@@ -1,6 +1,9 @@
 // Guests, registration, login, the session, refresh and password reset, as the
 // game's client sends them.
 
+#include <algorithm>
+#include <thread>
+
 #include "ServerFixture.h"
 
 namespace sprig::server::testing {
@@ -19,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> FieldCodes(const httplib::Resul
   return out;
 }
 
-TEST_F(ServerTest, GuestRegistersAndLogsInWithTheJwtHeader) {
+TEST_P(ServerTest, GuestRegistersAndLogsInWithTheJwtHeader) {
   const Session guest = Guest();
   EXPECT_FALSE(guest.uid.empty());
   EXPECT_FALSE(guest.access.empty());
@@ -65,7 +68,7 @@ TEST_F(ServerTest, GuestRegistersAndLogsInWithTheJwtHeader) {
   EXPECT_EQ(c.Get("/staging/api/v1/user/session", Bearer(jwt))->status, 200);
 }
 
-TEST_F(ServerTest, RegistrationRefusalsNameFieldsAndCodes) {
+TEST_P(ServerTest, RegistrationRefusalsNameFieldsAndCodes) {
   Register("taken@example.org");
   struct Case {
     const char* what;
@@ -135,7 +138,7 @@ TEST_F(ServerTest, RegistrationRefusalsNameFieldsAndCodes) {
   }
 }
 
-TEST_F(ServerTest, RegistrationNeedsAGuestToken) {
+TEST_P(ServerTest, RegistrationNeedsAGuestToken) {
   const Session guest = Guest();
   const std::string body = Envelope("guestUser", {{"email", "x@example.org"},
                                                   {"password", "abcdefg1"},
@@ -152,12 +155,19 @@ TEST_F(ServerTest, RegistrationNeedsAGuestToken) {
     EXPECT_EQ(r->status, 401);
     EXPECT_EQ(Errors(r)[0]["code"], "UNAUTHORIZED");
   }
-  EXPECT_EQ(c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access), body, "application/json")->status, 200);
+  auto registered = c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access), body, "application/json");
+  ASSERT_TRUE(registered);
+  ASSERT_EQ(registered->status, 200);
+  // The guest's token ends with the registration: the answer's token is the account's.
+  const std::string account = registered->get_header_value("JWT");
+  EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(guest.access))->status, 401);
+  EXPECT_EQ(c.Get("/api/v1/users/" + guest.uid + "/scores.json", Bearer(guest.access))->status, 401);
+  EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(account))->status, 200);
   // A registered account is not upgraded twice.
-  EXPECT_EQ(c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access), body, "application/json")->status, 409);
+  EXPECT_EQ(c.Put("/api/v1/guest_user/upgrade", Bearer(account), body, "application/json")->status, 409);
 }
 
-TEST_F(ServerTest, RepeatedFailedLoginsLockTheAccountWith423) {
+TEST_P(ServerTest, RepeatedFailedLoginsLockTheAccountWith423) {
   Register("lock@example.org", "right1234");
   for (int i = 0; i < 5; ++i) {
     auto r = Login("lock@example.org", "wrong1234");
@@ -178,12 +188,92 @@ TEST_F(ServerTest, RepeatedFailedLoginsLockTheAccountWith423) {
   EXPECT_EQ(Login("nobody@example.org", "right1234")->status, 401);
 }
 
-TEST_F(ServerTest, AccessTokensExpire) {
+TEST_P(ServerTest, WrongPasswordsAtOnceGetExactlyFiveChecksBeforeTheLock) {
+  Start([](ServerOptions& o) {
+    o.threads = 48;
+    o.limits.login = {1000, 60};
+    o.limits.hashingQueue = 64;
+  });
+  Register("race@example.org", "right1234");
+  constexpr int kGuesses = 40;
+  std::vector<int> statuses(kGuesses);
+  std::vector<std::thread> guesses;
+  for (int i = 0; i < kGuesses; ++i)
+    guesses.emplace_back([&, i] {
+      auto r = Login("race@example.org", "wrong" + std::to_string(1000 + i));
+      statuses[static_cast<std::size_t>(i)] = r ? r->status : -1;
+    });
+  for (auto& t : guesses) t.join();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 423), kGuesses - 5);
+  EXPECT_EQ(Login("race@example.org", "right1234")->status, 423);
+}
+
+TEST_P(ServerTest, AnOverlongPasswordIsRefusedAlikeForEveryAddressAndLocksNothing) {
+  Start([](ServerOptions& o) { o.limits.login = {100, 60}; });
+  Register("long@example.org", "right1234");
+  const ServerLimits limits;
+  const std::string longest(limits.maxPasswordBytes, 'x');
+  const std::string tooLong = longest + "1";
+  for (const char* email : {"long@example.org", "nobody@example.org"}) {
+    for (int i = 0; i < 2 * limits.maxFailedLogins; ++i) {
+      auto r = Login(email, tooLong);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 401) << email;
+      EXPECT_EQ(Errors(r)[0]["code"], "INVALID_CREDENTIALS");
+    }
+  }
+  // None of them counted: the account is not locked, and a password of the longest length
+  // allowed is still checked (and counted).
+  EXPECT_EQ(Login("long@example.org", "right1234")->status, 200);
+  for (int i = 0; i < limits.maxFailedLogins; ++i) EXPECT_EQ(Login("long@example.org", longest)->status, 401);
+  EXPECT_EQ(Login("long@example.org", "right1234")->status, 423);
+}
+
+TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
+  Start([](ServerOptions& o) {
+    o.threads = 32;
+    o.limits.login = {1000, 60};
+    o.limits.hashingThreads = 1;
+    o.limits.hashingQueue = 1;
+    o.limits.passwordCost = {2, 8 * 1024 * 1024};
+  });
+  const Session player = Guest();
+  std::vector<int> statuses(24);
+  std::vector<std::string> retryAfter(statuses.size());
+  std::vector<std::thread> flood;
+  for (std::size_t i = 0; i < statuses.size(); ++i)
+    flood.emplace_back([&, i] {
+      auto r = Login("flood" + std::to_string(i) + "@example.org", "guess1234");
+      statuses[i] = r ? r->status : -1;
+      if (r) retryAfter[i] = r->get_header_value("Retry-After");
+    });
+  // Meanwhile another player's scores answer.
+  auto c = Client();
+  auto scores = c.Get("/api/v1/users/" + player.uid + "/scores.json", Bearer(player.access));
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(scores->status, 200);
+  for (auto& t : flood) t.join();
+  int refused = 0;
+  for (std::size_t i = 0; i < statuses.size(); ++i) {
+    EXPECT_TRUE(statuses[i] == 401 || statuses[i] == 503) << statuses[i];
+    if (statuses[i] == 503) {
+      ++refused;
+      EXPECT_EQ(retryAfter[i], "1");
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, static_cast<int>(statuses.size()));
+}
+
+TEST_P(ServerTest, AccessTokensExpire) {
   const ServerLimits limits;
   const Session guest = Guest();
   const Session user = Register("clock@example.org");
   auto c = Client();
   auto status = [&](const Session& s) { return c.Get("/api/v1/user/session", Bearer(s.access))->status; };
+  // The session answer hands back the token it was asked with: only a refresh token renews one.
+  EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(user.access))->get_header_value("JWT"), user.access);
   now_ += limits.accessTokenSeconds - 1;
   EXPECT_EQ(status(user), 200);
   now_ += 1;
@@ -194,7 +284,7 @@ TEST_F(ServerTest, AccessTokensExpire) {
   EXPECT_EQ(status(guest), 401);
 }
 
-TEST_F(ServerTest, RefreshTokensRotate) {
+TEST_P(ServerTest, RefreshTokensRotate) {
   const Session user = Register("rotate@example.org");
   auto c = Client();
   auto refresh = [&](const std::string& token) {
@@ -208,10 +298,15 @@ TEST_F(ServerTest, RefreshTokensRotate) {
   const std::string next = Json::parse(r->body)["data"]["attributes"]["refreshToken"];
   EXPECT_NE(next, user.refresh);
   EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(r->get_header_value("JWT")))->status, 200);
-  // The used token is spent; its successor works once too.
+  // Its successor works once too.
+  r = refresh(next);
+  ASSERT_EQ(r->status, 200);
+  const std::string third = Json::parse(r->body)["data"]["attributes"]["refreshToken"];
+  // A token used again means someone holds a copy: it fails, and so does the whole chain.
+  const Session sibling = Register("rotate-sibling@example.org");
   EXPECT_EQ(refresh(user.refresh)->status, 401);
-  EXPECT_EQ(refresh(next)->status, 200);
-  EXPECT_EQ(refresh(next)->status, 401);
+  EXPECT_EQ(refresh(third)->status, 401);
+  EXPECT_EQ(refresh(sibling.refresh)->status, 200);  // another login's chain is not touched
   for (const char* bad : {"", "not-a-token"}) EXPECT_EQ(refresh(bad)->status, 401);
   EXPECT_EQ(c.Post("/api/v1/user/session/refresh", "{}", "application/json")->status, 401);
   // Refresh tokens expire as well.
@@ -220,24 +315,27 @@ TEST_F(ServerTest, RefreshTokensRotate) {
   EXPECT_EQ(refresh(other.refresh)->status, 401);
 }
 
-TEST_F(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {
+TEST_P(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {
   const Session user = Register("reset@example.org", "first1234");
   auto c = Client();
   auto ask = [&](const Json& email) {
     return c.Post("/api/v1/user/passwords", Envelope("UserPassword", {{"email", email}}), "application/json");
   };
   EXPECT_EQ(ask("reset@example.org")->status, 201);
+  EXPECT_EQ(ask("reset@example.org")->status, 201);
   // An address without an account gets the same answer, and no mail.
   EXPECT_EQ(ask("unknown@example.org")->status, 201);
   EXPECT_EQ(ask("")->status, 422);
   EXPECT_EQ(ask("not an address")->status, 422);
 
-  std::vector<std::filesystem::path> mails;
-  for (const auto& f : std::filesystem::directory_iterator(root_ / "data/outbox")) mails.push_back(f.path());
-  ASSERT_EQ(mails.size(), 1u);
-  const std::string mail = ReadText(mails[0]);
-  EXPECT_NE(mail.find("To: reset@example.org"), std::string::npos);
-  const std::string token = mail.substr(mail.rfind(":\n") + 2, mail.size() - mail.rfind(":\n") - 3);
+  std::vector<std::string> tokens;
+  for (const auto& f : std::filesystem::directory_iterator(root_ / "data/outbox")) {
+    const std::string mail = ReadText(f.path());
+    EXPECT_NE(mail.find("To: reset@example.org"), std::string::npos);
+    tokens.push_back(mail.substr(mail.rfind(":\n") + 2, mail.size() - mail.rfind(":\n") - 3));
+  }
+  ASSERT_EQ(tokens.size(), 2u);
+  const std::string token = tokens[0];
 
   auto set = [&](const std::string& t, const std::string& password) {
     return c.Put(
@@ -248,7 +346,8 @@ TEST_F(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {
   EXPECT_EQ(set(token, "short")->status, 422);
   EXPECT_EQ(set("forged", "second1234")->status, 422);
   EXPECT_EQ(set(token, "second1234")->status, 200);
-  EXPECT_EQ(set(token, "third12345")->status, 422);  // one use only
+  EXPECT_EQ(set(token, "third12345")->status, 422);      // one use only
+  EXPECT_EQ(set(tokens[1], "third12345")->status, 422);  // and the other mail's token ended with it
   EXPECT_EQ(Login("reset@example.org", "first1234")->status, 401);
   EXPECT_EQ(Login("reset@example.org", "second1234")->status, 200);
   // The new password ends the old tokens.
@@ -259,27 +358,82 @@ TEST_F(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {
       401);
 }
 
-TEST_F(ServerTest, LoginRegistrationAndResetAreRateLimitedPerAddress) {
+TEST_P(ServerTest, EveryRateLimitedRequestHasABucketOfItsOwnPerAddress) {
   Start([](ServerOptions& o) {
-    o.limits.login = {3, 60};
-    o.limits.passwordReset = {2, 60};
+    for (RateLimit* l : {&o.limits.login, &o.limits.registration, &o.limits.passwordReset, &o.limits.guest,
+                         &o.limits.email})
+      *l = {2, 60};
   });
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Login("a@example.org", "x")->status, 401);
-  auto limited = Login("a@example.org", "x");
-  ASSERT_TRUE(limited);
-  EXPECT_EQ(limited->status, 429);
-  EXPECT_EQ(limited->get_header_value("Retry-After"), "60");
-  auto c = Client();
+  const Session guest = Guest();  // the guest bucket starts with one request counted
+  struct Bucket {
+    const char* name;
+    int free;  // requests it still takes
+    std::function<httplib::Result(httplib::Client&)> send;
+  };
+  const std::string wrongLogin =
+      Envelope("user_session", {{"email", "a@example.org"}, {"password", "x1234567"}, {"ip_address", ""}});
   const std::string reset = Envelope("UserPassword", {{"email", "a@example.org"}});
-  EXPECT_EQ(c.Post("/api/v1/user/passwords", reset, "application/json")->status, 201);
-  EXPECT_EQ(c.Post("/api/v1/user/passwords", reset, "application/json")->status, 201);
-  EXPECT_EQ(c.Post("/api/v1/user/passwords", reset, "application/json")->status, 429);
+  const std::string completion =
+      Envelope("UserPassword", {{"token", "t"}, {"password", "new12345"}, {"password_confirmation", "new12345"}});
+  const std::string registration = Envelope("guestUser", {{"email", "not an address"}});
+  const std::string email = Envelope("email", {{"email", "parent@example.org"}});
+  const Bucket buckets[] = {
+      {"login", 2, [&](httplib::Client& c) { return c.Post("/api/v1/user/session", wrongLogin, "application/json"); }},
+      {"registration", 2,
+       [&](httplib::Client& c) {
+         return c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access), registration, "application/json");
+       }},
+      {"reset", 2, [&](httplib::Client& c) { return c.Post("/api/v1/user/passwords", reset, "application/json"); }},
+      {"reset completion", 2,
+       [&](httplib::Client& c) { return c.Put("/api/v1/user/passwords", completion, "application/json"); }},
+      {"guest", 1, [&](httplib::Client& c) { return c.Post("/api/v1/guest_user", "{}", "application/json"); }},
+      {"e-mail", 2, [&](httplib::Client& c) { return c.Post("/api/v1/users/email", email, "application/json"); }},
+  };
+  auto c = Client();
+  // One after another, each past its limit: a bucket spent earlier holds up none of the later ones.
+  for (const auto& b : buckets) {
+    for (int i = 0; i < b.free; ++i) {
+      auto r = b.send(c);
+      ASSERT_TRUE(r) << b.name;
+      EXPECT_NE(r->status, 429) << b.name << " request " << i;
+    }
+    auto limited = b.send(c);
+    ASSERT_TRUE(limited) << b.name;
+    EXPECT_EQ(limited->status, 429) << b.name;
+    EXPECT_EQ(limited->get_header_value("Retry-After"), "60") << b.name;
+  }
   now_ += 60;
-  EXPECT_EQ(Login("a@example.org", "x")->status, 401);
-  EXPECT_EQ(c.Post("/api/v1/user/passwords", reset, "application/json")->status, 201);
+  for (const auto& b : buckets) EXPECT_NE(b.send(c)->status, 429) << b.name << " after the window";
 }
 
-TEST_F(ServerTest, MalformedAndOversizedBodiesAreRefused) {
+TEST_P(ServerTest, BehindATrustedProxyTheLimitsCountTheAddressItForwards) {
+  auto login = [&](const std::string& forwarded) {
+    httplib::Headers h;
+    if (!forwarded.empty()) h.emplace("X-Forwarded-For", forwarded);
+    return Client()
+        .Post("/api/v1/user/session", h,
+              Envelope("user_session", {{"email", "a@example.org"}, {"password", "x1234567"}}), "application/json")
+        ->status;
+  };
+  // Without a trusted proxy the header is anyone's to write: it is ignored.
+  Start([](ServerOptions& o) { o.limits.login = {1, 60}; });
+  EXPECT_EQ(login("192.0.2.1"), 401);
+  EXPECT_EQ(login("192.0.2.2"), 429);
+  // Through a trusted proxy: the entry it appended (the last) is the client.
+  Start([](ServerOptions& o) {
+    o.limits.login = {1, 60};
+    o.trustedProxies = {"127.0.0.1"};
+  });
+  now_ += 60;
+  EXPECT_EQ(login("192.0.2.1"), 401);
+  EXPECT_EQ(login("192.0.2.2"), 401);
+  EXPECT_EQ(login("192.0.2.1"), 429);
+  EXPECT_EQ(login("198.51.100.7, 192.0.2.2"), 429);  // a first entry the client wrote changes nothing
+  EXPECT_EQ(login(""), 401);                         // the proxy's own request: its address
+  EXPECT_EQ(login("not-an-address"), 429);           // nothing usable: the proxy's address again
+}
+
+TEST_P(ServerTest, MalformedAndOversizedBodiesAreRefused) {
   struct Case {
     const char* what;
     std::string body;
@@ -312,4 +466,7 @@ TEST_F(ServerTest, MalformedAndOversizedBodiesAreRefused) {
 }
 
 }  // namespace
+
+SW_SERVER_TEST_ON_BOTH_STORES();
+
 }  // namespace sprig::server::testing

@@ -8,7 +8,7 @@
 namespace sprig::server::testing {
 namespace {
 
-TEST_F(ServerTest, ServesBundlesOfBothPlatformsUnderBothBases) {
+TEST_P(ServerTest, ServesBundlesOfBothPlatformsUnderBothBases) {
   struct Case {
     const char* path;
     const char* body;
@@ -27,7 +27,7 @@ TEST_F(ServerTest, ServesBundlesOfBothPlatformsUnderBothBases) {
   }
 }
 
-TEST_F(ServerTest, RefusesEveryPathThatLeavesTheTree) {
+TEST_P(ServerTest, RefusesEveryPathThatLeavesTheTree) {
   WriteText(root_ / "outside.txt", "secret outside the tree");
   WriteText(root_ / "outside-dir/file", "secret in a folder outside");
   std::filesystem::create_symlink(root_ / "outside.txt", root_ / "content/ios/escape");
@@ -61,7 +61,7 @@ TEST_F(ServerTest, RefusesEveryPathThatLeavesTheTree) {
   }
 }
 
-TEST_F(ServerTest, ConnectionCheckAndRemoteConfigurationCarryEveryKeyTheGameReads) {
+TEST_P(ServerTest, ConnectionCheckAndRemoteConfigurationCarryEveryKeyTheGameReads) {
   auto c = Client();
   for (const char* path : {"/content.json", "/test-content/content.json"}) {
     auto r = c.Get(path);
@@ -83,7 +83,7 @@ TEST_F(ServerTest, ConnectionCheckAndRemoteConfigurationCarryEveryKeyTheGameRead
   EXPECT_EQ(c.Get("/test-content/documents/sw_configuration.json")->body, r->body);
 }
 
-TEST_F(ServerTest, RemoteConfigurationFileReplacesTheBuiltInDocument) {
+TEST_P(ServerTest, RemoteConfigurationFileReplacesTheBuiltInDocument) {
   const std::string text = R"({"version_android": "9.0.0", "abtest_cohort": "_5_2", "season": "Winter"})";
   WriteText(root_ / "remote.json", text);
   Start([&](ServerOptions& o) { o.remoteConfigFile = root_ / "remote.json"; });
@@ -99,7 +99,7 @@ TEST_F(ServerTest, RemoteConfigurationFileReplacesTheBuiltInDocument) {
   EXPECT_NE(broken.Start().find("not JSON"), std::string::npos);
 }
 
-TEST_F(ServerTest, WordListAnswersUpdatedOnceTheDeviceHasItsVersion) {
+TEST_P(ServerTest, WordListAnswersUpdatedOnceTheDeviceHasItsVersion) {
   const std::string full = ReadText(root_ / "content/documents/sw_localizations.json");
   struct Case {
     const char* query;
@@ -127,7 +127,7 @@ TEST_F(ServerTest, WordListAnswersUpdatedOnceTheDeviceHasItsVersion) {
   }
 }
 
-TEST_F(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
+TEST_P(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
   Start([&](ServerOptions& o) { o.gameConfigFile = root_ / "game.json"; });
   const auto doc = Json::parse(ReadText(root_ / "game.json"));
   const std::string u = server_->PublicUrl();
@@ -154,7 +154,7 @@ TEST_F(ServerTest, GameConfigurationPointsEveryAddressAtThisServer) {
 
 // The game's built-in addresses (config/config.json) name this server on port 8765: every
 // path they give is served.
-TEST_F(ServerTest, ServesEveryPathOfTheShippedGameConfiguration) {
+TEST_P(ServerTest, ServesEveryPathOfTheShippedGameConfiguration) {
   const auto config = Json::parse(ReadText(std::filesystem::path(SW_SOURCE_DIR) / "config/config.json"));
   const std::string host = "http://127.0.0.1:8765";
   auto c = Client();
@@ -178,13 +178,17 @@ TEST_F(ServerTest, ServesEveryPathOfTheShippedGameConfiguration) {
     EXPECT_EQ(c.Get(path(key) + "3")->body, "\"updated\"") << key;
 }
 
-TEST_F(ServerTest, DataFolderKeepsItsSecretForItsUserOnly) {
+TEST_P(ServerTest, DataFolderKeepsItsSecretForItsUserOnly) {
   struct stat st {};
   ASSERT_EQ(::stat((root_ / "data/secret.key").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 32);
-  ASSERT_EQ(::stat((root_ / "data/sprigwells.sqlite3").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 077, 0u);
+  if (OnPostgres()) {
+    EXPECT_NE(::stat((root_ / "data/sprigwells.sqlite3").c_str(), &st), 0);  // the data lives elsewhere
+  } else {
+    ASSERT_EQ(::stat((root_ / "data/sprigwells.sqlite3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+  }
   // A restart keeps the same secret, so tokens issued before it still verify.
   const Session guest = Guest();
   const std::string before = ReadText(root_ / "data/secret.key");

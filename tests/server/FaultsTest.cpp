@@ -45,7 +45,7 @@ TEST(FaultRuleTest, ParsesEveryKindAndRefusesTheRest) {
   }
 }
 
-TEST_F(ServerTest, EachFaultRuleActsOnItsPathOnly) {
+TEST_P(ServerTest, EachFaultRuleActsOnItsPathOnly) {
   Start([](ServerOptions& o) {
     o.faults = {"500:/api/v1/guest_user",
                 "423:/ios/*",

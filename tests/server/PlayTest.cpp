@@ -9,7 +9,7 @@ std::string ScoresPath(const std::string& uid) {
   return "/api/v1/users/" + uid + "/scores.json";
 }
 
-TEST_F(ServerTest, ScoresAreKeptPerAccountAtTheirBest) {
+TEST_P(ServerTest, ScoresAreKeptPerAccountAtTheirBest) {
   const Session guest = Guest();
   auto c = Client();
   auto post = [&](const Json& gameId, const Json& value) {
@@ -33,7 +33,10 @@ TEST_F(ServerTest, ScoresAreKeptPerAccountAtTheirBest) {
                                                                     {1.5, 1},
                                                                     {"00003", -1},
                                                                     {"00003", "3"},
-                                                                    {"00003", 2000000}}) {
+                                                                    {"00003", 2000000},
+                                                                    // no such puzzle in the content
+                                                                    {"00099", 1},
+                                                                    {99, 1}}) {
     EXPECT_EQ(post(id, value)->status, 422) << id.dump() << " " << value.dump();
   }
 
@@ -48,7 +51,7 @@ TEST_F(ServerTest, ScoresAreKeptPerAccountAtTheirBest) {
   EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"], 5);
 }
 
-TEST_F(ServerTest, ScoresCanOnlyBeReadAndWrittenByTheirOwnAccount) {
+TEST_P(ServerTest, ScoresCanOnlyBeReadAndWrittenByTheirOwnAccount) {
   const Session alice = Guest();
   const Session bob = Guest();
   auto c = Client();
@@ -72,7 +75,7 @@ TEST_F(ServerTest, ScoresCanOnlyBeReadAndWrittenByTheirOwnAccount) {
   EXPECT_EQ(Json::parse(c.Get(ScoresPath(alice.uid), Bearer(alice.access))->body)["data"].size(), 0u);
 }
 
-TEST_F(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {
+TEST_P(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {
   auto c = Client();
   auto get = [&](const std::string& date) {
     return c.Get("/api/v1/daily_challenges/current.json?date=" + date);
@@ -108,7 +111,7 @@ TEST_F(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {
   EXPECT_EQ(c.Get("/api/v1/daily_challenges/current.json")->status, 400);
 }
 
-TEST_F(ServerTest, DailyFileNamesChallengesByDate) {
+TEST_P(ServerTest, DailyFileNamesChallengesByDate) {
   WriteText(root_ / "daily.json", R"({"challenges": [
       {"date": "2025-01-05", "id": 77, "kind": "classic", "path": "daily_challenges/daily1001"},
       {"date": "2025-01-06", "id": 78, "kind": "sticker", "iosBundleUrl": "http://cdn.example/i78",
@@ -138,7 +141,7 @@ TEST_F(ServerTest, DailyFileNamesChallengesByDate) {
   }
 }
 
-TEST_F(ServerTest, EmailCaptureKeepsWellFormedAddresses) {
+TEST_P(ServerTest, EmailCaptureKeepsWellFormedAddresses) {
   auto c = Client();
   auto post = [&](const Json& attributes, const httplib::Headers& h = {}) {
     return c.Post("/api/v1/users/email", h, Envelope("email", attributes), "application/json");

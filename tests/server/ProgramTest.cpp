@@ -2,6 +2,8 @@
 // the request log, and a restart that keeps accounts and scores.
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -57,6 +59,11 @@ class Program {
                ? std::stoi(m[1])
                : 0;
   }
+  // Caps the size of every file it writes from now on (the disk is "full" for a file at that size).
+  bool LimitFileSize(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    return ::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr) == 0;
+  }
   // The exit status after SIGTERM (or the status it ended with on its own).
   int Stop() {
     if (pid_ <= 0) return status_;
@@ -88,14 +95,16 @@ class ProgramTest : public ServerTest {
     server_.reset();  // these tests run the program instead
   }
   std::vector<std::string> Args() {
-    return {"--port",    "0",
-            "--data",    (root_ / "data").string(),
-            "--content", (root_ / "content").string(),
-            "--log",     (root_ / "requests.log").string()};
+    std::vector<std::string> args = {"--port",    "0",
+                                     "--data",    (root_ / "data").string(),
+                                     "--content", (root_ / "content").string(),
+                                     "--log",     (root_ / "requests.log").string()};
+    if (OnPostgres()) args.insert(args.end(), {"--database", databaseUrl_});
+    return args;
   }
 };
 
-TEST_F(ProgramTest, RestartKeepsAccountsAndScores) {
+TEST_P(ProgramTest, RestartKeepsAccountsAndScores) {
   std::string uid, access;
   {
     Program first(Args());
@@ -151,11 +160,158 @@ TEST_F(ProgramTest, RestartKeepsAccountsAndScores) {
   }
   EXPECT_EQ(count, 5);
   for (const std::string& secret :
-       {std::string("keep12345"), access, std::string("keep@example.org"), std::string("Bearer")})
+       {std::string("keep12345"), access, std::string("keep@example.org"), std::string("Bearer"), uid})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  EXPECT_NE(log.find("POST /api/v1/users/-/scores.json 201"), std::string::npos) << log;
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ / "requests.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(ProgramTest, RefusesBadCommandLinesAndBusyPorts) {
+// Rows into `database` until its files can grow no further (the cluster's file limit): `insert`
+// takes the numbers of its rows from $1 to $2.
+void FillToTheLimit(const TestCluster* cluster, const std::string& database, const std::string& insert) {
+  std::int64_t next = 1;
+  for (std::int64_t chunk = 50000; chunk >= 1; next += chunk) {
+    std::string sql = insert;
+    sql.replace(sql.find("$1"), 2, std::to_string(next));
+    sql.replace(sql.find("$2"), 2, std::to_string(next + chunk - 1));
+    if (const std::string error = cluster->Run(database, sql); !error.empty()) {
+      ASSERT_NE(error.find("File too large"), std::string::npos) << error;
+      chunk /= 4;  // then smaller and smaller, until not one more row fits
+    }
+  }
+}
+
+void Fill(const TestCluster* cluster, const std::string& database) {
+  FillToTheLimit(cluster, database,
+                 "INSERT INTO scores (uid, playable_id, value, updated_at) "
+                 "SELECT 'filler', g, 1, 0 FROM generate_series($1::bigint, $2) g");
+  FillToTheLimit(cluster, database,
+                 "INSERT INTO accounts (uid, created_at) SELECT 'filler' || g, 0 FROM generate_series($1::bigint, $2) g");
+}
+
+void Unfill(const TestCluster* cluster, const std::string& database) {
+  for (const char* sql : {"DELETE FROM scores WHERE uid = 'filler'", "DELETE FROM accounts WHERE uid LIKE 'filler%'",
+                          "VACUUM scores", "VACUUM accounts"})
+    EXPECT_EQ(cluster->Run(database, sql), "") << sql;
+}
+
+Json Attributes(const httplib::Result& r) {
+  return r ? Json::parse(r->body)["data"]["attributes"] : Json();
+}
+
+TEST_P(ProgramTest, AnyProcessAnswersAnyRequest) {
+  // Two processes of one service: one database (the SQLite file of one data folder, or one
+  // PostgreSQL database) and one signing secret, from a file both read.
+  const auto secret = root_ / "token.secret";
+  WriteText(secret, std::string(64, 'c') + "\n");
+  ::chmod(secret.c_str(), 0600);
+  auto args = [&](const std::string& data) {
+    auto a = Args();
+    a[3] = (root_ / (OnPostgres() ? data : "data")).string();
+    a.insert(a.end(), {"--token-secret", secret.string()});
+    return a;
+  };
+  Program a(args("data-a")), b(args("data-b"));
+  const int portA = a.Port(), portB = b.Port();
+  ASSERT_GT(portA, 0);
+  ASSERT_GT(portB, 0);
+  httplib::Client ca("127.0.0.1", portA), cb("127.0.0.1", portB);
+  auto guest = ca.Post("/api/v1/guest_user", "{}", "application/json");
+  ASSERT_TRUE(guest);
+  const std::string uid = Attributes(guest)["uid"], access = guest->get_header_value("JWT");
+  ASSERT_EQ(cb.Post("/api/v1/users/" + uid + "/scores.json", Bearer(access),
+                    Envelope("scores", {{"gameId", 12}, {"value", 3}}), "application/json")
+                ->status,
+            201);
+  auto scores = ca.Get("/api/v1/users/" + uid + "/scores.json", Bearer(access));
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(Json::parse(scores->body)["data"][0]["attributes"], Json::parse(R"({"playableId": 12, "value": 3})"));
+  // One count of logins per address for the whole service (10 a minute).
+  const std::string wrong =
+      Envelope("user_session", {{"email", "nobody@example.org"}, {"password", "guess1234"}, {"ip_address", ""}});
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ((i % 2 ? ca : cb).Post("/api/v1/user/session", wrong, "application/json")->status, 401) << i;
+  EXPECT_EQ(ca.Post("/api/v1/user/session", wrong, "application/json")->status, 429);
+  EXPECT_EQ(cb.Post("/api/v1/user/session", wrong, "application/json")->status, 429);
+}
+
+TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
+  std::string uid, access;
+  std::int64_t acknowledged = 0;
+  int checked = 0;
+  const std::string wrong =
+      Envelope("user_session", {{"email", "full@example.org"}, {"password", "wrong1234"}, {"ip_address", ""}});
+  {
+    Program p(Args());
+    const int port = p.Port();
+    ASSERT_GT(port, 0);
+    httplib::Client c("127.0.0.1", port);
+    auto guest = c.Post("/api/v1/guest_user", "{}", "application/json");
+    ASSERT_TRUE(guest);
+    uid = Attributes(guest)["uid"];
+    auto reg = c.Put("/api/v1/guest_user/upgrade", Bearer(guest->get_header_value("JWT")),
+                     Envelope("guestUser", {{"email", "full@example.org"},
+                                            {"password", "right1234"},
+                                            {"password_confirmation", "right1234"},
+                                            {"first_name", "F"},
+                                            {"last_name", "D"}}),
+                     "application/json");
+    ASSERT_TRUE(reg);
+    ASSERT_EQ(reg->status, 200);
+    access = reg->get_header_value("JWT");
+    if (OnPostgres()) {
+      // The database's own files are full (as far as the test's filler lets any row in).
+      Fill(cluster_, database_);
+    } else {
+      // No file of the server may grow beyond what it is now, and a little.
+      std::uintmax_t largest = 0;
+      for (const auto& f : std::filesystem::directory_iterator(root_ / "data"))
+        if (f.is_regular_file()) largest = std::max(largest, f.file_size());
+      ASSERT_TRUE(p.LimitFileSize(largest + 32 * 1024));
+    }
+    int refused = 0;
+    for (std::int64_t value = 1; value <= 300 && refused < 3; ++value) {
+      auto r = c.Post("/api/v1/users/" + uid + "/scores.json", Bearer(access),
+                      Envelope("scores", {{"gameId", 12}, {"value", value}}), "application/json");
+      ASSERT_TRUE(r);
+      ASSERT_TRUE(r->status == 201 || r->status == 503) << r->status << " " << r->body;
+      if (r->status == 201) acknowledged = value;
+      if (r->status == 503) {
+        ++refused;
+        EXPECT_EQ(r->get_header_value("Retry-After"), "5");
+      }
+    }
+    EXPECT_EQ(refused, 3) << "the store never filled";
+    // A wrong password whose failure cannot be counted is not checked at all.
+    for (int i = 0; i < 3; ++i) {
+      auto r = c.Post("/api/v1/user/session", wrong, "application/json");
+      ASSERT_TRUE(r);
+      ASSERT_TRUE(r->status == 401 || r->status == 503) << r->status;
+      checked += r->status == 401;
+    }
+    EXPECT_EQ(p.Stop(), 0);
+  }
+  if (OnPostgres()) Unfill(cluster_, database_);
+  Program p(Args());
+  const int port = p.Port();
+  ASSERT_GT(port, 0);
+  httplib::Client c("127.0.0.1", port);
+  auto scores = c.Get("/api/v1/users/" + uid + "/scores.json", Bearer(access));
+  ASSERT_TRUE(scores);
+  ASSERT_EQ(scores->status, 200);
+  const auto data = Json::parse(scores->body)["data"];
+  ASSERT_EQ(data.size(), acknowledged > 0 ? 1u : 0u);
+  if (acknowledged > 0) {
+    EXPECT_EQ(data[0]["attributes"]["value"], acknowledged);
+  }
+  // Every check that ran was counted: the lock comes after exactly five in all.
+  for (int i = checked; i < 5; ++i) EXPECT_EQ(c.Post("/api/v1/user/session", wrong, "application/json")->status, 401);
+  EXPECT_EQ(c.Post("/api/v1/user/session", wrong, "application/json")->status, 423);
+}
+
+TEST_P(ProgramTest, RefusesBadCommandLinesAndBusyPorts) {
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--port", "70000"},
                                               {"--port"},
                                               {"--fault", "boom:/x"},
@@ -175,4 +331,8 @@ TEST_F(ProgramTest, RefusesBadCommandLinesAndBusyPorts) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Stores, ProgramTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
+
 }  // namespace sprig::server::testing

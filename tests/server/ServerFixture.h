@@ -1,6 +1,8 @@
 #pragma once
 // A real sprigwells-server on a free loopback port, with its own data folder,
 // a small content tree, a clock the test moves, and quick password hashing.
+// A test written with TEST_P runs once on each store (SQLite and PostgreSQL,
+// TestDatabase.h); one written with TEST_F runs on SQLite.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "TestDatabase.h"
 #include "server/Server.h"
 
 namespace sprig::server::testing {
@@ -36,9 +39,16 @@ inline std::string ReadText(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
+    if (::testing::UnitTest::GetInstance()->current_test_info()->value_param() &&
+        GetParam() == StoreKind::Postgres) {
+      cluster_ = TestCluster::Shared();
+      ASSERT_NE(cluster_, nullptr);
+      database_ = TestDatabaseName();
+      databaseUrl_ = cluster_->CreateDatabase(database_);
+    }
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("sw-server-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
              "-" + std::to_string(::getpid()));
@@ -48,11 +58,15 @@ class ServerTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
+    if (cluster_) cluster_->DropDatabase(database_);
     std::filesystem::remove_all(root_);
   }
+  bool OnPostgres() const { return cluster_ != nullptr; }
 
   static void MakeContent(const std::filesystem::path& c) {
     WriteText(c / "ios/puzzles/puzzle00001", "ios bundle 00001");
+    for (const char* id : {"00003", "00004", "00007", "00012"})
+      WriteText(c / "ios/puzzles" / (std::string("puzzle") + id), std::string("bundle ") + id);
     WriteText(c / "android/puzzles/puzzle00001", "android bundle 00001");
     WriteText(c / "ios/daily_challenges/daily1001", "daily 1001");
     WriteText(c / "content.json",
@@ -70,6 +84,8 @@ class ServerTest : public ::testing::Test {
     o.dataDir = root_ / "data";
     o.contentDir = root_ / "content";
     o.threads = 8;
+    o.databaseUrl = databaseUrl_;
+    o.databaseConnections = 4;
     o.limits.passwordCost = {1, 64 * 1024};
     o.clock = [this] { return now_.load(); };
     if (tweak) tweak(o);
@@ -125,8 +141,15 @@ class ServerTest : public ::testing::Test {
   }
 
   std::filesystem::path root_;
+  TestCluster* cluster_ = nullptr;  // the PostgreSQL cluster, on that store
+  std::string database_, databaseUrl_;
   std::atomic<std::int64_t> now_{1'700'000'000};
   std::unique_ptr<Server> server_;
 };
+
+// Every test of ServerTest written with TEST_P, on both stores.
+#define SW_SERVER_TEST_ON_BOTH_STORES()                                                              \
+  INSTANTIATE_TEST_SUITE_P(Stores, ServerTest,                                                       \
+                           ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName)
 
 }  // namespace sprig::server::testing

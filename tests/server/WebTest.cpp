@@ -4,7 +4,7 @@
 namespace sprig::server::testing {
 namespace {
 
-TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
+TEST_P(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   const auto site = root_ / "site";
   WriteText(site / "index.html", "<!doctype html><title>Sprigwells</title>");
   WriteText(site / "package/StarterPack/Puzzles/puzzle00001", "starter bundle");
@@ -52,7 +52,7 @@ TEST_F(ServerTest, ServesTheWebSiteAndItsConfigurationUnderWeb) {
   EXPECT_EQ(api->status, 200);
 }
 
-TEST_F(ServerTest, WithoutWebNothingIsServedThereAndABadFolderIsRefused) {
+TEST_P(ServerTest, WithoutWebNothingIsServedThereAndABadFolderIsRefused) {
   auto r = Client().Get("/web/config.json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 404);

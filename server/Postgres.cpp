@@ -1,0 +1,91 @@
+// The store's PostgreSQL connections, through libpq.
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+#include "server/Database.h"
+
+namespace sprig::server {
+namespace {
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+class PostgresConnection : public Connection {
+ public:
+  explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  void Revive() override {
+    // After a restart of the database (or a connection it ended) the next request works again.
+    if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
+  }
+
+  Rows Run(std::string_view sql, const std::vector<Value>& values) override {
+    std::vector<std::string> texts(values.size());
+    std::vector<const char*> pointers(values.size());
+    std::vector<int> lengths(values.size()), formats(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (const auto* n = std::get_if<std::int64_t>(&values[i])) {
+        texts[i] = std::to_string(*n);
+      } else if (const auto* t = std::get_if<std::string>(&values[i])) {
+        texts[i] = *t;
+      } else {
+        texts[i] = std::get<Bytes>(values[i]).bytes;
+        formats[i] = 1;  // binary: bytea as it stands
+      }
+      pointers[i] = texts[i].data();
+      lengths[i] = static_cast<int>(texts[i].size());
+    }
+    const std::string text(sql);
+    Result r(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, pointers.data(),
+                          lengths.data(), formats.data(), 0));
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+      const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+      std::string message = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      throw StoreError(message, state && std::string_view(state) == "23505");
+    }
+    Rows out;
+    const int n = PQntuples(r.get()), columns = PQnfields(r.get());
+    out.rows.reserve(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+      auto& cells = out.rows.emplace_back();
+      for (int c = 0; c < columns; ++c)
+        cells.emplace_back(PQgetvalue(r.get(), row, c), static_cast<std::size_t>(PQgetlength(r.get(), row, c)));
+    }
+    const char* changed = PQcmdTuples(r.get());
+    out.changed = changed && *changed ? std::stoll(changed) : 0;
+    return out;
+  }
+
+ private:
+  PGconn* conn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenPostgres(const std::string& url, int connections, std::string* error) {
+  std::vector<std::unique_ptr<Connection>> pool;
+  for (int i = 0; i < std::max(1, connections); ++i) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+      // libpq's message names host and cause, never the password of the address.
+      std::string message = conn ? PQerrorMessage(conn) : "out of memory";
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      *error = "cannot connect to the database: " + message;
+      PQfinish(conn);
+      return nullptr;
+    }
+    pool.push_back(std::make_unique<PostgresConnection>(conn));
+    // Notices (such as "relation already exists, skipping") are not the server's log.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  }
+  return std::make_unique<Database>(Dialect::Postgres, std::move(pool));
+}
+
+}  // namespace sprig::server
