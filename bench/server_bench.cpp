@@ -79,8 +79,8 @@ void BM_Scores16Clients(benchmark::State& state) {
     }
     // Scores to read back: a catalogue's worth of puzzles.
     for (int id = 1; id <= 30 && gets; ++id) {
-      const std::string body = R"({"data":{"type":"scores","attributes":{"gameId":")" +
-                               std::to_string(id) + R"(","value":3}}})";
+      const std::string body =
+          R"({"data":{"type":"scores","attributes":{"gameId":")" + std::to_string(id) + R"(","value":3}}})";
       players.back().http->Post("/api/v1/users/" + players.back().uid + "/scores.json", players.back().auth,
                                 body, "application/json");
     }

@@ -66,8 +66,8 @@ void CheckConfirmation(const std::optional<std::string>& confirmation,
 // The first refresh token of a new chain for `uid` (a login or a registration), stored as its digest only.
 std::string NewRefreshToken(Context& ctx, const std::string& uid) {
   const std::string token = RandomToken();
-  ctx.store->AddRefreshToken(Sha256(token), uid, RandomHex(16), ctx.Now() + ctx.options.limits.refreshTokenSeconds,
-                             ctx.Now());
+  ctx.store->AddRefreshToken(Sha256(token), uid, RandomHex(16),
+                             ctx.Now() + ctx.options.limits.refreshTokenSeconds, ctx.Now());
   return token;
 }
 
@@ -239,8 +239,8 @@ void Refresh(Context& ctx, const httplib::Request& req, httplib::Response& res) 
   }
   // Each refresh token works once: the answer carries its successor.
   const std::string successor = RandomToken();
-  const auto uid = ctx.store->RotateRefreshToken(Sha256(*token), Sha256(successor),
-                                                 ctx.Now() + ctx.options.limits.refreshTokenSeconds, ctx.Now());
+  const auto uid = ctx.store->RotateRefreshToken(
+      Sha256(*token), Sha256(successor), ctx.Now() + ctx.options.limits.refreshTokenSeconds, ctx.Now());
   const auto account = uid ? ctx.store->FindByUid(*uid) : std::nullopt;
   if (!account) {
     SendError(res, 401, "INVALID_REFRESH_TOKEN", "a valid refresh token is needed");
@@ -260,7 +260,8 @@ bool WriteResetMail(Context& ctx, const Account& account, const std::string& tok
       "\nSubject: Your Sprigwells password\n\n"
       "To choose a new password, send this reset token with it to PUT /api/v1/user/passwords:\n" +
       token + "\n";
-  const bool ok = ::write(fd, mail.data(), mail.size()) == static_cast<ssize_t>(mail.size()) && ::fsync(fd) == 0;
+  const bool ok =
+      ::write(fd, mail.data(), mail.size()) == static_cast<ssize_t>(mail.size()) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok) ::unlink(file.c_str());
   return ok;

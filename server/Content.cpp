@@ -327,7 +327,8 @@ std::set<std::int64_t> KnownPlayableIds(const ContentTree& tree, const ContentIn
   std::set<std::int64_t> ids;
   auto addTrailingNumber = [&](std::string_view name) {
     std::size_t digits = 0;
-    while (digits < name.size() && digits < 9 && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits])))
+    while (digits < name.size() && digits < 9 &&
+           std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits])))
       ++digits;
     if (digits == 0) return;
     std::int64_t id = 0;

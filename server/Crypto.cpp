@@ -132,7 +132,8 @@ std::optional<SecretKey> LoadOrCreateSecret(const std::filesystem::path& file, s
 namespace sprig::server {
 
 std::optional<SecretKey> SecretFromHex(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
   SecretKey key{};
   std::size_t length = 0;
   const char* end = nullptr;
@@ -152,7 +153,8 @@ std::optional<SecretKey> ReadSecretFile(const std::filesystem::path& file, std::
   }
   struct stat st {};
   std::string bytes(80, '\0');
-  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, bytes.data(), bytes.size()) : -1;
+  const ssize_t n =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, bytes.data(), bytes.size()) : -1;
   ::close(fd);
   bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   std::optional<SecretKey> key = SecretFromHex(bytes);

@@ -102,12 +102,24 @@ class SqliteConnection : public Connection {
     }
     if (rc != SQLITE_OK) Fail(stmt, rc);
     const int columns = sqlite3_column_count(stmt);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      auto& row = out.rows.emplace_back();
-      for (int c = 0; c < columns; ++c) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-        row.emplace_back(p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))) : "");
+    for (int busy = 0;;) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        auto& row = out.rows.emplace_back();
+        for (int c = 0; c < columns; ++c) {
+          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+          row.emplace_back(p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))) : "");
+        }
+        continue;
       }
+      // A statement of its own (no BEGIN around it) that meets another connection's write may be
+      // told "busy" at once, without the busy timeout's wait; it changed nothing, so it runs again.
+      if ((rc & 0xff) == SQLITE_BUSY && out.rows.empty() && sqlite3_get_autocommit(db_) && ++busy < 2500) {
+        sqlite3_reset(stmt);
+        sqlite3_sleep(2);
+        continue;
+      }
+      break;
     }
     if (rc != SQLITE_DONE) Fail(stmt, rc);
     out.changed = sqlite3_changes64(db_);
@@ -158,8 +170,8 @@ std::unique_ptr<Database> OpenSqlite(const std::filesystem::path& file, int conn
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     char* message = nullptr;
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
-                     nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+                     nullptr, nullptr, &message) != SQLITE_OK) {
       *error = "cannot set up " + file.string() + ": " + (message ? message : "unknown error");
       sqlite3_free(message);
       sqlite3_close(db);

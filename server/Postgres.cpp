@@ -56,7 +56,8 @@ class PostgresConnection : public Connection {
     for (int row = 0; row < n; ++row) {
       auto& cells = out.rows.emplace_back();
       for (int c = 0; c < columns; ++c)
-        cells.emplace_back(PQgetvalue(r.get(), row, c), static_cast<std::size_t>(PQgetlength(r.get(), row, c)));
+        cells.emplace_back(PQgetvalue(r.get(), row, c),
+                           static_cast<std::size_t>(PQgetlength(r.get(), row, c)));
     }
     const char* changed = PQcmdTuples(r.get());
     out.changed = changed && *changed ? std::stoll(changed) : 0;
@@ -83,7 +84,8 @@ std::unique_ptr<Database> OpenPostgres(const std::string& url, int connections, 
     }
     pool.push_back(std::make_unique<PostgresConnection>(conn));
     // Notices (such as "relation already exists, skipping") are not the server's log.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
   }
   return std::make_unique<Database>(Dialect::Postgres, std::move(pool));
 }

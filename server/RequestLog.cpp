@@ -64,8 +64,8 @@ std::string RequestLog::LoggablePath(std::string_view path) {
 }
 
 void RequestLog::Write(std::string_view method, std::string_view path, int status, long long milliseconds) {
-  const std::string line = LoggablePath(method) + ' ' + LoggablePath(path) + ' ' + std::to_string(status) + ' ' +
-                           std::to_string(milliseconds) + "ms\n";
+  const std::string line = LoggablePath(method) + ' ' + LoggablePath(path) + ' ' + std::to_string(status) +
+                           ' ' + std::to_string(milliseconds) + "ms\n";
   std::lock_guard lock(mutex_);
   if (fd_ < 0) return;
   if (size_ > 0 && size_ + static_cast<std::int64_t>(line.size()) > maxBytes_) Rotate();

@@ -86,7 +86,9 @@ std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, h
 
 std::string ClientAddress(const Context& ctx, const httplib::Request& req) {
   const auto& trusted = ctx.options.trustedProxies;
-  auto isTrusted = [&](const std::string& a) { return std::find(trusted.begin(), trusted.end(), a) != trusted.end(); };
+  auto isTrusted = [&](const std::string& a) {
+    return std::find(trusted.begin(), trusted.end(), a) != trusted.end();
+  };
   if (!isTrusted(req.remote_addr)) return req.remote_addr;
   // Every X-Forwarded-For header in order, as one list.
   std::string list;
@@ -129,7 +131,8 @@ httplib::Server::Handler Api(Context& ctx, ApiHandler handler) {
 
 bool WithinLimit(Context& ctx, const httplib::Request& req, httplib::Response& res, const std::string& bucket,
                  const RateLimit& limit) {
-  if (ctx.store->CountRequest(bucket, ClientAddress(ctx, req), limit.requests, limit.windowSeconds, ctx.Now()))
+  if (ctx.store->CountRequest(bucket, ClientAddress(ctx, req), limit.requests, limit.windowSeconds,
+                              ctx.Now()))
     return true;
   res.set_header("Retry-After", std::to_string(limit.windowSeconds));
   SendError(res, 429, "RATE_LIMITED", "too many requests from this address; try again later");

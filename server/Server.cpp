@@ -163,8 +163,8 @@ std::string Server::Impl::Prepare() {
   const int hashing = o.limits.hashingThreads > 0
                           ? o.limits.hashingThreads
                           : std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 4));
-  ctx.hashing = std::make_unique<HashingQueue>(hashing, o.limits.hashingQueue > 0 ? o.limits.hashingQueue
-                                                                                  : 4 * hashing);
+  ctx.hashing = std::make_unique<HashingQueue>(
+      hashing, o.limits.hashingQueue > 0 ? o.limits.hashingQueue : 4 * hashing);
   ctx.outbox = o.dataDir / "outbox";
   std::filesystem::create_directories(ctx.outbox, ec);
   ::chmod(ctx.outbox.c_str(), 0700);

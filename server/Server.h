@@ -68,9 +68,9 @@ struct ServerOptions {
   std::string tokenSecretHex;
   // Proxies whose X-Forwarded-For entry names the client for the rate limits.
   std::vector<std::string> trustedProxies;
-  std::filesystem::path logFile;           // one line per request, when set
+  std::filesystem::path logFile;                // one line per request, when set
   std::int64_t logMaxBytes = 16 * 1024 * 1024;  // then it moves to FILE.1 (FILE.2, FILE.3 kept)
-  std::filesystem::path webDir;            // the browser build's site, served under /web/, when set
+  std::filesystem::path webDir;                 // the browser build's site, served under /web/, when set
   std::vector<std::string> faults;
   int threads = 32;
   ServerLimits limits;

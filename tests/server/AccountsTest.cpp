@@ -198,14 +198,21 @@ TEST_P(ServerTest, WrongPasswordsAtOnceGetExactlyFiveChecksBeforeTheLock) {
   constexpr int kGuesses = 40;
   std::vector<int> statuses(kGuesses);
   std::vector<std::thread> guesses;
+  auto clients = Connected(kGuesses);
   for (int i = 0; i < kGuesses; ++i)
     guesses.emplace_back([&, i] {
-      auto r = Login("race@example.org", "wrong" + std::to_string(1000 + i));
+      auto r = clients[static_cast<std::size_t>(i)]->Post(
+          "/api/v1/user/session",
+          Envelope("user_session",
+                   {{"email", "race@example.org"}, {"password", "wrong" + std::to_string(1000 + i)}}),
+          "application/json");
       statuses[static_cast<std::size_t>(i)] = r ? r->status : -1;
     });
   for (auto& t : guesses) t.join();
-  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
-  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 423), kGuesses - 5);
+  std::string seen;
+  for (const int status : statuses) seen += std::to_string(status) + " ";
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5) << seen;
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 423), kGuesses - 5) << seen;
   EXPECT_EQ(Login("race@example.org", "right1234")->status, 423);
 }
 
@@ -240,13 +247,19 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
   });
   const Session player = Guest();
   std::vector<int> statuses(24);
-  std::vector<std::string> retryAfter(statuses.size());
+  std::vector<std::string> retryAfter(statuses.size()), bodies(statuses.size());
   std::vector<std::thread> flood;
+  auto clients = Connected(statuses.size());
   for (std::size_t i = 0; i < statuses.size(); ++i)
     flood.emplace_back([&, i] {
-      auto r = Login("flood" + std::to_string(i) + "@example.org", "guess1234");
+      auto r = clients[i]->Post(
+          "/api/v1/user/session",
+          Envelope("user_session",
+                   {{"email", "flood" + std::to_string(i) + "@example.org"}, {"password", "guess1234"}}),
+          "application/json");
       statuses[i] = r ? r->status : -1;
       if (r) retryAfter[i] = r->get_header_value("Retry-After");
+      if (r) bodies[i] = r->body;
     });
   // Meanwhile another player's scores answer.
   auto c = Client();
@@ -256,7 +269,7 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
   for (auto& t : flood) t.join();
   int refused = 0;
   for (std::size_t i = 0; i < statuses.size(); ++i) {
-    EXPECT_TRUE(statuses[i] == 401 || statuses[i] == 503) << statuses[i];
+    EXPECT_TRUE(statuses[i] == 401 || statuses[i] == 503) << statuses[i] << " " << bodies[i];
     if (statuses[i] == 503) {
       ++refused;
       EXPECT_EQ(retryAfter[i], "1");
@@ -360,8 +373,8 @@ TEST_P(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {
 
 TEST_P(ServerTest, EveryRateLimitedRequestHasABucketOfItsOwnPerAddress) {
   Start([](ServerOptions& o) {
-    for (RateLimit* l : {&o.limits.login, &o.limits.registration, &o.limits.passwordReset, &o.limits.guest,
-                         &o.limits.email})
+    for (RateLimit* l :
+         {&o.limits.login, &o.limits.registration, &o.limits.passwordReset, &o.limits.guest, &o.limits.email})
       *l = {2, 60};
   });
   const Session guest = Guest();  // the guest bucket starts with one request counted
@@ -373,21 +386,25 @@ TEST_P(ServerTest, EveryRateLimitedRequestHasABucketOfItsOwnPerAddress) {
   const std::string wrongLogin =
       Envelope("user_session", {{"email", "a@example.org"}, {"password", "x1234567"}, {"ip_address", ""}});
   const std::string reset = Envelope("UserPassword", {{"email", "a@example.org"}});
-  const std::string completion =
-      Envelope("UserPassword", {{"token", "t"}, {"password", "new12345"}, {"password_confirmation", "new12345"}});
+  const std::string completion = Envelope(
+      "UserPassword", {{"token", "t"}, {"password", "new12345"}, {"password_confirmation", "new12345"}});
   const std::string registration = Envelope("guestUser", {{"email", "not an address"}});
   const std::string email = Envelope("email", {{"email", "parent@example.org"}});
   const Bucket buckets[] = {
-      {"login", 2, [&](httplib::Client& c) { return c.Post("/api/v1/user/session", wrongLogin, "application/json"); }},
+      {"login", 2,
+       [&](httplib::Client& c) { return c.Post("/api/v1/user/session", wrongLogin, "application/json"); }},
       {"registration", 2,
        [&](httplib::Client& c) {
          return c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access), registration, "application/json");
        }},
-      {"reset", 2, [&](httplib::Client& c) { return c.Post("/api/v1/user/passwords", reset, "application/json"); }},
+      {"reset", 2,
+       [&](httplib::Client& c) { return c.Post("/api/v1/user/passwords", reset, "application/json"); }},
       {"reset completion", 2,
        [&](httplib::Client& c) { return c.Put("/api/v1/user/passwords", completion, "application/json"); }},
-      {"guest", 1, [&](httplib::Client& c) { return c.Post("/api/v1/guest_user", "{}", "application/json"); }},
-      {"e-mail", 2, [&](httplib::Client& c) { return c.Post("/api/v1/users/email", email, "application/json"); }},
+      {"guest", 1,
+       [&](httplib::Client& c) { return c.Post("/api/v1/guest_user", "{}", "application/json"); }},
+      {"e-mail", 2,
+       [&](httplib::Client& c) { return c.Post("/api/v1/users/email", email, "application/json"); }},
   };
   auto c = Client();
   // One after another, each past its limit: a bucket spent earlier holds up none of the later ones.
@@ -412,7 +429,8 @@ TEST_P(ServerTest, BehindATrustedProxyTheLimitsCountTheAddressItForwards) {
     if (!forwarded.empty()) h.emplace("X-Forwarded-For", forwarded);
     return Client()
         .Post("/api/v1/user/session", h,
-              Envelope("user_session", {{"email", "a@example.org"}, {"password", "x1234567"}}), "application/json")
+              Envelope("user_session", {{"email", "a@example.org"}, {"password", "x1234567"}}),
+              "application/json")
         ->status;
   };
   // Without a trusted proxy the header is anyone's to write: it is ignored.

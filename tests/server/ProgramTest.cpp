@@ -2,11 +2,11 @@
 // the request log, and a restart that keeps accounts and scores.
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,12 +188,14 @@ void Fill(const TestCluster* cluster, const std::string& database) {
                  "INSERT INTO scores (uid, playable_id, value, updated_at) "
                  "SELECT 'filler', g, 1, 0 FROM generate_series($1::bigint, $2) g");
   FillToTheLimit(cluster, database,
-                 "INSERT INTO accounts (uid, created_at) SELECT 'filler' || g, 0 FROM generate_series($1::bigint, $2) g");
+                 "INSERT INTO accounts (uid, created_at) SELECT 'filler' || g, 0 FROM "
+                 "generate_series($1::bigint, $2) g");
 }
 
 void Unfill(const TestCluster* cluster, const std::string& database) {
-  for (const char* sql : {"DELETE FROM scores WHERE uid = 'filler'", "DELETE FROM accounts WHERE uid LIKE 'filler%'",
-                          "VACUUM scores", "VACUUM accounts"})
+  for (const char* sql :
+       {"DELETE FROM scores WHERE uid = 'filler'", "DELETE FROM accounts WHERE uid LIKE 'filler%'",
+        "VACUUM scores", "VACUUM accounts"})
     EXPECT_EQ(cluster->Run(database, sql), "") << sql;
 }
 
@@ -227,10 +229,11 @@ TEST_P(ProgramTest, AnyProcessAnswersAnyRequest) {
             201);
   auto scores = ca.Get("/api/v1/users/" + uid + "/scores.json", Bearer(access));
   ASSERT_TRUE(scores);
-  EXPECT_EQ(Json::parse(scores->body)["data"][0]["attributes"], Json::parse(R"({"playableId": 12, "value": 3})"));
+  EXPECT_EQ(Json::parse(scores->body)["data"][0]["attributes"],
+            Json::parse(R"({"playableId": 12, "value": 3})"));
   // One count of logins per address for the whole service (10 a minute).
-  const std::string wrong =
-      Envelope("user_session", {{"email", "nobody@example.org"}, {"password", "guess1234"}, {"ip_address", ""}});
+  const std::string wrong = Envelope(
+      "user_session", {{"email", "nobody@example.org"}, {"password", "guess1234"}, {"ip_address", ""}});
   for (int i = 0; i < 10; ++i)
     EXPECT_EQ((i % 2 ? ca : cb).Post("/api/v1/user/session", wrong, "application/json")->status, 401) << i;
   EXPECT_EQ(ca.Post("/api/v1/user/session", wrong, "application/json")->status, 429);
@@ -241,8 +244,8 @@ TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
   std::string uid, access;
   std::int64_t acknowledged = 0;
   int checked = 0;
-  const std::string wrong =
-      Envelope("user_session", {{"email", "full@example.org"}, {"password", "wrong1234"}, {"ip_address", ""}});
+  const std::string wrong = Envelope(
+      "user_session", {{"email", "full@example.org"}, {"password", "wrong1234"}, {"ip_address", ""}});
   {
     Program p(Args());
     const int port = p.Port();
@@ -307,7 +310,8 @@ TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
     EXPECT_EQ(data[0]["attributes"]["value"], acknowledged);
   }
   // Every check that ran was counted: the lock comes after exactly five in all.
-  for (int i = checked; i < 5; ++i) EXPECT_EQ(c.Post("/api/v1/user/session", wrong, "application/json")->status, 401);
+  for (int i = checked; i < 5; ++i)
+    EXPECT_EQ(c.Post("/api/v1/user/session", wrong, "application/json")->status, 401);
   EXPECT_EQ(c.Post("/api/v1/user/session", wrong, "application/json")->status, 423);
 }
 

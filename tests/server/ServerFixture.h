@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -101,6 +102,20 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
     return c;
   }
 
+  // `n` clients, each with its connection open already (keep-alive): requests sent from threads at
+  // once then reach the server at once, not one accepted connection after another.
+  std::vector<std::unique_ptr<httplib::Client>> Connected(std::size_t n) {
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (std::size_t i = 0; i < n; ++i) {
+      auto c = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+      c->set_keep_alive(true);
+      c->set_read_timeout(30, 0);
+      EXPECT_TRUE(c->Get("/content.json"));
+      clients.push_back(std::move(c));
+    }
+    return clients;
+  }
+
   static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
   static std::string Envelope(const std::string& type, const Json& attributes) {
@@ -148,8 +163,8 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
 };
 
 // Every test of ServerTest written with TEST_P, on both stores.
-#define SW_SERVER_TEST_ON_BOTH_STORES()                                                              \
-  INSTANTIATE_TEST_SUITE_P(Stores, ServerTest,                                                       \
-                           ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName)
+#define SW_SERVER_TEST_ON_BOTH_STORES()                                                                   \
+  INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), \
+                           StoreName)
 
 }  // namespace sprig::server::testing

@@ -12,9 +12,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ostream>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,21 +64,26 @@ class TestCluster {
 
   // This process's cluster.
   static TestCluster* Shared() {
-    static std::unique_ptr<TestCluster> shared = Start({"--fast", "--file-limit", std::to_string(kFileLimit)});
+    static std::unique_ptr<TestCluster> shared =
+        Start({"--fast", "--file-limit", std::to_string(kFileLimit)});
     return shared.get();
   }
 
   ~TestCluster() {
-    const std::string command = std::string(SW_SOURCE_DIR "/scripts/pg-cluster stop ") + folder_ + " --remove";
+    const std::string command =
+        std::string(SW_SOURCE_DIR "/scripts/pg-cluster stop ") + folder_ + " --remove";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not stop %s\n", folder_.c_str());
   }
 
-  std::string Url(const std::string& database) const { return "postgresql://sprigwells@/" + database + query_; }
+  std::string Url(const std::string& database) const {
+    return "postgresql://sprigwells@/" + database + query_;
+  }
 
   // Runs `sql` in `database`; the error text, empty on success.
   std::string Run(const std::string& database, const std::string& sql) const {
     PGconn* c = PQconnectdb(Url(database).c_str());
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     std::string error;
     if (PQstatus(c) != CONNECTION_OK) {
       error = PQerrorMessage(c);
@@ -99,7 +104,9 @@ class TestCluster {
     EXPECT_EQ(error, "") << name;
     return Url(name);
   }
-  void DropDatabase(const std::string& name) const { Run("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"); }
+  void DropDatabase(const std::string& name) const {
+    Run("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+  }
 
  private:
   explicit TestCluster(std::string folder) : folder_(std::move(folder)) {}
