@@ -102,6 +102,23 @@ class ProgramTest : public ServerTest {
     if (OnPostgres()) args.insert(args.end(), {"--database", databaseUrl_});
     return args;
   }
+  // A guest registered on the program behind `c`: its uid and the account's access token.
+  static bool RegisterOn(httplib::Client& c, const std::string& email, const std::string& password,
+                         std::string* uid, std::string* access) {
+    auto guest = c.Post("/api/v1/guest_user", "{}", "application/json");
+    if (!guest || guest->status != 201) return false;
+    *uid = Json::parse(guest->body)["data"]["attributes"]["uid"];
+    auto reg = c.Put("/api/v1/guest_user/upgrade", Bearer(guest->get_header_value("JWT")),
+                     Envelope("guestUser", {{"email", email},
+                                            {"password", password},
+                                            {"password_confirmation", password},
+                                            {"first_name", "K"},
+                                            {"last_name", "P"}}),
+                     "application/json");
+    if (!reg || reg->status != 200) return false;
+    *access = reg->get_header_value("JWT");
+    return true;
+  }
 };
 
 TEST_P(ProgramTest, RestartKeepsAccountsAndScores) {
@@ -111,19 +128,7 @@ TEST_P(ProgramTest, RestartKeepsAccountsAndScores) {
     const int port = first.Port();
     ASSERT_GT(port, 0);
     httplib::Client c("127.0.0.1", port);
-    auto guest = c.Post("/api/v1/guest_user", "{}", "application/json");
-    ASSERT_TRUE(guest);
-    uid = Json::parse(guest->body)["data"]["attributes"]["uid"];
-    access = guest->get_header_value("JWT");
-    auto reg = c.Put("/api/v1/guest_user/upgrade", Bearer(access),
-                     Envelope("guestUser", {{"email", "keep@example.org"},
-                                            {"password", "keep12345"},
-                                            {"password_confirmation", "keep12345"},
-                                            {"first_name", "K"},
-                                            {"last_name", "P"}}),
-                     "application/json");
-    ASSERT_EQ(reg->status, 200);
-    access = reg->get_header_value("JWT");
+    ASSERT_TRUE(RegisterOn(c, "keep@example.org", "keep12345", &uid, &access));
     ASSERT_EQ(c.Post("/api/v1/users/" + uid + "/scores.json", Bearer(access),
                      Envelope("scores", {{"gameId", "00004"}, {"value", 2}}), "application/json")
                   ->status,
@@ -251,19 +256,7 @@ TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
     const int port = p.Port();
     ASSERT_GT(port, 0);
     httplib::Client c("127.0.0.1", port);
-    auto guest = c.Post("/api/v1/guest_user", "{}", "application/json");
-    ASSERT_TRUE(guest);
-    uid = Attributes(guest)["uid"];
-    auto reg = c.Put("/api/v1/guest_user/upgrade", Bearer(guest->get_header_value("JWT")),
-                     Envelope("guestUser", {{"email", "full@example.org"},
-                                            {"password", "right1234"},
-                                            {"password_confirmation", "right1234"},
-                                            {"first_name", "F"},
-                                            {"last_name", "D"}}),
-                     "application/json");
-    ASSERT_TRUE(reg);
-    ASSERT_EQ(reg->status, 200);
-    access = reg->get_header_value("JWT");
+    ASSERT_TRUE(RegisterOn(c, "full@example.org", "right1234", &uid, &access));
     if (OnPostgres()) {
       // The database's own files are full (as far as the test's filler lets any row in).
       Fill(cluster_, database_);
