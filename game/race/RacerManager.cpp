@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -168,18 +169,6 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
   if (!content || !layer || !canvas || pictureImages.empty()) return;
 
   sw::Object* wrongGuesses = sw::Object::Find("WrongGuessesContainer");
-  const float canvasHeight = canvas->transform().size().y;
-  sw::Object* end = endScreen.get();
-  // The end screen is as wide as the screen, so that it fills it when the strip has gone by.
-  if (sw::Object* ui = sw::Object::Find("UI"); ui && end) {
-    end->transform().SetSizeWithCurrentAnchors(0, ui->transform().size().x);
-    const float width = end->transform().size().x;
-    end->transform().SetAnchoredPosition({-2 * width, end->transform().anchoredPosition().y});
-  }
-  const float endWidth = end ? end->transform().size().x : 0;
-
-  float d = 1, h = 0;
-  std::vector<std::pair<sw::Object*, sw::Object*>> pictures;  // picture, its wrong-guess layer
   for (size_t i = 0; i < pictureImages.size(); ++i) {
     sw::Object* picture = sw::Object::CreateRect(fmt::format("mainImages{}", i), content);
     auto* image = picture->AddComponent<sw::Image>();
@@ -189,14 +178,7 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
     auto* catcher = picture->AddComponent<WrongGuessCatcher>();
     catcher->animationsManager = animationsManager;
     catcher->viewportRect = picture;
-
-    const sw::Vec2 native = pictureImages[i]->size();
-    h = native.y;
-    d = h > 0 ? canvasHeight / h : 1;
-    picture->transform().SetSize(native * d);
     picture->transform().SetLocalScale({1, 1, 1});
-    const sw::Vec3 p = picture->transform().localPosition();
-    picture->transform().SetLocalPosition({p.x, p.y, 0});
 
     sw::Object* dots = nullptr;
     if (wrongGuesses) {
@@ -209,27 +191,7 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
         if (WrongGuessCatcher* wc = c.get()) wc->OnClickCallback();
       });
     }
-    pictures.emplace_back(picture, dots);
-  }
-
-  // The content lays the pictures side by side; the dot layers then take their places.
-  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-  for (auto [picture, dots] : pictures) {
-    if (!dots) continue;
-    const sw::Transform& pt = picture->transform();
-    dots->transform().SetAnchors(pt.anchorMin(), pt.anchorMax());
-    dots->transform().SetPivot(pt.pivot());
-    dots->transform().SetSize(pt.size());
-    dots->transform().SetLocalScale({1, 1, 1});
-    dots->transform().SetLocalPosition(pt.localPosition());
-  }
-  const float contentWidth = content->transform().size().x;
-  if (sw::Object* finish = canvas->FindChild("EndStripe")) {
-    finish->transform().SetAnchoredPosition({stripesWidth + contentWidth, 0});
-  }
-  if (end) {
-    sw::Vec2 p = end->transform().anchoredPosition();
-    end->transform().SetAnchoredPosition({p.x + contentWidth + 2 * endWidth + 2 * stripesWidth, p.y});
+    strip_.push_back({picture, dots, pictureImages[i]->size()});
   }
 
   const auto count = static_cast<int32_t>(definition.hiddenObjects.size());
@@ -258,17 +220,11 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
     }
     auto* hidden = o->AddComponent<HiddenObject>();
     hidden->boxCollider = o->AddComponent<sw::BoxCollider2D>();
-
-    sw::Transform& t = o->transform();
-    t.SetAnchors({0, 0.5f}, {0, 0.5f});
-    t.SetLocalScale({d, d, d});
-    const sw::Vec2 size = sprite ? sprite->size() : sw::Vec2{};
-    t.SetAnchoredPosition({def.position.x + size.x / 2, h - def.position.y - size.y / 2});
-    const sw::Vec3 local = t.localPosition();
-    t.SetLocalPosition({local.x * d, local.y * d, 0});
+    o->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
     if (tray) tray->AddObject(i);
   }
   layer->SetAsLastSibling();
+  LayOutStrip(definition);
   if (tray) {
     sw::Ref<RacerManager> self(this);
     tray->onAllFound = [self] {
@@ -277,13 +233,88 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
   }
 }
 
+void RacerManager::LayOutStrip(const ExerciseDefinition& definition) {
+  sw::Object* content = mainImagesContent.get();
+  sw::Object* layer = hiddenObjectsContent.get();
+  sw::Object* canvas = movingCanvas.get();
+  if (!content || !layer || !canvas) return;
+  laidOutForScreen_ = sw::Engine::Get().screenVersion();
+  // The canvas may have grown or shrunk with the screen: its anchors lay it out first.
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(canvas);
+  const float canvasHeight = canvas->transform().size().y;
+
+  // The end screen is as wide as the screen, so that it fills it when the strip has gone by.
+  sw::Object* end = endScreen.get();
+  if (sw::Object* ui = sw::Object::Find("UI"); ui && end) {
+    end->transform().SetSizeWithCurrentAnchors(0, ui->transform().size().x);
+  }
+
+  // Every picture as high as the canvas; d and h of the last one place the objects.
+  float d = 1, h = 0;
+  for (const StripPicture& p : strip_) {
+    sw::Object* picture = p.picture.get();
+    if (!picture) continue;
+    h = p.nativeSize.y;
+    d = h > 0 ? canvasHeight / h : 1;
+    picture->transform().SetSize(p.nativeSize * d);
+    const sw::Vec3 at = picture->transform().localPosition();
+    picture->transform().SetLocalPosition({at.x, at.y, 0});
+  }
+
+  // The content lays the pictures side by side; the dot layers then take their places.
+  sw::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  for (const StripPicture& p : strip_) {
+    sw::Object* picture = p.picture.get();
+    sw::Object* dots = p.dots.get();
+    if (!picture || !dots) continue;
+    const sw::Transform& pt = picture->transform();
+    dots->transform().SetAnchors(pt.anchorMin(), pt.anchorMax());
+    dots->transform().SetPivot(pt.pivot());
+    dots->transform().SetSize(pt.size());
+    dots->transform().SetLocalScale({1, 1, 1});
+    dots->transform().SetLocalPosition(pt.localPosition());
+  }
+  const float contentWidth = content->transform().size().x;
+  if (sw::Object* finish = canvas->FindChild("EndStripe")) {
+    finish->transform().SetAnchoredPosition({stripesWidth + contentWidth, 0});
+  }
+  if (end) {
+    const sw::Vec2 p = end->transform().anchoredPosition();
+    end->transform().SetAnchoredPosition({contentWidth + 2 * stripesWidth, p.y});
+  }
+
+  // Each object at d x (x + w / 2, h - y - h_o / 2) from the first picture's bottom-left corner.
+  const size_t count = std::min(definition.hiddenObjects.size(), layer->childCount());
+  for (size_t i = 0; i < count; ++i) {
+    const HiddenObjectDefinition& def = definition.hiddenObjects[i];
+    sw::Object* o = layer->child(i);
+    const sw::Image* image = o->GetComponent<sw::Image>();
+    const sw::Vec2 size = image && image->sprite() ? image->sprite()->size() : sw::Vec2{};
+    sw::Transform& t = o->transform();
+    t.SetLocalScale({d, d, d});
+    t.SetAnchoredPosition({def.position.x + size.x / 2, h - def.position.y - size.y / 2});
+    const sw::Vec3 local = t.localPosition();
+    t.SetLocalPosition({local.x * d, local.y * d, 0});
+  }
+}
+
+double RacerManager::ScrollDistance() const {
+  const sw::Object* ui = sw::Object::Find("UI");
+  const sw::Object* content = mainImagesContent.get();
+  const float screenWidth = ui ? ui->transform().size().x : 0;
+  const float contentWidth = content ? content->transform().size().x : 0;
+  return screenWidth + contentWidth + 2 * stripesWidth;
+}
+
+void RacerManager::Update() {
+  if (!areImagesResized || sw::Engine::Get().screenVersion() == laidOutForScreen_) return;
+  LayOutStrip(exercise);
+}
+
 void RacerManager::StartScrollPuzzle() {
   sw::Object* canvas = movingCanvas.get();
   sw::Object* content = mainImagesContent.get();
   if (!canvas || !content) return;
-  sw::Object* ui = sw::Object::Find("UI");
-  const float screenWidth = ui ? ui->transform().size().x : 0;
-  const float contentWidth = content->transform().size().x;
   const sw::Vec2 start = canvas->transform().anchoredPosition();
   Countdown* countdown = countDown.get();
   if (countdown) countdownDuration_ = Countdown::DurationFor(countdown->time);
@@ -305,8 +336,18 @@ void RacerManager::StartScrollPuzzle() {
   } else {
     sequence.AppendInterval(countdownDuration_);
   }
-  const float distance = screenWidth + contentWidth + 2 * stripesWidth;
-  sequence.Append(sw::Tweens::AnchorPos(canvas, {start.x - distance, start.y}, RACE_DURATION)
+  // The share of the way gone by, applied to the way as long as it is now: a
+  // resize mid-race keeps the strip as far along as it was.
+  sw::Ref<sw::Object> moving(canvas);
+  sequence.Append(sw::Tweens::Value<float>(0.0f, 1.0f, RACE_DURATION,
+                                           [self, moving, start](float share) {
+                                             RacerManager* m = self.get();
+                                             sw::Object* c = moving.get();
+                                             if (!m || !c) return;
+                                             const auto x =
+                                                 static_cast<float>(start.x - share * m->ScrollDistance());
+                                             c->transform().SetAnchoredPosition({x, start.y});
+                                           })
                       .SetEase(sw::Ease::Linear)
                       .OnComplete([self] {
                         if (RacerManager* m = self.get()) m->EndGame();

@@ -99,21 +99,35 @@ class RacerManager : public PuzzleManager {
   // Seconds before the strip starts to move, and seconds of race left (for the driver and tests).
   double CountdownLeft() const;
   double RemainingTime() const;
+  // How far the strip moves in all: the screen, the pictures and both stripes, as they are now.
+  double ScrollDistance() const;
   // Seconds the countdown of this race lasts.
   double countdownDuration() const { return countdownDuration_; }
 
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   sw::Routine BuildAtEndOfFirstFrame();
   void BuildStrip();
+  // Sizes the pictures to the canvas's height, lays them side by side and puts
+  // every object on its picture; run when the strip is built and again when the
+  // screen changes shape, as the puzzle lays itself out again.
+  void LayOutStrip(const ExerciseDefinition& definition);
+
   void ShowLoadError();
   // After the last find's flight, the race ends at once.
   void EndWhenAllFound();
 
+  struct StripPicture {
+    sw::Ref<sw::Object> picture, dots;  // the picture and its wrong-guess layer
+    sw::Vec2 nativeSize;
+  };
+  std::vector<StripPicture> strip_;
+  uint64_t laidOutForScreen_ = 0;
   static inline sw::Ref<RacerManager> sharedInstance;
   double countdownDuration_ = 0;
   bool ended_ = false;

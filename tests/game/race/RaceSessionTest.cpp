@@ -106,6 +106,44 @@ TEST_F(RaceSessionTest, CountdownScrollAndEndToTheFrame) {
               Must(sw::Object::Find("UI")).transform().GetWorldCorners()[0].x, 0.01);
 }
 
+// A screen that changes shape mid-race (a turned device, a resized window)
+// lays the strip out again: every box stays over the object drawn on its
+// picture, the strip stays as far along as it was, and a tap on the drawn
+// object finds it.
+TEST_F(RaceSessionTest, AResizeMidRaceKeepsEveryBoxOnItsDrawnObject) {
+  const TestRace r = RaceOf(3);
+  OpenRace(r);
+  const float start = StripX();
+  sw::Object* target = RaceObject(1);
+  int guard = 0;
+  while (ScreenCentre(target).x > 600 && guard++ < 60 * 60) Frames(1);
+  ASSERT_LT(guard, 3600);
+  auto along = [&] { return (start - StripX()) / Race().ScrollDistance(); };
+  const double share = along();
+  // Where the object is drawn: its place on its picture (the definition's corner, less the
+  // 5-pixel border, plus half its size) at the scale the picture is shown now.
+  auto drawn = [&] {
+    const sw::Rect shown =
+        sw::RectUtility::ScreenBounds(Must(Race().mainImagesContent.get()).child(0)->transform());
+    const float k = shown.height / static_cast<float>(r.pictureHeight);
+    const TestObject& o = r.objects[1];
+    return sw::Vec2{shown.x + (o.x - SprigwellsUtils::_fixed_border + o.w / 2.0f) * k,
+                    shown.y + shown.height - (o.y - SprigwellsUtils::_fixed_border + o.h / 2.0f) * k};
+  };
+  struct Shape {
+    int w, h;
+  };
+  for (Shape shape : {Shape{1080, 2400}, Shape{1536, 2048}, Shape{1080, 1920}, Shape{1080, 2400}}) {
+    SCOPED_TRACE(::testing::Message() << shape.w << " x " << shape.h);
+    sw::Engine::Get().SetScreen(shape.w, shape.h, 160);
+    Frames(1);
+    EXPECT_LT((ScreenCentre(target) - drawn()).Length(), 2.0f) << "the box lies over the drawn object";
+    EXPECT_NEAR(along(), share, 0.01) << "the strip is as far along";
+  }
+  Tap(drawn());
+  EXPECT_EQ(Tray().foundObjects, (std::vector<int32_t>{1})) << "a tap on the drawn object finds it";
+}
+
 TEST_F(RaceSessionTest, PauseDuringTheCountdownFreezesItAndHoldsTheHintBack) {
   OpenRace(RaceOf(3));
   RacerManager& m = Race();
