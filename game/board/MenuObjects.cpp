@@ -187,8 +187,25 @@ void MenuObjects::KeepContentInView() {
   const float visible = VisibleWidth();
   const float contentWidth = content->transform().size().x;
   const float cx = content->transform().localPosition().x;
-  const float lowest = startingMenuX + std::min(0.0f, visible - contentWidth);
-  const float x = std::clamp(cx, lowest, startingMenuX);
+  float lowest = startingMenuX + std::min(0.0f, visible - contentWidth);
+  // No item still to find may be left behind beyond the strip's left edge: the
+  // first of them stays no further left than the first item laid out at rest.
+  sw::Object* firstShown = nullptr;
+  sw::Object* firstToFind = nullptr;
+  for (size_t i = 0; i < content->childCount() && !firstToFind; ++i) {
+    sw::Object* item = content->child(i);
+    if (!item->activeSelf()) continue;
+    if (!firstShown) firstShown = item;
+    if (std::find(foundObjects.begin(), foundObjects.end(), static_cast<int32_t>(i)) == foundObjects.end()) {
+      firstToFind = item;
+    }
+  }
+  if (firstShown && firstToFind) {
+    const float behind =
+        firstToFind->transform().localPosition().x - firstShown->transform().localPosition().x;
+    lowest = std::max(lowest, startingMenuX - behind);
+  }
+  const float x = std::clamp(cx, std::min(lowest, startingMenuX), startingMenuX);
   if (std::fabs(x - cx) < 0.5f) return;
   sw::Tweens::LocalMoveX(content, x, AnimationsManager::FOUND_OBJ_BAR_SHIFT_DURATION).SetTarget(content);
 }

@@ -90,7 +90,8 @@ class MenuObjects : public sw::Component {
   sw::Object* GetObject(int32_t index) const;
   // Hides the item and resets the selection to 0. The items after it close up,
   // so the content is then brought back within view if that left it scrolled
-  // past its end (the remaining items would otherwise stay out of sight).
+  // past its end, or left an item still to find behind its left edge (the
+  // remaining items would otherwise stay out of sight).
   void RemoveObjectFromMenu(int32_t index);
   void KeepContentInView();
   // Width of the strip that shows items (the tray's own rectangle, inside its frame).

@@ -196,17 +196,46 @@ TEST_F(TrayTest, ScrollsToBringAFoundItemIntoView) {
   Seconds(0.3);
   const float moved = content->transform().localPosition().x;
   EXPECT_NEAR(moved, start - (p7 - (width - half)), 0.5f) << "its centre half a cell inside the right edge";
-  // The scroll adds its 0.25 s: the item goes 2.75 s after the find.
-  Seconds(2.4);
-  EXPECT_TRUE(item->activeSelf());
-  Seconds(0.1);
-  EXPECT_FALSE(item->activeSelf());
-  // Item 0 now lies left of the view: back so that its centre is half a cell inside.
+  // While item 7 flies, item 0 lies left of the view: its find scrolls back so
+  // that its centre is half a cell inside.
   const float p0 = tray.GetObject(0)->transform().localPosition().x + moved - start;
   ASSERT_LT(p0, 0);
   TapObject(0);
   Seconds(0.3);
   EXPECT_NEAR(content->transform().localPosition().x, moved - (p0 - half), 0.5f);
+  // The scroll adds its 0.25 s: item 7 goes 2.75 s after its find.
+  Seconds(2.05);  // 2.68 s after its find
+  EXPECT_TRUE(item->activeSelf());
+  Seconds(0.1);
+  EXPECT_FALSE(item->activeSelf());
+}
+
+// Daily challenge 1002 in small: finding the second item and then the fifth
+// (beyond the right edge, so the strip scrolls to it) left the first item,
+// still to find, out of sight on the left once the found ones had closed up.
+TEST_F(TrayTest, AnItemStillToFindIsNeverLeftBehindOnTheLeft) {
+  TestPuzzle p;
+  for (int i = 0; i < 9; ++i)
+    p.objects.push_back({"thing " + std::to_string(i), 105.0f + 150 * i, 505, 100, 100});
+  OpenPlayable(p);
+  MenuObjects& tray = *Manager().menuObjects;
+  sw::Object* content = tray.contentMenuObjects.get();
+  const float start = content->transform().localPosition().x;
+  const float half = tray.menubarCellSize.x / 2;
+  ASSERT_GT(tray.GetObject(4)->transform().localPosition().x, tray.VisibleWidth() - half);
+  TapObject(1);
+  Frames(2);
+  TapObject(4);
+  Seconds(3.5);  // both have flown to the tray and closed up
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(i);
+    const float at =
+        tray.GetObject(i)->transform().localPosition().x + content->transform().localPosition().x - start;
+    EXPECT_GE(at - half, -0.5f) << "in view";
+    EXPECT_LE(at + half, tray.VisibleWidth() + 0.5f);
+  }
+  EXPECT_NEAR(content->transform().localPosition().x, start, 0.5f)
+      << "the strip starts with the first item to find";
 }
 
 TEST_F(TrayTest, RemainingItemsStayInViewAsFoundOnesCloseUp) {
