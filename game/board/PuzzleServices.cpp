@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/SoundManager.h"
+#include "game/content/CategoriesManager.h"
 #include "game/foundation/CustomGlobals.h"
 #include "game/furniture/LoadingScreen.h"
 #include "game/localization/LocalizationHelper.h"
@@ -19,6 +20,18 @@
 #include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {
+
+bool PuzzleServices::IsCataloguePuzzle(const std::string& puzzleId) {
+  const auto& catalogue = CategoriesManager::GetOrCreate().categoriesInfo;
+  if (!catalogue) return false;
+  for (const CategoryInfo& category : *catalogue) {
+    if (ParsePuzzleType(category.type) != PuzzleType::Normal) continue;
+    for (const PuzzleEntry& e : category.puzzles) {
+      if (e.app_uid == puzzleId) return true;
+    }
+  }
+  return false;
+}
 
 void PuzzleServices::PlaySound(std::string_view name) {
   Audio::SoundManager::Play(name);

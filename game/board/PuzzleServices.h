@@ -27,6 +27,9 @@ class PuzzleServices {
   // The localized word for an object's label key (the tray's labels).
   static std::string LocalizedWord(std::string_view key);
 
+  // Whether the puzzle is an entry of one of the catalogue's ordinary categories:
+  // a featured entry that repeats such a puzzle (the same app_uid) is won as it.
+  static bool IsCataloguePuzzle(const std::string& puzzleId);
   // The result of an ordinary puzzle, under the text form of its id.
   static void SetScore(const std::string& puzzleId, int stars);
   // Counts one finished puzzle for the category progression.

@@ -344,7 +344,12 @@ void SprigwellsManager::Victory() {
   victoryStarted_ = true;
 
   const int stars = StarsFor(elapsedTime);
-  if (puzzleType == PuzzleType::Normal) {
+  // A featured entry repeats a puzzle of an ordinary category: its win is that
+  // puzzle's, so that its stars show wherever the puzzle shows.
+  const bool scored =
+      puzzleType == PuzzleType::Normal ||
+      (puzzleType == PuzzleType::Featured && PuzzleServices::IsCataloguePuzzle(puzzleId.ToString()));
+  if (scored) {
     PuzzleServices::PostScore(puzzleId, stars);
     PuzzleServices::SetScore(puzzleId.ToString(), stars);
     PuzzleServices::UpdateProgress();

@@ -17,6 +17,7 @@
 #include "game/board/MenuObjects.h"
 #include "game/board/PausePanel.h"
 #include "game/board/PinchZoom.h"
+#include "game/content/CategoriesManager.h"
 #include "game/progression/LarkmoorRateUs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
@@ -359,7 +360,10 @@ TEST(StarsTest, TimesGiveStarsWithStrictThresholds) {
 }
 
 struct VictoryCase {
+  const char* name;
   PuzzleType type;
+  // The puzzle is also an entry of an ordinary category of the catalogue.
+  bool inOrdinaryCategory;
   bool recordsScore;
 };
 
@@ -367,6 +371,13 @@ class VictoryTest : public PuzzleTest, public ::testing::WithParamInterface<Vict
 
 TEST_P(VictoryTest, RecordsWhatTheKindOfPuzzleAsks) {
   const VictoryCase c = GetParam();
+  std::string catalogue =
+      R"({"categories": [{"name": "Featured", "type": "Featured", "uid": 1, "puzzles": [{"app_uid": "00042"}]})";
+  if (c.inOrdinaryCategory) {
+    catalogue +=
+        R"(, {"name": "Sea", "type": "Normal", "uid": 2, "puzzles": [{"app_uid": "00041"}, {"app_uid": "00042"}]})";
+  }
+  ASSERT_TRUE(CategoriesManager::GetOrCreate().LoadCatalogueText(catalogue + "]}").ok());
   const int32_t unlockBefore = ProgressionUtils::PuzzlesToUnlock();
   const int32_t rateUsBefore = LarkmoorSDK::LarkmoorRateUs::EventCount();
   OpenPlayable(FourObjects(), c.type);
@@ -394,13 +405,14 @@ TEST_P(VictoryTest, RecordsWhatTheKindOfPuzzleAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VictoryTest,
-                         ::testing::Values(VictoryCase{PuzzleType::Normal, true},
-                                           VictoryCase{PuzzleType::Featured, false},
-                                           VictoryCase{PuzzleType::Daily, false},
-                                           VictoryCase{PuzzleType::Monthly, false}),
-                         [](const ::testing::TestParamInfo<VictoryCase>& param) {
-                           return std::string(ToString(param.param.type));
-                         });
+                         ::testing::Values(VictoryCase{"Normal", PuzzleType::Normal, true, true},
+                                           // the Featured page repeats the Sea puzzle: won as it
+                                           VictoryCase{"FeaturedCataloguePuzzle", PuzzleType::Featured, true,
+                                                       true},
+                                           VictoryCase{"FeaturedOnly", PuzzleType::Featured, false, false},
+                                           VictoryCase{"Daily", PuzzleType::Daily, false, false},
+                                           VictoryCase{"Monthly", PuzzleType::Monthly, false, false}),
+                         [](const ::testing::TestParamInfo<VictoryCase>& param) { return param.param.name; });
 
 TEST_F(SessionTest, WinScreenOpensOnTopAfterTheWinAnimation) {
   OpenPlayable(FourObjects());
