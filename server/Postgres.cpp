@@ -1,6 +1,7 @@
 // The store's PostgreSQL connections, through libpq.
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <memory>
 
@@ -21,7 +22,10 @@ class PostgresConnection : public Connection {
 
   void Revive() override {
     // After a restart of the database (or a connection it ended) the next request works again.
-    if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
+    // An idle connection is sent nothing, except the server's last word before it closes it: one
+    // with something to read is gone, and is made anew before a statement is lost on it.
+    pollfd waiting{PQsocket(conn_), POLLIN, 0};
+    if (PQstatus(conn_) != CONNECTION_OK || ::poll(&waiting, 1, 0) != 0) PQreset(conn_);
   }
 
   Rows Run(std::string_view sql, const std::vector<Value>& values) override {

@@ -160,11 +160,15 @@ std::string Server::Impl::Prepare() {
   ctx.tokens = std::make_unique<AccessTokens>(*secret);
   ctx.store = Store::Open(o.databaseUrl, o.dataDir / "sprigwells.sqlite3", o.databaseConnections, &error);
   if (!ctx.store) return error;
-  const int hashing = o.limits.hashingThreads > 0
-                          ? o.limits.hashingThreads
-                          : std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 4));
-  ctx.hashing = std::make_unique<HashingQueue>(
-      hashing, o.limits.hashingQueue > 0 ? o.limits.hashingQueue : 4 * hashing);
+  // At most half the worker threads run or wait for a hash: the other half always serve the rest.
+  const int half = std::max(1, o.threads / 2);
+  const int hashing =
+      std::min(half, o.limits.hashingThreads > 0
+                         ? o.limits.hashingThreads
+                         : std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 4)));
+  const int waiting =
+      std::min(half - hashing, o.limits.hashingQueue > 0 ? o.limits.hashingQueue : 4 * hashing);
+  ctx.hashing = std::make_unique<HashingQueue>(hashing, waiting);
   ctx.outbox = o.dataDir / "outbox";
   std::filesystem::create_directories(ctx.outbox, ec);
   ::chmod(ctx.outbox.c_str(), 0700);

@@ -190,7 +190,7 @@ TEST_P(ServerTest, RepeatedFailedLoginsLockTheAccountWith423) {
 
 TEST_P(ServerTest, WrongPasswordsAtOnceGetExactlyFiveChecksBeforeTheLock) {
   Start([](ServerOptions& o) {
-    o.threads = 48;
+    o.threads = 96;
     o.limits.login = {1000, 60};
     o.limits.hashingQueue = 64;
   });

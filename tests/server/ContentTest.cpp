@@ -199,5 +199,33 @@ TEST_P(ServerTest, DataFolderKeepsItsSecretForItsUserOnly) {
   EXPECT_EQ(r->status, 200);
 }
 
+TEST_P(ServerTest, TheRequestLogMovesOnAtItsSizeAndKeepsThreeOlderFiles) {
+  const auto log = root_ / "requests.log";
+  Start([&](ServerOptions& o) {
+    o.logFile = log;
+    o.logMaxBytes = 4096;
+  });
+  auto c = Client();
+  const Session guest = Guest();
+  for (int i = 0; i < 200; ++i) c.Get("/ios/puzzles/" + std::string(100, 'x') + std::to_string(i));
+  c.Get("/api/v1/users/" + guest.uid + "/scores.json", Bearer(guest.access));
+  Start();  // the lines are all out
+  std::uintmax_t total = 0;
+  for (const std::string suffix : {"", ".1", ".2", ".3"}) {
+    const auto file = log.string() + suffix;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    EXPECT_LE(st.st_size, 4096) << file;
+    total += static_cast<std::uintmax_t>(st.st_size);
+  }
+  EXPECT_FALSE(std::filesystem::exists(log.string() + ".4"));
+  EXPECT_GT(total, 3u * 4000u);
+  // The newest line names no account.
+  const std::string newest = ReadText(log);
+  EXPECT_NE(newest.find("GET /api/v1/users/-/scores.json 200"), std::string::npos) << newest;
+  EXPECT_EQ(newest.find(guest.uid), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sprig::server::testing

@@ -158,5 +158,30 @@ TEST_P(ServerTest, EmailCaptureKeepsWellFormedAddresses) {
   }
 }
 
+// Tests of what only a database server does, on PostgreSQL alone.
+class PostgresServerTest : public ServerTest {};
+
+TEST_P(PostgresServerTest, ADatabaseThatRestartsIsUsedAgainAtOnce) {
+  const Session guest = Guest();
+  auto c = Client();
+  auto post = [&](int id) {
+    return c
+        .Post(ScoresPath(guest.uid), Bearer(guest.access), Envelope("scores", {{"gameId", id}, {"value", 2}}),
+              "application/json")
+        ->status;
+  };
+  EXPECT_EQ(post(3), 201);
+  // Its connections' processes end (an immediate shutdown, as in a crash); the pool finds out
+  // before it sends a statement on them, and connects again.
+  ASSERT_TRUE(cluster_->Restart());
+  EXPECT_EQ(post(4), 201);
+  EXPECT_EQ(post(7), 201);
+  auto r = c.Get(ScoresPath(guest.uid), Bearer(guest.access));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Json::parse(r->body)["data"].size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, PostgresServerTest, ::testing::Values(StoreKind::Postgres), StoreName);
+
 }  // namespace
 }  // namespace sprig::server::testing

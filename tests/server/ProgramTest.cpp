@@ -22,7 +22,8 @@ namespace {
 // One run of the program, ended with SIGTERM when it goes out of scope.
 class Program {
  public:
-  explicit Program(std::vector<std::string> args) {
+  // `env`: NAME=VALUE entries added to this process's environment.
+  explicit Program(std::vector<std::string> args, std::vector<std::string> env = {}) {
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -33,7 +34,11 @@ class Program {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, SW_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, SW_SERVER_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     stdout_ = out[0];
@@ -210,17 +215,20 @@ Json Attributes(const httplib::Result& r) {
 
 TEST_P(ProgramTest, AnyProcessAnswersAnyRequest) {
   // Two processes of one service: one database (the SQLite file of one data folder, or one
-  // PostgreSQL database) and one signing secret, from a file both read.
+  // PostgreSQL database) and one signing secret: from a file for one, from the environment for the
+  // other.
+  const std::string hex = std::string(32, 'c') + std::string(32, '5');
   const auto secret = root_ / "token.secret";
-  WriteText(secret, std::string(64, 'c') + "\n");
+  WriteText(secret, hex + "\n");
   ::chmod(secret.c_str(), 0600);
   auto args = [&](const std::string& data) {
     auto a = Args();
     a[3] = (root_ / (OnPostgres() ? data : "data")).string();
-    a.insert(a.end(), {"--token-secret", secret.string()});
     return a;
   };
-  Program a(args("data-a")), b(args("data-b"));
+  auto withFile = args("data-a");
+  withFile.insert(withFile.end(), {"--token-secret", secret.string()});
+  Program a(withFile), b(args("data-b"), {"SPRIGWELLS_TOKEN_SECRET=" + hex});
   const int portA = a.Port(), portB = b.Port();
   ASSERT_GT(portA, 0);
   ASSERT_GT(portB, 0);
@@ -243,6 +251,9 @@ TEST_P(ProgramTest, AnyProcessAnswersAnyRequest) {
     EXPECT_EQ((i % 2 ? ca : cb).Post("/api/v1/user/session", wrong, "application/json")->status, 401) << i;
   EXPECT_EQ(ca.Post("/api/v1/user/session", wrong, "application/json")->status, 429);
   EXPECT_EQ(cb.Post("/api/v1/user/session", wrong, "application/json")->status, 429);
+  // A secret that is not one is refused at start.
+  Program broken(args("data-c"), {"SPRIGWELLS_TOKEN_SECRET=" + hex.substr(1)});
+  EXPECT_EQ(broken.Wait(), 1);
 }
 
 TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
@@ -313,6 +324,8 @@ TEST_P(ProgramTest, RefusesBadCommandLinesAndBusyPorts) {
                                               {"--port"},
                                               {"--fault", "boom:/x"},
                                               {"--colour", "blue"},
+                                              {"--database", "mysql://db.example/sprig"},
+                                              {"--trusted-proxy", "proxy.example"},
                                               {"stray"}}) {
     Program p(bad);
     EXPECT_EQ(p.Wait(), 2) << bad[0];

@@ -41,23 +41,17 @@ class TestCluster {
       ADD_FAILURE() << "no folder for the PostgreSQL cluster";
       return nullptr;
     }
-    std::string command = std::string(SW_SOURCE_DIR "/scripts/pg-cluster start ") + folder;
-    for (const auto& e : extra) command += " " + e;
     std::unique_ptr<TestCluster> cluster(new TestCluster(folder));
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-      if (::pclose(p) != 0) out.clear();
-    }
-    const auto at = out.find("postgresql://sprigwells@/postgres?");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "the PostgreSQL cluster did not start (" << command << ")";
-      return nullptr;
-    }
-    cluster->query_ = out.substr(at + std::string("postgresql://sprigwells@/postgres").size());
-    while (!cluster->query_.empty() && cluster->query_.back() == '\n') cluster->query_.pop_back();
+    cluster->start_ = std::string(SW_SOURCE_DIR "/scripts/pg-cluster start ") + folder;
+    for (const auto& e : extra) cluster->start_ += " " + e;
+    if (!cluster->Run()) return nullptr;
     return cluster;
+  }
+
+  // Stops the cluster at once (as a crash would) and starts it again; true once it answers.
+  bool Restart() {
+    const std::string stop = std::string(SW_SOURCE_DIR "/scripts/pg-cluster stop ") + folder_;
+    return std::system(stop.c_str()) == 0 && Run();
   }
 
   static constexpr std::int64_t kFileLimit = 16 * 1024 * 1024;
@@ -110,7 +104,27 @@ class TestCluster {
 
  private:
   explicit TestCluster(std::string folder) : folder_(std::move(folder)) {}
+
+  // Starts it; true once it answers.
+  bool Run() {
+    std::string out;
+    if (FILE* p = ::popen(start_.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+      if (::pclose(p) != 0) out.clear();
+    }
+    const auto at = out.find("postgresql://sprigwells@/postgres?");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "the PostgreSQL cluster did not start (" << start_ << ")";
+      return false;
+    }
+    query_ = out.substr(at + std::string("postgresql://sprigwells@/postgres").size());
+    while (!query_.empty() && query_.back() == '\n') query_.pop_back();
+    return true;
+  }
+
   std::string folder_;
+  std::string start_;  // the command that starts it
   std::string query_;  // "?host=FOLDER&port=5432"
 };
 
