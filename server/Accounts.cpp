@@ -322,7 +322,7 @@ void CompleteReset(Context& ctx, const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
-void RegisterAccountRoutes(httplib::Server& http, Context& ctx, const std::string& base) {
+void RegisterAccountRoutes(Router& http, Context& ctx, const std::string& base) {
   http.Post(base + "/guest_user", Api(ctx, CreateGuest));
   http.Put(base + "/guest_user/upgrade", Api(ctx, Register));
   http.Post(base + "/user/session", Api(ctx, Login));

@@ -147,7 +147,7 @@ void CaptureEmail(Context& ctx, const httplib::Request& req, httplib::Response& 
 
 }  // namespace
 
-void RegisterPlayRoutes(httplib::Server& http, Context& ctx, const std::string& base) {
+void RegisterPlayRoutes(Router& http, Context& ctx, const std::string& base) {
   const std::string scores = base + R"(/users/([^/]*)/scores\.json)";
   http.Get(scores, Api(ctx, GetScores));
   http.Post(scores, Api(ctx, PostScore));

@@ -1,7 +1,7 @@
 #pragma once
 // Internal to the server: what the request handlers share, and the helpers
 // that write the backend's JSON answers. Only the server's own sources include
-// this (it brings in cpp-httplib and nlohmann-json).
+// this (it brings in cpp-httplib's request and answer types and nlohmann-json).
 
 #include <httplib.h>
 
@@ -15,6 +15,7 @@
 
 #include "server/Content.h"
 #include "server/Hashing.h"
+#include "server/Http.h"
 #include "server/Server.h"
 #include "server/Store.h"
 #include "server/Tokens.h"
@@ -77,9 +78,9 @@ bool IsEmailAddress(const std::string& text);
 // A handler of the API: a store that fails (a full disk, a lost database) is answered 503 with
 // Retry-After, never as a success.
 using ApiHandler = void (*)(Context&, const httplib::Request&, httplib::Response&);
-httplib::Server::Handler Api(Context& ctx, ApiHandler handler);
+Router::Handler Api(Context& ctx, ApiHandler handler);
 
-void RegisterAccountRoutes(httplib::Server& http, Context& ctx, const std::string& base);
-void RegisterPlayRoutes(httplib::Server& http, Context& ctx, const std::string& base);
+void RegisterAccountRoutes(Router& http, Context& ctx, const std::string& base);
+void RegisterPlayRoutes(Router& http, Context& ctx, const std::string& base);
 
 }  // namespace sprig::server

@@ -1,8 +1,5 @@
 #include "server/Server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -17,9 +14,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
-#include <thread>
 
 #include "server/Faults.h"
+#include "server/Http.h"
 #include "server/RequestLog.h"
 #include "server/Routes.h"
 
@@ -53,8 +50,27 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
   return !ec;
 }
 
-// When the request handling began on this worker thread (one request at a time per thread).
-thread_local std::chrono::steady_clock::time_point tRequestStart{};
+// The type of a file of the browser build's site, by its name's ending.
+const char* WebFileType(const std::string& path) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {".html", "text/html"},
+      {".css", "text/css"},
+      // The script with its charset named; the wasm as application/wasm, so that the
+      // browser compiles it while it downloads.
+      {".js", "application/javascript; charset=utf-8"},
+      {".wasm", "application/wasm"},
+      {".json", "application/json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".txt", "text/plain"},
+  };
+  for (const auto& [ending, type] : kTypes) {
+    const std::string_view e(ending);
+    if (path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0) return type;
+  }
+  return "application/octet-stream";
+}
 
 }  // namespace
 
@@ -91,14 +107,14 @@ std::string GameConfigurationAt(const std::string& u) {
 
 struct Server::Impl {
   Context ctx;
-  httplib::Server http;
+  Router router;
+  std::unique_ptr<HttpServer> http;
   std::vector<FaultRule> faults;
   std::string remoteConfiguration;
   std::string wordList;
   std::int64_t wordListVersion = 0;
   std::string contentIndex;
   int port = 0;
-  std::thread thread;
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
@@ -107,8 +123,11 @@ struct Server::Impl {
   std::string Prepare();
   void Routes();
   void ServeContent(httplib::Response& res, const std::string& relative);
-  httplib::Server::HandlerResponse ApplyFaults(const httplib::Request& req, httplib::Response& res);
-  void Log(const httplib::Request& req, const httplib::Response& res);
+  // Every request, on a worker thread: the faults, then the routes.
+  HttpOutcome Handle(httplib::Request& req, httplib::Response& res);
+  // True when a fault rule answered (or is to close or hang the connection, in *outcome).
+  bool ApplyFaults(const httplib::Request& req, httplib::Response& res, HttpOutcome* outcome);
+  void Log(const httplib::Request& req, int status, std::chrono::steady_clock::time_point start);
   // Waits up to `ms` milliseconds, or until the server stops. False when it stopped.
   bool WaitOrStop(int ms);
 };
@@ -234,184 +253,150 @@ void Server::Impl::ServeContent(httplib::Response& res, const std::string& relat
 void Server::Impl::Routes() {
   // The browser build's page, on the same origin as the API and the content.
   // Its config.json hands the page this server's addresses.
+  auto& routes = router;
   if (const auto& web = ctx.options.webDir; !web.empty()) {
-    http.Get("/web/config.json", [this](const httplib::Request&, httplib::Response& res) {
+    routes.Get("/web/config.json", [this](const httplib::Request&, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
       res.set_content(GameConfigurationAt(ctx.publicUrl), "application/json");
     });
-    http.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
-    // The wasm as application/wasm: the browser compiles it while it downloads.
-    http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-    // The script with its charset named, a type the HTTP library does not compress on
-    // the fly: compressing it for each request held up the page's start by most of a second.
-    http.set_file_extension_and_mimetype_mapping("js", "application/javascript; charset=utf-8");
-    http.set_mount_point("/web", web.string(), {{"Cache-Control", "no-cache"}});
+    routes.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
+    // The site's files as they are (never compressed on the fly: compressing the script for
+    // each request held up the page's start by most of a second), read as safely as the content.
+    routes.Get("/web/(.*)", [site = ContentTree(web)](const httplib::Request& req, httplib::Response& res) {
+      std::string relative = req.matches[1];
+      if (relative.empty() || relative.back() == '/') relative += "index.html";
+      auto bytes = site.Read(relative);
+      if (!bytes) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain");
+        return;
+      }
+      res.set_header("Cache-Control", "no-cache");
+      res.set_content(std::move(*bytes), WebFileType(relative));
+    });
   }
   // Content: the platform trees, under the production base and the test base alike.
   const std::string test = "(?:/test-content)?";
-  http.Get(test + R"(/((?:ios|android)/.+))", [this](const httplib::Request& req, httplib::Response& res) {
+  routes.Get(test + R"(/((?:ios|android)/.+))", [this](const httplib::Request& req, httplib::Response& res) {
     ServeContent(res, req.matches[1]);
   });
   // The connection check asks for the content index.
-  http.Get(test + R"(/content\.json)", [this](const httplib::Request&, httplib::Response& res) {
+  routes.Get(test + R"(/content\.json)", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(contentIndex, "application/json");
   });
-  http.Get(test + R"(/documents/sw_configuration\.json)",
-           [this](const httplib::Request&, httplib::Response& res) {
-             res.set_content(remoteConfiguration, "application/json");
-           });
+  routes.Get(test + R"(/documents/sw_configuration\.json)",
+             [this](const httplib::Request&, httplib::Response& res) {
+               res.set_content(remoteConfiguration, "application/json");
+             });
   // The word list, or the JSON string "updated" when the device's version is current.
-  http.Get(test + R"(/documents/sw_localizations\.json)",
-           [this](const httplib::Request& req, httplib::Response& res) {
-             const auto raw = RawQueryValue(req.target, "versionId");
-             if (raw) {
-               const auto text = PercentDecode(*raw);
-               std::int64_t version = 0;
-               std::size_t used = 0;
-               try {
-                 version = std::stoll(text.value_or("x"), &used);
-               } catch (const std::exception&) {
-                 used = 0;
+  routes.Get(test + R"(/documents/sw_localizations\.json)",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               const auto raw = RawQueryValue(req.target, "versionId");
+               if (raw) {
+                 const auto text = PercentDecode(*raw);
+                 std::int64_t version = 0;
+                 std::size_t used = 0;
+                 try {
+                   version = std::stoll(text.value_or("x"), &used);
+                 } catch (const std::exception&) {
+                   used = 0;
+                 }
+                 if (!text || used == 0 || used != text->size()) {
+                   SendError(res, 400, "INVALID", "versionId must be a whole number");
+                   return;
+                 }
+                 if (version >= wordListVersion) {
+                   res.set_content("\"updated\"", "application/json");
+                   return;
+                 }
                }
-               if (!text || used == 0 || used != text->size()) {
-                 SendError(res, 400, "INVALID", "versionId must be a whole number");
-                 return;
-               }
-               if (version >= wordListVersion) {
-                 res.set_content("\"updated\"", "application/json");
-                 return;
-               }
-             }
-             res.set_content(wordList, "application/json");
-           });
+               res.set_content(wordList, "application/json");
+             });
 
   for (const std::string base : {"/api/v1", "/staging/api/v1"}) {
-    RegisterAccountRoutes(http, ctx, base);
-    RegisterPlayRoutes(http, ctx, base);
+    RegisterAccountRoutes(routes, ctx, base);
+    RegisterPlayRoutes(routes, ctx, base);
   }
-
-  http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 404 && req.path.find("/api/v1/") != std::string::npos && res.body.empty())
-      SendError(res, 404, "NOT_FOUND", "no such endpoint");
-  });
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    SendError(res, 500, "INTERNAL", "the server could not answer");
-  });
 }
 
-httplib::Server::HandlerResponse Server::Impl::ApplyFaults(const httplib::Request& req,
-                                                           httplib::Response& res) {
-  tRequestStart = std::chrono::steady_clock::now();
+HttpOutcome Server::Impl::Handle(httplib::Request& req, httplib::Response& res) {
+  const auto start = std::chrono::steady_clock::now();
+  HttpOutcome outcome = HttpOutcome::Answer;
+  try {
+    if (!ApplyFaults(req, res, &outcome) && !router.Dispatch(req, res)) {
+      res.status = 404;
+      if (req.path.find("/api/v1/") != std::string::npos)
+        SendError(res, 404, "NOT_FOUND", "no such endpoint");
+    }
+  } catch (const std::exception&) {
+    res = httplib::Response();
+    SendError(res, 500, "INTERNAL", "the server could not answer");
+  }
+  if (res.status <= 0) res.status = 200;  // a handler that only set the content
+  Log(req, outcome == HttpOutcome::Answer ? res.status : 499, start);
+  return outcome;
+}
+
+bool Server::Impl::ApplyFaults(const httplib::Request& req, httplib::Response& res, HttpOutcome* outcome) {
   for (const auto& rule : faults) {
     if (!rule.Matches(req.path)) continue;
     switch (rule.kind) {
       case FaultRule::Kind::Status:
         SendError(res, rule.status, "FAULT", "a fault asked for with --fault");
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
       case FaultRule::Kind::Garbage:
         res.status = 200;
         res.set_content(std::string(GarbageBody()), "application/json");
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
       case FaultRule::Kind::Slow:
         if (!WaitOrStop(rule.milliseconds)) {
           SendError(res, 503, "STOPPING", "the server is stopping");
-          return httplib::Server::HandlerResponse::Handled;
+          return true;
         }
         continue;  // then answer as usual (or as a later rule says)
       case FaultRule::Kind::Hang:
-        WaitOrStop(24 * 60 * 60 * 1000);
-        [[fallthrough]];
-      case FaultRule::Kind::Close: {
-        // Find this connection's socket by its two ends and shut it, so the client
-        // gets no answer at all.
-        for (int fd = 3; fd < 65536; ++fd) {
-          sockaddr_storage peer{}, local{};
-          socklen_t pl = sizeof peer, ll = sizeof local;
-          if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
-          if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
-          char host[INET6_ADDRSTRLEN] = {};
-          int peerPort = 0, localPort = 0;
-          if (peer.ss_family == AF_INET) {
-            const auto* p = reinterpret_cast<sockaddr_in*>(&peer);
-            ::inet_ntop(AF_INET, &p->sin_addr, host, sizeof host);
-            peerPort = ntohs(p->sin_port);
-            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
-          } else if (peer.ss_family == AF_INET6) {
-            const auto* p = reinterpret_cast<sockaddr_in6*>(&peer);
-            ::inet_ntop(AF_INET6, &p->sin6_addr, host, sizeof host);
-            peerPort = ntohs(p->sin6_port);
-            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
-          } else {
-            continue;
-          }
-          if (peerPort == req.remote_port && localPort == port && req.remote_addr == host) {
-            ::shutdown(fd, SHUT_RDWR);
-            break;
-          }
-        }
-        res.status = 499;  // logged as such; nothing reaches the client
-        return httplib::Server::HandlerResponse::Handled;
-      }
+        // The connection is held open without a thread until the client leaves or the server stops.
+        *outcome = HttpOutcome::Hang;
+        return true;
+      case FaultRule::Kind::Close:
+        *outcome = HttpOutcome::Close;  // no status line: the client sees the connection end
+        return true;
     }
   }
-  return httplib::Server::HandlerResponse::Unhandled;
+  return false;
 }
 
-void Server::Impl::Log(const httplib::Request& req, const httplib::Response& res) {
+void Server::Impl::Log(const httplib::Request& req, int status, std::chrono::steady_clock::time_point start) {
   if (!log.IsOpen()) return;
-  long long ms = 0;
-  if (tRequestStart != std::chrono::steady_clock::time_point{}) {
-    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               tRequestStart)
-             .count();
-  }
-  tRequestStart = {};
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // Method, path without its query, status, milliseconds: never a body, a header or a token.
-  log.Write(req.method, req.path, res.status, ms);
+  log.Write(req.method, req.path, status, ms);
 }
 
 std::string Server::Start() {
   auto& d = *impl_;
-  if (d.thread.joinable()) return "the server is running already";
+  if (d.http) return "the server is running already";
   std::signal(SIGPIPE, SIG_IGN);  // a client that goes away must not end the server
   // A file that may grow no further (a limit on file sizes) is a failed write, answered as such.
   std::signal(SIGXFSZ, SIG_IGN);
   if (auto error = d.Prepare(); !error.empty()) return error;
-  const int threads = std::max(4, d.ctx.options.threads);
-  d.http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  // Only SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, which would let a second
-  // server share a busy port silently instead of failing to start.
-  d.http.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // Headers and body go out in separate writes: without TCP_NODELAY every answer waits for
-  // the client's delayed acknowledgement (about 40 ms on Linux).
-  d.http.set_tcp_nodelay(true);
-  d.http.set_payload_max_length(64 * 1024);
-  d.http.set_keep_alive_timeout(5);
-  d.http.set_read_timeout(10);
-  d.http.set_pre_routing_handler(
-      [this](const httplib::Request& req, httplib::Response& res) { return impl_->ApplyFaults(req, res); });
-  d.http.set_logger(
-      [this](const httplib::Request& req, const httplib::Response& res) { impl_->Log(req, res); });
   d.Routes();
-
   const auto& o = d.ctx.options;
-  if (o.port == 0) {
-    d.port = d.http.bind_to_any_port(o.host);
-  } else {
-    d.port = d.http.bind_to_port(o.host, o.port) ? o.port : -1;
+  d.http = std::make_unique<HttpServer>(
+      o.http, std::max(4, o.threads),
+      [this](httplib::Request& req, httplib::Response& res) { return impl_->Handle(req, res); });
+  if (auto error = d.http->Listen(o.host, o.port); !error.empty()) {
+    d.http.reset();
+    return error;
   }
-  if (d.port <= 0) return "cannot listen on " + o.host + ":" + std::to_string(o.port);
+  d.port = d.http->Port();
   std::string host = o.host;
   if (host == "0.0.0.0" || host == "::" || host.empty()) host = "127.0.0.1";
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
   d.ctx.publicUrl = o.publicUrl.empty() ? "http://" + host + ":" + std::to_string(d.port) : o.publicUrl;
   while (!d.ctx.publicUrl.empty() && d.ctx.publicUrl.back() == '/') d.ctx.publicUrl.pop_back();
-  d.thread = std::thread([this] { impl_->http.listen_after_bind(); });
-  // Stop() only reaches a server that is running: wait for the accept loop to begin.
-  while (!d.http.is_running()) std::this_thread::yield();
+  d.http->Start();
   if (!o.gameConfigFile.empty() && !WriteFileAtomically(o.gameConfigFile, GameConfiguration())) {
     Stop();
     return "cannot write the game configuration " + o.gameConfigFile.string();
@@ -426,10 +411,7 @@ void Server::Stop() {
     d.stopping = true;
   }
   d.stopSignal.notify_all();
-  if (d.thread.joinable()) {
-    d.http.stop();
-    d.thread.join();
-  }
+  if (d.http) d.http->Stop();
 }
 
 int Server::Port() const {

@@ -4,6 +4,7 @@
 // content server (bundles, the connection check, the remote configuration and
 // the word list), on one loopback address. See docs/server.md.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,24 @@ struct ServerLimits {
   int hashingQueue = 0;
 };
 
+// The HTTP front's bounds (docs/server.md, "The HTTP front"): what one connection may
+// cost before it is refused or closed.
+struct HttpLimits {
+  std::size_t maxHeadBytes = 16 * 1024;  // the request line and every header together
+  std::size_t maxTargetBytes = 8 * 1024;
+  int maxHeaders = 100;
+  std::size_t maxBodyBytes = 64 * 1024;  // with a length or chunked alike
+  int headMs = 10'000;   // a request's whole head, from its first byte (a new connection's from the accept)
+  int bodyMs = 30'000;   // its whole body, from the end of the head
+  int idleMs = 30'000;   // a kept-alive connection waiting for its next request
+  int sendMs = 30'000;   // an answer that makes no progress this long is dropped
+  int lingerMs = 2'000;  // after a refusal, what the client still sends is read and dropped this long
+  int maxConnections = 10'000;  // beyond it the one waiting longest for a head makes room (and the fd limit)
+  int maxRequestsPerConnection = 10'000;
+  int backlog = 4096;
+  int maxQueued = 1024;  // complete requests waiting for a worker; beyond it 503
+};
+
 struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8765;        // 0 takes a free port
@@ -74,6 +93,7 @@ struct ServerOptions {
   std::vector<std::string> faults;
   int threads = 32;
   ServerLimits limits;
+  HttpLimits http;
   // Seconds since 1970 (UTC); tests pass their own clock.
   std::function<std::int64_t()> clock;
 };
