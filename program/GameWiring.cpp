@@ -6,13 +6,16 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Object.h"
+#include "game/content/CategoriesManager.h"
 #include "game/foundation/GameClock.h"
 #include "game/furniture/ParentGateManager.h"
+#include "game/loader/BundleLoader.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
 #include "game/race/RacerThumbnail.h"
 #include "game/testerroom/SecretGesture.h"
+#include "game/winscreen/WinScreenNavigation.h"
 
 namespace sw {
 
@@ -20,6 +23,13 @@ void WireGameParts() {
   static bool done = false;
   if (done) return;
   done = true;
+
+  // The win screen's replay and next open their puzzle through the bundle
+  // loader, like every other way into a puzzle; progression and the win
+  // screen read the catalogue that the categories hold.
+  sprig::CategoriesManager::InstallCatalogueView();
+  sprig::WinScreenNavigation::onReplay = [](const sprig::OpenRequest& r) { sprig::BundleLoader::Open(r); };
+  sprig::WinScreenNavigation::onNext = [](const sprig::OpenRequest& r) { sprig::BundleLoader::Open(r); };
 
   // Race cards on the menu's pages carry the race's last result in their badge.
   // The card itself is the menu's (its tap, download badge and checks); the

@@ -5,7 +5,6 @@
 #include "game/foundation/SceneManagementUtils.h"
 #include "game/furniture/MenuFurnitureScenes.h"
 #include "game/grownups/GrownupsScenes.h"
-#include "game/loader/BundleLoader.h"
 #include "game/loader/ContentScenes.h"
 #include "game/menu/BannerDriverCommands.h"
 #include "game/menu/DevCarouselScene.h"
@@ -40,8 +39,6 @@ void RegisterProgramScenes(App& app) {
   sprig::RegisterBannerDriverCommands();
   sprig::RegisterMenuDriverCommands();
   sprig::RegisterContentScenes();
-  // Replay, next and the catalogue go through the bundle loader.
-  sprig::BundleLoader::InstallHooks();
   sprig::RegisterPuzzleScenes();
   sprig::RegisterRaceScenes();
   sprig::RegisterWinScreenScenes();

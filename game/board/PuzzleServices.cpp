@@ -17,7 +17,6 @@
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "game/progression/StatusLogManager.h"
-#include "game/winscreen/WinScreenManager.h"
 
 namespace sprig {
 
@@ -94,7 +93,11 @@ void PuzzleServices::SaveVictoryRecords() {
 }
 
 void PuzzleServices::ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation) {
-  WinScreenManager::ConfigureForSprigwells(type, stars, seconds, orientation);
+  if (winScreenForPuzzle) winScreenForPuzzle(type, stars, seconds, orientation);
+}
+
+void PuzzleServices::ConfigureRaceWinScreen(int found, int toFind) {
+  if (winScreenForRace) winScreenForRace(found, toFind);
 }
 
 bool PuzzleServices::IsLoadingScreenShowing() {

@@ -5,6 +5,7 @@
 // switched over to its subsystem as that subsystem lands; docs/puzzle.md lists
 // which ones are still stand-ins.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ class PuzzleServices {
   static void UpdateStatusLog();
   // Hands the result to the win screen before it is opened.
   static void ConfigureWinScreen(PuzzleType type, int stars, int seconds, Orientation orientation);
+  // Hands a race's result to the win screen: the objects found, out of those the race asked for.
+  static void ConfigureRaceWinScreen(int found, int toFind);
+  // The win screen's side of the two hand-overs above, installed by the win
+  // screen as it registers its scene (RegisterWinScreenScenes); until then a
+  // result is handed to no one.
+  static inline std::function<void(PuzzleType, int stars, int seconds, Orientation)> winScreenForPuzzle;
+  static inline std::function<void(int found, int toFind)> winScreenForRace;
 
   // Whether the loading screen is showing (the back key waits for it).
   static bool IsLoadingScreenShowing();

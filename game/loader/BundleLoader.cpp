@@ -13,14 +13,12 @@
 #include "engine/storage/Files.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/PuzzleManager.h"
-#include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/foundation/ConnectionUtils.h"
 #include "game/furniture/GenericPopupController.h"
 #include "game/furniture/LoadingScreen.h"
 #include "game/loader/BundleFetch.h"
 #include "game/loader/DownloadPopupController.h"
-#include "game/winscreen/WinScreenNavigation.h"
 
 namespace sprig {
 namespace {
@@ -208,12 +206,6 @@ void BundleLoader::GiveUp(const char* messageKey) {
 
 void BundleLoader::OnDestroy() {
   if (instance.get() == this) instance.reset();
-}
-
-void BundleLoader::InstallHooks() {
-  CategoriesManager::InstallCatalogueView();
-  WinScreenNavigation::onReplay = [](const OpenRequest& r) { Open(r); };
-  WinScreenNavigation::onNext = [](const OpenRequest& r) { Open(r); };
 }
 
 }  // namespace sprig

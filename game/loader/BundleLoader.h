@@ -63,9 +63,6 @@ class BundleLoader : public sw::Component {
   void OnDownloadFailed(const std::string& reason);
   void OpenPuzzle(std::shared_ptr<sw::Bundle> bundle);
 
-  // Sends the win screen's replay and next, and the catalogue, through the loader.
-  static void InstallHooks();
-
   PuzzleId id;
   PuzzleType type = PuzzleType::Normal;
   int32_t category = 0;

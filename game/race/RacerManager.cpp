@@ -29,8 +29,6 @@
 #include "game/progression/StarSystemManager.h"
 #include "game/race/Countdown.h"
 #include "game/race/ScoreMenu.h"
-#include "game/winscreen/WinScreenManager.h"
-#include "game/winscreen/WinScreenNavigation.h"
 
 namespace sprig {
 namespace {
@@ -445,8 +443,7 @@ void RacerManager::EndGame() {
   PuzzleServices::SetScore(puzzleId.ToString(), found);
   PuzzleServices::PostScore(puzzleId, found);
   SetPause(true);
-  WinScreenNavigation::SetRaceObjectsToFind(ScoreMenu::GetObjectsNumber());
-  WinScreenManager::ConfigureForRacer(found);
+  PuzzleServices::ConfigureRaceWinScreen(found, ScoreMenu::GetObjectsNumber());
   if (sw::SceneManager::IsRegistered(WIN_SCREEN_SCENE)) {
     sw::SceneManager::LoadScene(WIN_SCREEN_SCENE, sw::LoadSceneMode::Additive);
   } else {

@@ -31,9 +31,11 @@
 #include "engine/ui/Particles.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
+#include "game/board/PuzzleServices.h"
 #include "game/furniture/PuzzleArt.h"
 #include "game/winscreen/WinScreenLayer.h"
 #include "game/winscreen/WinScreenManager.h"
+#include "game/winscreen/WinScreenNavigation.h"
 #include "game/winscreen/WinScreenScenes.h"
 #include "game/winscreen/WinScreenServices.h"
 #include "game/winscreen/WinScreenStar.h"
@@ -377,6 +379,12 @@ void BuildWinScreen(sw::Scene&) {
 
 void RegisterWinScreenScenes() {
   sw::SceneManager::RegisterScene(WinScreenManager::SCENE_NAME, BuildWinScreen);
+  // The puzzle and the race hand their results over through the board.
+  PuzzleServices::winScreenForPuzzle = WinScreenManager::ConfigureForSprigwells;
+  PuzzleServices::winScreenForRace = [](int found, int toFind) {
+    WinScreenNavigation::SetRaceObjectsToFind(toFind);
+    WinScreenManager::ConfigureForRacer(found);
+  };
 }
 
 }  // namespace sprig
