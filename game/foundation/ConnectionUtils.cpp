@@ -9,7 +9,6 @@
 #include "engine/net/HttpClient.h"
 #include "game/foundation/AppConfig.h"
 #include "game/foundation/CustomGlobals.h"
-#include "game/furniture/AlertDialog.h"
 
 namespace sprig {
 namespace {
@@ -31,7 +30,11 @@ struct AbortUnlessDone {
 };
 
 void ShowNoInternet() {
-  AlertDialog::CreateLocalizedDialog("noInternet");
+  if (ConnectionUtils::showNoInternet) {
+    ConnectionUtils::showNoInternet();
+  } else {
+    sw::Log::Error("brask error: no connection, and no alert installed to say so");
+  }
 }
 
 bool RunsAtOnce(const std::function<void()>& callback) {

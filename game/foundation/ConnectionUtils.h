@@ -43,6 +43,9 @@ class ConnectionUtils : public sw::Component {
 
   // Runs `callback` when connected, otherwise shows the "noInternet" alert.
   static void PerformWithConnection(std::function<void()> callback);
+  // How that alert is shown: the alert dialog installs it as its template is
+  // registered (RegisterMenuFurnitureScenes); until then the miss is logged.
+  static inline std::function<void()> showNoInternet;
   // Runs `callback` when connected, `failCallback` otherwise; shows nothing itself.
   static void PerformWithConnection(std::function<void()> callback, std::function<void()> failCallback);
   // The same two forms, run by `owner`: nothing is called once it is destroyed.

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioContainer.h"
+#include "game/foundation/ConnectionUtils.h"
 #include "game/furniture/AlertDialog.h"
 #include "game/furniture/GenericPopupController.h"
 #include "game/furniture/LoadingScreen.h"
@@ -155,6 +156,7 @@ void RegisterMenuFurnitureScenes() {
   sw::SceneManager::RegisterScene(std::string(GenericPopupController::SCENE_NAME), BuildGenericPopup);
   sw::Prefabs::Register(std::string(LoadingScreen::TEMPLATE_NAME), BuildLoadingScreen);
   sw::Prefabs::Register(std::string(AlertDialog::TEMPLATE_NAME), BuildAlertDialog);
+  ConnectionUtils::showNoInternet = [] { AlertDialog::CreateLocalizedDialog("noInternet"); };
 }
 
 }  // namespace sprig

@@ -12,9 +12,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/AudioContainer.h"
+#include "game/furniture/EmailPopups.h"
 #include "game/furniture/InputFieldError.h"
 #include "game/grownups/AccountScreens.h"
-#include "game/grownups/EmailPopups.h"
 #include "game/grownups/GrownupsBind.h"
 #include "game/grownups/GrownupsUi.h"
 

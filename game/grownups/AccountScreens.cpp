@@ -19,10 +19,10 @@
 #include "game/audio/Sounds.h"
 #include "game/foundation/ConnectionUtils.h"
 #include "game/foundation/CustomPlayerPrefs.h"
+#include "game/furniture/EmailPopups.h"
 #include "game/furniture/InputFieldError.h"
 #include "game/furniture/OutwardAddress.h"
 #include "game/furniture/ParentGateManager.h"
-#include "game/grownups/EmailPopups.h"
 #include "game/localization/LocalizationHelper.h"
 
 namespace sprig {

@@ -26,8 +26,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/furniture/EmailPopups.h"
 #include "game/furniture/ParentGateDelegate.h"
-#include "game/grownups/EmailPopups.h"
 #include "game/menu/DailyCountdown.h"
 
 namespace sw {

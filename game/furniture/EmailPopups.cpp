@@ -1,4 +1,4 @@
-#include "game/grownups/EmailPopups.h"
+#include "game/furniture/EmailPopups.h"
 
 #include <memory>
 
