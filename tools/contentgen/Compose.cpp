@@ -39,48 +39,11 @@ double OverlapFraction(const PixelRect& a, const PixelRect& b) {
   return smaller > 0 ? (static_cast<double>(ix) * iy) / smaller : 0;
 }
 
-// Themes whose objects would not look lost in a theme's pictures: the decoys
-// beyond the theme's own come from them.
-std::vector<Theme> Neighbours(Theme theme) {
-  switch (theme) {
-    case Theme::Sky:
-      return {};  // only things that fly
-    case Theme::Sea:
-      return {Theme::Beach};
-    case Theme::Forest:
-      return {Theme::Garden, Theme::Fall};
-    case Theme::Farm:
-      return {Theme::Garden, Theme::Fall};
-    case Theme::Kitchen:
-      return {Theme::Party, Theme::Farm};
-    case Theme::Space:
-      return {Theme::Playroom, Theme::Sky};
-    case Theme::Town:
-      return {Theme::Playroom, Theme::Party};
-    case Theme::Garden:
-      return {Theme::Spring, Theme::Forest};
-    case Theme::Playroom:
-      return {Theme::Party, Theme::Town};
-    case Theme::Party:
-      return {Theme::Kitchen, Theme::Playroom};
-    case Theme::Beach:
-      return {Theme::Summer, Theme::Sea};
-    case Theme::Spring:
-      return {Theme::Garden, Theme::Sky};
-    case Theme::Summer:
-      return {Theme::Beach, Theme::Sea};
-    case Theme::Fall:
-      return {Theme::Forest, Theme::Farm};
-    case Theme::Winter:
-      return {Theme::Party, Theme::Playroom};
-  }
-  return {};
-}
-
 }  // namespace
 
-Surface MakeCutout(Twemoji& art, const std::string& code, int size, double rotation) {
-  const Surface base = art.Render(code, size);
+Surface MakeCutout(Twemoji& art, const std::string& code, int size, double rotation, double hue, double pale) {
+  Surface base = art.Render(code, size);
+  if (hue != 0 || pale > 0) base = Recoloured(base, hue, pale, 0xDCEBF5);
   Surface turned = base;
   if (rotation != 0) {
     const double a = rotation * kPi / 180.0;
@@ -108,37 +71,57 @@ struct Slot {
   PixelRect box;
   int restY = -1;  // -1: it floats
   int place = -1;  // the zone's index, or the zones' count for a ledge
+  bool ledge = false;
   const std::vector<Prop>* front = nullptr;
 };
 
-bool PickSlot(const Stage& stage, int w, int h, Random& rng, Slot* slot) {
-  double total = 0;
-  const bool ledges = !stage.ledges.empty() && stage.ledgeWeight > 0;
-  for (const Zone& z : stage.zones) total += z.weight;
-  if (ledges) total = total / (1 - stage.ledgeWeight);
-  if (total <= 0) return false;
-  double pick = rng.Range(0, total);
-  if (ledges && pick < total * stage.ledgeWeight) {
-    const Ledge& l = rng.Pick(stage.ledges);
-    if (l.x1 - l.x0 < w) return false;
+// The box of a cut-out of another size standing where the slot's box stood:
+// the same bottom middle (or, floating, the same middle).
+PixelRect Resized(const Slot& slot, int w, int h) {
+  const PixelRect& b = slot.box;
+  const int x = b.x + (b.w - w) / 2;
+  if (slot.restY >= 0) return {x, b.y + b.h - h, w, h};
+  return {x, b.y + (b.h - h) / 2, w, h};
+}
+
+// A place for a thing of the habit, its box's left edge between xLo and xHi.
+bool PickSlot(const Stage& stage, Habit habit, int w, int h, Random& rng, Slot* slot, int xLo = 0,
+              int xHi = 1 << 30) {
+  double zones = 0;
+  for (const Zone& z : stage.zones)
+    if (Accepts(z.accepts, habit)) zones += z.weight;
+  std::vector<const Ledge*> ledges;
+  for (const Ledge& l : stage.ledges)
+    if (Accepts(l.accepts, habit)) ledges.push_back(&l);
+  // A sitting bird finds a bough more often than the ground.
+  const double share = ledges.empty() ? 0 : zones <= 0 ? 1 : habit == Habit::Perches ? 0.6 : stage.ledgeWeight;
+  if (zones <= 0 && ledges.empty()) return false;
+  if (share > 0 && rng.Chance(share)) {
+    const Ledge& l = *rng.Pick(ledges);
+    const int lo = std::max(l.x0, xLo), hi = std::min(l.x1 - w, xHi);
+    if (hi < lo) return false;
     const int sink = std::max(2, h / 25);
-    const int x = rng.Int(l.x0, l.x1 - w), y = l.y - h + sink;
+    const int x = rng.Int(lo, hi), y = l.y - h + sink;
     slot->box = {x, y, w, h};
     slot->restY = l.y + sink;
     slot->front = &stage.ledgeFront;
     slot->place = static_cast<int>(stage.zones.size());
+    slot->ledge = true;
     return true;
   }
-  if (ledges) pick -= total * stage.ledgeWeight;
+  if (zones <= 0) return false;
+  double pick = rng.Range(0, zones);
   for (const Zone& z : stage.zones) {
+    if (!Accepts(z.accepts, habit)) continue;
     slot->place = static_cast<int>(&z - stage.zones.data());
     if (pick >= z.weight) {
       pick -= z.weight;
       continue;
     }
     const PixelRect& a = z.area;
-    if (a.w < w) return false;
-    const int x = rng.Int(a.x, a.x + a.w - w);
+    const int lo = std::max(a.x, xLo), hi = std::min(a.x + a.w - w, xHi);
+    if (hi < lo) return false;
+    const int x = rng.Int(lo, hi);
     if (z.ground) {
       const int bottom = rng.Int(a.y, a.y + a.h);
       slot->box = {x, bottom - h, w, h};
@@ -149,10 +132,52 @@ bool PickSlot(const Stage& stage, int w, int h, Random& rng, Slot* slot) {
       slot->restY = -1;
     }
     slot->front = &z.front;
+    slot->ledge = false;
     return true;
   }
   return false;
 }
+
+// How near a thing resting at restY stands: 1 at the front, smaller towards
+// the horizon, in steps (so each object is drawn at a few sizes at most).
+double DepthAt(const Stage& stage, const Slot& slot, int height) {
+  if (stage.horizon < 0 || slot.restY < 0 || slot.ledge) return 1;
+  const double t = std::clamp(static_cast<double>(slot.restY - stage.horizon) / (height - stage.horizon), 0.0, 1.0);
+  return 0.8 + 0.05 * std::round(t * 4);
+}
+
+// Far things fade a little towards the haze.
+double PaleAt(double depth) {
+  return (1 - depth) / 0.2 * 0.16;
+}
+
+// An object's cut-outs at each depth: at its class's size times the depth,
+// and never smaller than a comfortable tap target (a thin thing is drawn larger).
+class Cutouts {
+ public:
+  Cutouts(Twemoji& art, std::string code, int nominal, double rotation, double hue, bool tappable)
+      : art_(art), code_(std::move(code)), nominal_(nominal), rotation_(rotation), hue_(hue), tappable_(tappable) {}
+  const Surface& At(double depth) {
+    const int step = static_cast<int>(std::lround((1 - depth) / 0.05));
+    auto it = cuts_.find(step);
+    if (it != cuts_.end()) return it->second;
+    int size = static_cast<int>(std::lround(nominal_ * depth));
+    Surface cut = MakeCutout(art_, code_, size, rotation_, hue_, PaleAt(depth));
+    while (tappable_ && std::min(cut.Width(), cut.Height()) < kMinTapPixels + 4 && size < 480) {
+      size += 12;
+      cut = MakeCutout(art_, code_, size, rotation_, hue_, PaleAt(depth));
+    }
+    return cuts_.emplace(step, std::move(cut)).first->second;
+  }
+
+ private:
+  Twemoji& art_;
+  std::string code_;
+  int nominal_;
+  double rotation_, hue_;
+  bool tappable_;
+  std::map<int, Surface> cuts_;
+};
 
 // Keeps every place of the stage to its share of the things put there: a
 // crowded ground would otherwise push its objects and decoys into the one
@@ -295,32 +320,44 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
   Shares placesUsed(stage);
   std::vector<PixelRect> hiddenBoxes;
   std::vector<Slot> slots;
-  for (const HiddenSpec& h : spec.hidden) {
-    // Never smaller than a comfortable tap target: a thin object is drawn larger.
-    int size = h.size;
-    Surface cut = MakeCutout(art, Object(h.key).code, size, h.rotation);
-    while (std::min(cut.Width(), cut.Height()) < kMinTapPixels + 4 && size < 480) {
-      size += 12;
-      cut = MakeCutout(art, Object(h.key).code, size, h.rotation);
+  // A race spreads its objects along the strip, one stretch each in a
+  // shuffled order; the first stretch is short, so the hunt starts at once.
+  std::vector<std::pair<int, int>> stretches(spec.hidden.size(), {0, 1 << 30});
+  if (spec.strip && !spec.hidden.empty()) {
+    const double n = static_cast<double>(spec.hidden.size());
+    const double step = (W - 2.0 * kMargin) / (n - 0.4);
+    std::vector<std::size_t> order(spec.hidden.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    rng.Shuffle(order);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const double lo = kMargin + std::max(0.0, (static_cast<double>(k) - 0.4) * step);
+      stretches[order[k]] = {static_cast<int>(lo), static_cast<int>(kMargin + (static_cast<double>(k) + 0.6) * step)};
     }
-    PlacedObject placed{h.name, h.key, h.rotation, {}, std::move(cut)};
-    const int w = placed.cutout.Width(), hh = placed.cutout.Height();
+  }
+  for (std::size_t index = 0; index < spec.hidden.size(); ++index) {
+    const HiddenSpec& h = spec.hidden[index];
+    const ObjectArt& object = Object(h.key);
+    Cutouts cuts(art, object.code, h.size, h.rotation, h.hue, true);
+    PlacedObject placed{h.name, h.key, h.rotation, {}, {}};
+    placed.nominal = h.size;
     bool ok = false;
     Slot slot;
     for (int attempt = 0; attempt < 4000 && !ok; ++attempt) {
       const int spacing = attempt < 2000 ? kHiddenSpacing : 10;
-      if (attempt < 3000) {
-        if (!PickSlot(stage, w, hh, rng, &slot)) continue;
-      } else {  // anywhere at all
-        slot = Slot{};
-        slot.box = {rng.Int(kMargin, W - w - kMargin), rng.Int(kMargin + H / 20, H - hh - kMargin), w, hh};
-      }
-      const PixelRect& r = slot.box;
+      const Surface& near = cuts.At(1);
+      const auto [xLo, xHi] = stretches[index];
+      if (!PickSlot(stage, object.habit, near.Width(), near.Height(), rng, &slot, xLo, xHi)) continue;
       if (attempt < 3000 && !placesUsed.Room(slot.place)) continue;
+      const double depth = DepthAt(stage, slot, H);
+      const Surface& cut = cuts.At(depth);
+      slot.box = Resized(slot, cut.Width(), cut.Height());
+      const PixelRect& r = slot.box;
       if (!inside(r) || CrossesSeam(r, spec.seams)) continue;
       if (std::any_of(hiddenBoxes.begin(), hiddenBoxes.end(),
                       [&](const PixelRect& o) { return o.Inflated(spacing).Intersects(r); }))
         continue;
+      placed.depth = depth;
+      placed.cutout = cut;
       ok = true;
     }
     if (!ok) throw std::runtime_error("no room for object " + h.name + " in " + spec.seed);
@@ -336,33 +373,34 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
                         [&](const PixelRect& o) { return o.Inflated(clearance).Intersects(r); });
   };
 
-  // Decoys: things to look at that are not in the tray, on the same shelves and grounds.
-  std::vector<std::string> themed, others;
+  // Decoys: things to look at that are not in the tray, from the theme's own
+  // list, on the same shelves and grounds, each drawn by its size class.
+  std::set<std::string> shunned(avoid);
+  for (const auto& k : WithLookAlikes(spec.shun)) shunned.insert(k);
+  std::vector<std::string> themed;
   for (const auto& k : ThemeObjects(spec.theme))
-    if (!avoid.count(k)) themed.push_back(k);
-  const auto addOthers = [&](const std::vector<std::string>& keys) {
-    for (const auto& k : keys)
-      if (!avoid.count(k) && std::find(themed.begin(), themed.end(), k) == themed.end() &&
-          std::find(others.begin(), others.end(), k) == others.end())
-        others.push_back(k);
-  };
-  for (Theme t : Neighbours(spec.theme)) addOthers(ThemeObjects(t));
-  if (themed.size() + others.size() < 6)
-    for (const auto& o : Palette()) addOthers({o.key});
-  std::map<std::string, int> uses;  // each decoy at most twice, so the picture stays varied
+    if (!shunned.count(k)) themed.push_back(k);
   const int decoys = static_cast<int>(std::lround(diff.decoysPerMegapixel * W * H / 1e6));
-  for (int i = 0, attempts = 0; i < decoys && attempts < decoys * 40; ++attempts) {
-    const std::string& key =
-        (!themed.empty() && (others.empty() || rng.Chance(0.8))) ? rng.Pick(themed) : rng.Pick(others);
-    if (uses[key] >= 2) continue;
-    const int size = rng.Int(std::max(100, diff.minSize * 4 / 5), diff.maxSize);
+  // Each decoy a few times at most, so the picture stays varied; a short list gives fewer decoys.
+  const int most = themed.empty() ? 0 : std::clamp(static_cast<int>((decoys + themed.size() - 1) / themed.size()), 2, 4);
+  const int setSize = spec.setSize > 0 ? spec.setSize : (diff.minSize + diff.maxSize) / 2;
+  std::map<std::string, int> uses;
+  for (int i = 0, attempts = 0; i < decoys && !themed.empty() && attempts < decoys * 40; ++attempts) {
+    const std::string& key = rng.Pick(themed);
+    const ObjectArt& object = Object(key);
+    // One rainbow or whale a picture, two cars; the small things come more often.
+    const int limit = object.size == SizeClass::Huge ? 1 : object.size == SizeClass::Large ? 2 : most;
+    if (uses[key] >= std::min(most, limit)) continue;
+    const int nominal = static_cast<int>(std::lround(setSize * SizeFactor(object.size) * rng.Range(0.96, 1.04)));
     const double rotation = rng.Chance(0.4) ? rng.Range(-35, 35) : 0;
-    const Surface cut = MakeCutout(art, Object(key).code, size, rotation);
+    Cutouts cuts(art, object.code, nominal, rotation, 0, false);
     Slot slot;
+    const Surface& near = cuts.At(1);
     // Late in a crowded picture a decoy may go wherever there is room.
-    if (!PickSlot(stage, cut.Width(), cut.Height(), rng, &slot)) continue;
+    if (!PickSlot(stage, object.habit, near.Width(), near.Height(), rng, &slot)) continue;
     if ((attempts < decoys * 20 || placesUsed.Minor(slot.place)) && !placesUsed.Room(slot.place)) continue;
-    const PixelRect r = slot.box;
+    const Surface& cut = cuts.At(DepthAt(stage, slot, H));
+    const PixelRect r = Resized(slot, cut.Width(), cut.Height());
     if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) continue;
     if (!clearOfHidden(r, kDecoyClearance)) continue;
     if (std::any_of(out.decoys.begin(), out.decoys.end(),
@@ -370,7 +408,7 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
       continue;
     DrawShadow(out.picture, cut, r.x, r.y);
     Blit(out.picture, cut, r.x, r.y);
-    out.decoys.push_back({key, r});
+    out.decoys.push_back({key, r, nominal});
     placesUsed.Add(slot.place);
     ++uses[key];
     ++i;
@@ -439,7 +477,9 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
   }
   Blit(out.picture, out.foreground, 0, 0);
 
-  const std::vector<std::string> faults = CheckPlacement(out);
+  std::vector<std::string> faults = CheckPlacement(out);
+  for (auto& f : CheckTheme(spec.theme, out)) faults.push_back(std::move(f));
+  for (auto& f : CheckSizes(out)) faults.push_back(std::move(f));
   if (!faults.empty()) {
     std::string text = spec.seed + ": unfair placement";
     for (const auto& f : faults) text += "\n  " + f;

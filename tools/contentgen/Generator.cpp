@@ -87,8 +87,12 @@ SceneSpec SceneOf(const PuzzlePlan& plan) {
   spec.height = plan.Height();
   spec.hidden = plan.hidden;
   spec.difficulty = plan.difficulty;
-  if (plan.kind == PuzzleKind::Racer)
+  spec.setSize = plan.setSize;
+  spec.shun = plan.shun;
+  if (plan.kind == PuzzleKind::Racer) {
+    spec.strip = true;
     for (int i = 1; i < plan.pictures; ++i) spec.seams.push_back(i * kRacePictureWidth);
+  }
   return spec;
 }
 
@@ -279,6 +283,7 @@ int RunBuild(const Options& options) {
 int RunPreview(const Options& options, const std::string& outPng) {
   const ContentPlan& plan = Plan();
   Twemoji art(options.twemojiDir, options.cacheDir);
+  WriteObjectSheet(art, outPng);
   std::vector<PuzzleOutput> outputs(plan.puzzles.size());
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {
     outputs[static_cast<std::size_t>(i)] = BuildPuzzle(plan.puzzles[static_cast<std::size_t>(i)], art, true);

@@ -109,6 +109,40 @@ void Blit(const Surface& dst, const Surface& src, int x, int y) {
   cairo_paint(cr);
 }
 
+Surface Recoloured(const Surface& src, double hue, double pale, std::uint32_t haze) {
+  Surface out = src;
+  cairo_surface_flush(out.Raw());
+  unsigned char* data = cairo_image_surface_get_data(out.Raw());
+  const int stride = cairo_image_surface_get_stride(out.Raw());
+  // A turn about the grey axis (the YIQ hue rotation): lightness stays.
+  const double a = hue * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+  const double m[3][3] = {
+      {0.299 + 0.701 * c + 0.168 * s, 0.587 - 0.587 * c + 0.330 * s, 0.114 - 0.114 * c - 0.497 * s},
+      {0.299 - 0.299 * c - 0.328 * s, 0.587 + 0.413 * c + 0.035 * s, 0.114 - 0.114 * c + 0.292 * s},
+      {0.299 - 0.300 * c + 1.250 * s, 0.587 - 0.588 * c - 1.050 * s, 0.114 + 0.886 * c - 0.203 * s}};
+  const double hz[3] = {static_cast<double>((haze >> 16) & 0xFF), static_cast<double>((haze >> 8) & 0xFF),
+                        static_cast<double>(haze & 0xFF)};
+  for (int y = 0; y < out.Height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < out.Width(); ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t alpha = p >> 24;
+      if (alpha == 0) continue;
+      const double in[3] = {static_cast<double>((p >> 16) & 0xFF), static_cast<double>((p >> 8) & 0xFF),
+                            static_cast<double>(p & 0xFF)};
+      std::uint32_t channel[3];
+      for (int k = 0; k < 3; ++k) {
+        double v = hue == 0 ? in[k] : m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2];
+        v = v * (1 - pale) + hz[k] * (alpha / 255.0) * pale;  // premultiplied haze
+        channel[k] = static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(alpha)));
+      }
+      row[x] = (alpha << 24) | (channel[0] << 16) | (channel[1] << 8) | channel[2];
+    }
+  }
+  cairo_surface_mark_dirty(out.Raw());
+  return out;
+}
+
 Surface ShadowOf(const Surface& src, int radius, double r, double g, double b, double alpha) {
   const int w = src.Width(), h = src.Height();
   std::vector<float> a(static_cast<std::size_t>(w) * h), tmp(a.size());

@@ -85,6 +85,11 @@ Surface DecodePremultipliedPng(const Bytes& bytes);
 // Draws src onto dst at an integer offset (source over).
 void Blit(const Surface& dst, const Surface& src, int x, int y);
 
+// The colours turned round the colour wheel by hue degrees, keeping their
+// lightness (whites and greys stay), then blended by `pale` (0 .. 1) towards
+// the haze colour (0xRRGGBB) of distant things; alpha unchanged.
+Surface Recoloured(const Surface& src, double hue, double pale, std::uint32_t haze);
+
 // A soft shadow: the alpha of src, blurred with the given radius and tinted.
 Surface ShadowOf(const Surface& src, int radius, double r, double g, double b, double alpha);
 

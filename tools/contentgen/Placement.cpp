@@ -109,4 +109,37 @@ std::vector<std::string> CheckPlacement(Composition& c) {
   return faults;
 }
 
+std::vector<std::string> CheckTheme(Theme theme, const Composition& composition) {
+  std::vector<std::string> faults;
+  for (const PlacedObject& o : composition.objects)
+    if (!InTheme(theme, o.key)) faults.push_back(fmt::format("{}: not a thing of the {}", o.name, ThemeName(theme)));
+  std::set<std::string> told;
+  for (const PlacedDecoy& d : composition.decoys)
+    if (!InTheme(theme, d.key) && told.insert(d.key).second)
+      faults.push_back(fmt::format("{}: a decoy, not a thing of the {}", d.key, ThemeName(theme)));
+  return faults;
+}
+
+std::vector<std::string> CheckSizes(const Composition& composition) {
+  struct Thing {
+    std::string name;
+    SizeClass size;
+    int nominal;
+  };
+  std::vector<Thing> things;
+  for (const PlacedObject& o : composition.objects) things.push_back({o.name, Object(o.key).size, o.nominal});
+  for (const PlacedDecoy& d : composition.decoys) things.push_back({d.key, Object(d.key).size, d.nominal});
+  std::vector<std::string> faults;
+  std::set<std::string> told;
+  for (const Thing& a : things) {
+    for (const Thing& b : things) {
+      if (a.size >= b.size || a.nominal < b.nominal || told.count(a.name)) continue;
+      faults.push_back(fmt::format("{}: drawn at {}, the {} {} at {}", a.name, a.nominal,
+                                   SizeClassName(b.size), b.name, b.nominal));
+      told.insert(a.name);
+    }
+  }
+  return faults;
+}
+
 }  // namespace sw::contentgen

@@ -49,4 +49,13 @@ std::vector<std::string> WithLookAlikes(const std::vector<std::string>& keys);
 // fills each object's `visible`. Empty when the picture is fair.
 std::vector<std::string> CheckPlacement(Composition& composition);
 
+// Every hidden object and decoy that is not of the theme's own list ("sun: not
+// a thing of the sea").
+std::vector<std::string> CheckTheme(Theme theme, const Composition& composition);
+
+// Every thing drawn no smaller than a thing of a larger size class in the
+// same picture ("crab: drawn at 240, the whale at 230"), compared up close
+// (before distance and the tap-target floor).
+std::vector<std::string> CheckSizes(const Composition& composition);
+
 }  // namespace sw::contentgen

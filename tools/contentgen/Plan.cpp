@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <stdexcept>
-
-#include "tools/contentgen/Random.h"
 
 namespace sw::contentgen {
 
@@ -82,11 +81,61 @@ void ApplyDifficulty(PuzzlePlan& p, double level) {
   const double scale = range.sizeScale * (p.kind == PuzzleKind::Racer ? 0.8 : 1.0);
   const int maxTurn = std::min(d.maxTurn, range.maxTurn);
   Random rng(Random::SeedFrom("difficulty/" + p.BundleName()));
+  p.setSize = static_cast<int>(std::lround(rng.Int(d.minSize, d.maxSize) * scale));
+  // A race's targets vary more in size (nine fish, large and small), still
+  // within their class's step.
+  const double spread = p.kind == PuzzleKind::Racer ? 0.09 : 0.04;
   for (HiddenSpec& h : p.hidden) {
-    h.size = static_cast<int>(std::lround(rng.Int(d.minSize, d.maxSize) * scale));
+    h.size = static_cast<int>(
+        std::lround(p.setSize * SizeFactor(Object(h.key).size) * rng.Range(1 - spread, 1 + spread)));
     h.rotation = 0;
     if (rng.Chance(d.turnShare)) h.rotation = rng.Int(10, std::max(10, maxTurn)) * (rng.Chance(0.5) ? 1 : -1);
   }
+}
+
+const std::vector<Hunt>& Hunts() {
+  static const std::vector<Hunt> kHunts = {
+      {Theme::Town,
+       3,
+       {"car", "bus", "taxi", "police car", "fire engine", "ambulance", "truck", "tram", "motor scooter"},
+       {"car", "bus", "truck"},
+       {"bicycle", "scooter", "shopping cart"}},
+      {Theme::Sea, 2, {"fish", "tropical fish", "blowfish"}, {"fish", "tropical fish", "blowfish"},
+       {"shark", "whale", "dolphin"}},
+      {Theme::Forest, 4, {"mushroom"}, {"mushroom"}, {}},
+      {Theme::Space, 3, {"planet", "earth"}, {"planet"}, {"full moon", "moon"}},
+  };
+  return kHunts;
+}
+
+std::vector<HiddenSpec> PickHunt(Random& rng, const Hunt& hunt, int count) {
+  std::vector<std::string> keys;
+  const auto recolour = [&](const std::string& k) {
+    return std::find(hunt.recolour.begin(), hunt.recolour.end(), k) != hunt.recolour.end();
+  };
+  // Every kind once, then the ones that come in other colours in turn.
+  for (const auto& k : hunt.kind)
+    if (static_cast<int>(keys.size()) < count) keys.push_back(k);
+  for (std::size_t i = 0; static_cast<int>(keys.size()) < count; ++i) {
+    if (hunt.recolour.empty()) throw std::runtime_error("a hunt too short for its race");
+    keys.push_back(hunt.recolour[i % hunt.recolour.size()]);
+  }
+  std::vector<std::string> rest(keys.begin() + 1, keys.end());
+  rng.Shuffle(rest);
+  std::copy(rest.begin(), rest.end(), keys.begin() + 1);
+  std::map<std::string, int> total, seen;
+  for (const auto& k : keys) ++total[k];
+  std::vector<HiddenSpec> out;
+  for (const auto& k : keys) {
+    HiddenSpec h;
+    h.key = k;
+    const int n = seen[k]++;
+    h.name = total[k] > 1 ? fmt::format("{}#{}", k, n + 1) : k;
+    // Copies spread round the colour wheel; the first keeps the art's own colours.
+    if (n > 0 && recolour(k)) h.hue = 360.0 * n / total[k] + rng.Range(-12, 12);
+    out.push_back(h);
+  }
+  return out;
 }
 
 namespace {
@@ -170,14 +219,15 @@ ContentPlan MakePlan() {
       p.starter = starter;
       p.theme = seed.theme;
       if (seed.type == "Racer") {
-        static const Theme kRaceThemes[] = {Theme::Town, Theme::Sea, Theme::Forest, Theme::Space};
-        static const int kRacePictures[] = {3, 2, 4, 3};
+        const Hunt& hunt = Hunts()[static_cast<std::size_t>(i) % Hunts().size()];
         p.kind = PuzzleKind::Racer;
-        p.theme = kRaceThemes[i % 4];
+        p.theme = hunt.theme;
         p.landscape = true;
-        p.pictures = kRacePictures[i % 4];
+        p.pictures = hunt.pictures;
         const int count = std::min(15, 4 * p.pictures + 1);
-        p.hidden = PickHidden(rng, p.theme, count, i % 2 == 1, 120, 170);
+        p.hidden = PickHunt(rng, hunt, count);
+        for (const auto& k : hunt.kind) p.shun.push_back(k);
+        for (const auto& k : hunt.alike) p.shun.push_back(k);
       } else {
         if (seed.name == "Seasonal") {
           static const char* kSeasons[] = {"Summer", "Fall", "Winter", "Spring"};

@@ -10,6 +10,7 @@
 #include "tools/contentgen/Compose.h"
 #include "tools/contentgen/Difficulty.h"
 #include "tools/contentgen/Palette.h"
+#include "tools/contentgen/Random.h"
 
 namespace sw::contentgen {
 
@@ -35,6 +36,8 @@ struct PuzzlePlan {
   bool starter = false;   // also shipped in the starter pack
   std::string season;     // seasonal entries: "Summer", "Fall", "Winter", "Spring"
   Difficulty difficulty;  // from the puzzle's place in the catalogue (docs/content-pipeline.md)
+  int setSize = 0;        // the side a medium object is drawn at; the others by their size classes
+  std::vector<std::string> shun;  // races: the rest of the hunted kind, never a decoy
 
   // "puzzle", "daily" or "monthly" followed by the id: the bundle's name and file name.
   std::string BundleName() const;
@@ -62,8 +65,24 @@ struct ContentPlan {
 const ContentPlan& Plan();
 
 // Sets the puzzle's difficulty for a level of the curve and draws its objects
-// at the sizes and turns that difficulty gives.
+// at the sizes and turns that difficulty gives: the curve sets the size of the
+// whole set, each object's size class its size within it.
 void ApplyDifficulty(PuzzlePlan& puzzle, double level);
+
+// What a race hunts: every target is one of `kind` (the first of them is the
+// tray's preview), drawn in other colours where `recolour` allows; `alike`
+// are things a child would take for the kind, so no decoy shows them.
+struct Hunt {
+  Theme theme;
+  int pictures;
+  std::vector<std::string> kind;
+  std::vector<std::string> recolour;
+  std::vector<std::string> alike;
+};
+const std::vector<Hunt>& Hunts();
+// count targets of the hunt: its first kind first, in its own colours, the
+// rest in a shuffled order; a key used more than once is named key#1, key#2, ...
+std::vector<HiddenSpec> PickHunt(Random& rng, const Hunt& hunt, int count);
 
 // "category_" + the name lower-cased with its blanks removed (the menu's rule).
 std::string CategoryKey(const std::string& name);

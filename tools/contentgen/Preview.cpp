@@ -78,7 +78,65 @@ std::string SheetPath(const std::string& outPng, int index) {
       .string();
 }
 
+std::string_view HabitName(Habit habit) {
+  switch (habit) {
+    case Habit::Stands:
+      return "stands";
+    case Habit::Perches:
+      return "perches";
+    case Habit::Flies:
+      return "flies";
+    case Habit::Swims:
+      return "swims";
+    case Habit::Bobs:
+      return "bobs";
+  }
+  return "";
+}
+
 }  // namespace
+
+int WriteObjectSheet(Twemoji& art, const std::string& outPng) {
+  // Every theme's list in a row, each object drawn at its size class, so a
+  // cut picture or a class out of order shows at a glance.
+  constexpr int kUnit = 110, kCell = 190, kPerRow = 13, kTitle = 44;
+  int height = 20;
+  for (Theme t : kThemes) {
+    const int n = static_cast<int>(ThemeObjects(t).size());
+    height += kTitle + ((n + kPerRow - 1) / kPerRow) * (kCell + 30);
+  }
+  Surface page(kPerRow * kCell + 40, height);
+  Context cr(page);
+  cairo_set_source_rgb(cr, 0.93, 0.95, 0.9);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "Andika", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  double y = 20;
+  for (Theme t : kThemes) {
+    cairo_set_font_size(cr, 28);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+    cairo_move_to(cr, 20, y + 32);
+    cairo_show_text(cr, std::string(ThemeName(t)).c_str());
+    y += kTitle;
+    const auto& keys = ThemeObjects(t);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const ObjectArt& o = Object(keys[i]);
+      const double x = 20 + static_cast<double>(i % kPerRow) * kCell;
+      const double top = y + static_cast<double>(i / kPerRow) * (kCell + 30);
+      const int side = static_cast<int>(std::lround(kUnit * SizeFactor(o.size)));
+      const Surface s = art.Render(o.code, side);
+      Blit(page, s, static_cast<int>(x + (kCell - side) / 2.0), static_cast<int>(top + kCell - side));
+      cairo_set_font_size(cr, 15);
+      cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+      cairo_move_to(cr, x + 4, top + kCell + 16);
+      cairo_show_text(cr, fmt::format("{} {} {}", o.key, SizeClassName(o.size), HabitName(o.habit)).c_str());
+    }
+    y += static_cast<double>((keys.size() + kPerRow - 1) / kPerRow) * (kCell + 30);
+  }
+  const std::filesystem::path p(outPng);
+  WriteFileBytes((p.parent_path() / fmt::format("{}-objects{}", p.stem().string(), p.extension().string())).string(),
+                 EncodePng(page, true));
+  return 0;
+}
 
 int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<PuzzleOutput>& outputs,
                      const std::string& outPng) {

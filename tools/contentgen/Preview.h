@@ -15,6 +15,9 @@ namespace sw::contentgen {
 int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<PuzzleOutput>& outputs,
                      const std::string& outPng);
 
+// Every theme's objects at their size classes, with class and habit: OUT-objects.png.
+int WriteObjectSheet(Twemoji& art, const std::string& outPng);
+
 int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
                        const std::string& outPng);
 

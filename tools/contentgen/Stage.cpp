@@ -288,7 +288,28 @@ int Scaled(double base, double factor) {
   return std::max(0, static_cast<int>(std::lround(base * factor)));
 }
 
+// A bough from a trunk at (x, y) reaching out `reach` (negative: to the left),
+// its top a perch for a sitting bird or a squirrel.
+void Bough(cairo_t* cr, double x, double y, double reach) {
+  const double end = x + reach, dir = reach < 0 ? -1 : 1;
+  Set(cr, 0x6D4C2F);
+  cairo_move_to(cr, x, y - 10);
+  cairo_curve_to(cr, x + reach * 0.4, y - 14, x + reach * 0.8, y - 20, end, y - 26);
+  cairo_line_to(cr, end + dir * 4, y - 14);
+  cairo_curve_to(cr, x + reach * 0.8, y - 4, x + reach * 0.4, y + 6, x, y + 10);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  Set(cr, 0x5A9E3A);
+  Circle(cr, end + dir * 6, y - 28, 16);
+  Circle(cr, end - dir * 8, y - 34, 12);
+  cairo_fill(cr);
+}
+
 }  // namespace
+
+bool Accepts(const Habits& places, Habit habit) {
+  return std::find(places.begin(), places.end(), habit) != places.end();
+}
 
 Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Difficulty& difficulty,
                     const std::set<std::string>& avoid, Random& rng, Twemoji& art) {
@@ -297,17 +318,22 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
   const double c = 0.5 + difficulty.clutter;
   Midground mid(cr, rng, avoid);
   Stage stage;
-  const auto ground = [&](double y0, double y1, double weight, std::vector<Prop> front) {
+  const Habits inAir = {Habit::Flies};
+  const auto ground = [&](double y0, double y1, double weight, std::vector<Prop> front,
+                          Habits accepts = {Habit::Stands, Habit::Perches}) {
     stage.zones.push_back({{0, static_cast<int>(H * y0), width, static_cast<int>(H * (y1 - y0))},
                            true,
                            weight,
-                           mid.Only(std::move(front))});
+                           mid.Only(std::move(front)),
+                           std::move(accepts)});
   };
-  const auto open = [&](double y0, double y1, double weight, std::vector<Prop> front) {
+  const auto open = [&](double y0, double y1, double weight, std::vector<Prop> front,
+                        Habits accepts = {Habit::Flies}) {
     stage.zones.push_back({{0, static_cast<int>(H * y0), width, static_cast<int>(H * (y1 - y0))},
                            false,
                            weight,
-                           mid.Only(std::move(front))});
+                           mid.Only(std::move(front)),
+                           std::move(accepts)});
   };
 
   switch (theme) {
@@ -317,7 +343,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
         const double s = rng.Range(150, 240), x = rng.Range(0, W), y = rng.Range(H * 0.15, H * 0.72);
         mid.Add(y, [=](cairo_t* g, Random&) { shapes::Cloud(g, x, y, s, 1.0); });
         stage.ledges.push_back(
-            {static_cast<int>(x - s * 0.6), static_cast<int>(x + s * 0.6), static_cast<int>(y)});
+            {static_cast<int>(x - s * 0.6), static_cast<int>(x + s * 0.6), static_cast<int>(y), inAir});
       }
       mid.Scatter(Scaled(5 * across, c), {Prop::Bush, Prop::FlowerBush}, 0, W, H * 0.92, H * 1.0, 80, 140);
       stage.ledgeWeight = 0.25;
@@ -330,8 +356,8 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Scatter(Scaled(3 * across, c), {Prop::Rock}, 0, W, H * 0.88, H * 0.99, 160, 300);
       mid.Scatter(Scaled(4 * across, c), {Prop::Coral}, 0, W, H * 0.86, H * 0.99, 140, 260);
       mid.Scatter(Scaled(4 * across, c), {Prop::Seaweed}, 0, W, H * 0.9, H * 1.0, 260, 460);
-      open(0.05, 0.78, 1.0, {Prop::BubbleCluster});
-      ground(0.84, 0.98, 0.5, {Prop::Seaweed, Prop::Coral, Prop::Rock});
+      open(0.05, 0.78, 1.0, {Prop::BubbleCluster}, {Habit::Swims});
+      ground(0.84, 0.98, 0.5, {Prop::Seaweed, Prop::Coral, Prop::Rock}, {Habit::Stands});
       break;
     }
     case Theme::Forest:
@@ -349,13 +375,25 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
             PaintEmoji(g, art, kTreeArt, x, bottom, static_cast<int>(s));
           });
         }
+        // A bough low on the trunk, towards the middle of the picture, for sitting birds.
+        const double reach = (x < W / 2 ? 1 : -1) * s * rng.Range(0.42, 0.55), by = bottom - s * 0.3;
+        if (x + reach > 40 && x + reach < W - 40) {
+          const Ledge perch{static_cast<int>(std::min(x + reach * 0.25, x + reach * 0.85)),
+                            static_cast<int>(std::max(x + reach * 0.25, x + reach * 0.85)),
+                            static_cast<int>(by - 14),
+                            {Habit::Perches}};
+          stage.ledges.push_back(perch);
+          mid.Add(bottom + 0.5, [=](cairo_t* g, Random&) { Bough(g, x, by, reach); });
+        }
       }
+      stage.ledgeWeight = stage.ledges.empty() ? 0 : 0.12;
       mid.Scatter(Scaled(5 * across, c), {Prop::Bush, Prop::Fern, Prop::Rock}, 0, W, H * 0.6, H * 0.99, 100,
                   190);
       open(0.08, 0.36, 0.12, {Prop::CloudPuff});
       ground(0.52, 0.98, 1.0,
              fall ? std::vector<Prop>{Prop::LeafPile, Prop::Bush, Prop::Rock}
                   : std::vector<Prop>{Prop::Bush, Prop::Fern, Prop::GrassClump, Prop::Rock});
+      stage.horizon = static_cast<int>(H * 0.48);
       break;
     }
     case Theme::Farm: {
@@ -369,6 +407,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
                   110, 200);
       open(0.08, 0.3, 0.08, {Prop::CloudPuff});
       ground(0.5, 0.98, 1.0, {Prop::HayBale, Prop::Bush, Prop::GrassClump, Prop::Crate});
+      stage.horizon = static_cast<int>(H * 0.45);
       break;
     }
     case Theme::Kitchen:
@@ -407,6 +446,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
         floorProps = {Prop::GiftBox, Prop::BalloonBunch, Prop::Cushion};
         mid.OnLedge(table, Scaled(2 * across, c), ledgeProps, 90, 150);
         mid.Scatter(Scaled(2 * across, c), {Prop::BalloonBunch}, 0, W, H * 0.8, H * 0.97, 380, 500);
+        open(0.05, 0.3, 0.08, {}, inAir);  // balloons and the mirror ball under the ceiling
       } else {
         floorTop = 0.66;
         const bool caseLeft = rng.Chance(0.5);
@@ -427,7 +467,8 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
     }
     case Theme::Space: {
       static const unsigned kPlanets[] = {0x81D4FA, 0xA5D6A7, 0xFFCC80, 0xCE93D8, 0xF48FB1};
-      for (int i = 0, n = Scaled(1.5 * across, c); i < n; ++i) {
+      // No planets in the scenery of a picture that hides one.
+      for (int i = 0, n = avoid.count("planet") ? 0 : Scaled(1.5 * across, c); i < n; ++i) {
         const double x = rng.Range(0, W), y = rng.Range(H * 0.1, H * 0.7), r = rng.Range(60, 140);
         const unsigned color = kPlanets[rng.Int(0, 4)];
         const bool ring = rng.Chance(0.4);
@@ -440,7 +481,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       }
       mid.Scatter(Scaled(3 * across, c), {Prop::Asteroid}, 0, W, H * 0.9, H * 0.99, 70, 130);
       open(0.05, 0.8, 1.0, {Prop::Asteroid, Prop::Nebula});
-      ground(0.87, 0.98, 0.2, {Prop::Asteroid});
+      ground(0.87, 0.98, 0.2, {Prop::Asteroid}, {Habit::Stands});
       break;
     }
     case Theme::Town: {
@@ -457,6 +498,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       open(0.08, 0.3, 0.1, {Prop::CloudPuff});
       ground(0.55, 0.76, 0.6, {Prop::Bench, Prop::Hedge});
       ground(0.8, 0.98, 0.5, {Prop::Hedge, Prop::Bush, Prop::FlowerBush, Prop::Bench});
+      stage.horizon = static_cast<int>(H * 0.5);
       break;
     }
     case Theme::Garden:
@@ -479,6 +521,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Scatter(Scaled(4 * across, c), {Prop::FlowerBush, Prop::Bush}, 0, W, H * 0.58, H * 0.98, 100, 170);
       open(0.06, 0.3, 0.15, {Prop::CloudPuff});
       ground(0.52, 0.98, 1.0, {Prop::FlowerBush, Prop::Bush, Prop::GrassClump, Prop::Hedge});
+      stage.horizon = static_cast<int>(H * 0.46);
       break;
     }
     case Theme::Beach:
@@ -494,8 +537,10 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Scatter(Scaled(4 * across, c), {Prop::SandCastle, Prop::Rock, Prop::SandMound}, 0, W, H * 0.66,
                   H * 0.98, 110, 200);
       open(0.06, 0.28, 0.05, {Prop::CloudPuff});
-      ground(0.42, 0.59, 0.3, {Prop::WaveCrest});  // bobbing in the water, a wave in front
+      // Bobbing or swimming in the water, a wave in front.
+      ground(0.42, 0.59, 0.3, {Prop::WaveCrest}, {Habit::Bobs, Habit::Swims});
       ground(0.64, 0.98, 1.0, {Prop::SandMound, Prop::Rock, Prop::SandCastle});
+      stage.horizon = static_cast<int>(H * 0.56);
       break;
     }
     case Theme::Winter: {
@@ -506,6 +551,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
       mid.Scatter(Scaled(4 * across, c), {Prop::SnowMound}, 0, W, H * 0.62, H * 0.98, 80, 140);
       open(0.06, 0.34, 0.12, {Prop::CloudPuff});
       ground(0.56, 0.98, 1.0, {Prop::SnowMound, Prop::Rock});
+      stage.horizon = static_cast<int>(H * 0.5);
       break;
     }
   }

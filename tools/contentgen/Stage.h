@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,9 +22,14 @@
 
 namespace sw::contentgen {
 
+// What may be found in a place: standing things on ground and shelves,
+// sitting birds on branches, flying things in the air, swimming ones in water.
+using Habits = std::vector<Habit>;
+
 // A surface objects stand on: their bottom edge lies on y, between x0 and x1.
 struct Ledge {
   int x0 = 0, x1 = 0, y = 0;
+  Habits accepts = {Habit::Stands};
 };
 
 // An area for objects. On ground, an object's bottom edge lies inside the
@@ -34,6 +40,7 @@ struct Zone {
   bool ground = false;
   double weight = 1;
   std::vector<Prop> front;  // props that may stand or drift in front of objects here
+  Habits accepts;
 };
 
 struct Stage {
@@ -41,7 +48,13 @@ struct Stage {
   double ledgeWeight = 0;        // share of objects put on ledges when there are any
   std::vector<Prop> ledgeFront;  // props that may stand in front of objects on a ledge
   std::vector<Zone> zones;
+  // Where the scene has depth: the y of its horizon (things resting higher up
+  // are farther away, drawn smaller and paler towards the haze), or -1.
+  int horizon = -1;
+  std::uint32_t haze = 0xDCEBF5;
 };
+
+bool Accepts(const Habits& places, Habit habit);
 
 // Draws the midground of a theme over the backdrop. Props that look like one
 // of the `avoid` objects are left out.

@@ -97,10 +97,13 @@ TEST(Palette, EveryObjectHasArtAndBothNames) {
     EXPECT_FALSE(o.en.empty());
     EXPECT_FALSE(o.es.empty());
   }
-  for (Theme t : {Theme::Sky, Theme::Sea, Theme::Forest, Theme::Farm, Theme::Kitchen, Theme::Space,
-                  Theme::Town, Theme::Garden, Theme::Playroom, Theme::Party, Theme::Beach, Theme::Spring,
-                  Theme::Summer, Theme::Fall, Theme::Winter}) {
-    for (const auto& key : ThemeObjects(t)) EXPECT_TRUE(keys.count(key)) << ThemeName(t) << ": " << key;
+  for (Theme t : kThemes) {
+    std::set<std::string> listed;
+    for (const auto& key : ThemeObjects(t)) {
+      EXPECT_TRUE(keys.count(key)) << ThemeName(t) << ": " << key;
+      EXPECT_TRUE(listed.insert(key).second) << ThemeName(t) << " lists " << key << " twice";
+      EXPECT_TRUE(InTheme(t, key));
+    }
   }
 }
 

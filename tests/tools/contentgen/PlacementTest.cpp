@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "tests/tools/contentgen/ContentFiles.h"
 #include "tools/contentgen/Drawing.h"
@@ -51,6 +54,8 @@ Composition* Placement::first_ = nullptr;
 TEST_F(Placement, AComposedPictureIsFair) {
   Composition c = *first_;
   EXPECT_TRUE(CheckPlacement(c).empty());
+  EXPECT_TRUE(CheckTheme(Theme::Sky, c).empty());
+  EXPECT_TRUE(CheckSizes(c).empty());
   for (const PlacedObject& o : c.objects) {
     EXPECT_GE(o.visible, kMinVisibleFraction) << o.name;
     EXPECT_GE(std::min(o.box.w, o.box.h), kMinTapPixels) << o.name;
@@ -87,9 +92,9 @@ TEST_F(Placement, SpoiledPicturesFailTheCheck) {
        }},
       {"an object over another", "overlaps",
        [](Composition& c) {
-         c.objects[4].box.x = c.objects[3].box.x + 10;
-         c.objects[4].box.y = c.objects[3].box.y + 10;
-         return c.objects[4].name;
+         c.objects[5].box.x = c.objects[3].box.x + 10;
+         c.objects[5].box.y = c.objects[3].box.y + 10;
+         return c.objects[5].name;
        }},
       {"a decoy of the same art", "looks alike",
        [](Composition& c) {
@@ -111,6 +116,119 @@ TEST_F(Placement, SpoiledPicturesFailTheCheck) {
     EXPECT_EQ(faults[0].rfind(name + ":", 0), 0u) << faults[0];
     EXPECT_NE(faults[0].find(k.fault), std::string::npos) << faults[0];
   }
+}
+
+TEST_F(Placement, ThingsOutsideTheirThemeFailTheCheck) {
+  struct Case {
+    const char* what;
+    Theme theme;
+    std::function<void(Composition&)> spoil;
+    std::vector<std::string> faults;  // the start of every fault line
+  };
+  const std::vector<Case> cases = {
+      {"as it is", Theme::Sky, [](Composition&) {}, {}},
+      {"a flamingo hidden in the sky", Theme::Sky,
+       [](Composition& c) {
+         c.objects[2].key = "flamingo";
+         c.objects[2].name = "flamingo";
+       },
+       {"flamingo: not a thing of the sky"}},
+      {"a bat and a light bulb among the decoys", Theme::Sky,
+       [](Composition& c) {
+         c.decoys.push_back({"bat", {0, 0, 90, 90}, 150});
+         c.decoys.push_back({"light bulb", {200, 0, 90, 90}, 150});
+         c.decoys.push_back({"bat", {400, 0, 90, 90}, 150});  // told once
+       },
+       {"bat: a decoy", "light bulb: a decoy"}},
+      {"a sun and flip-flops under the sea", Theme::Sea,
+       [](Composition& c) {
+         c.objects = {c.objects[0]};
+         c.objects[0].key = c.objects[0].name = "fish";
+         c.decoys = {{"sun", {0, 0, 90, 90}, 150}, {"flip-flop", {200, 0, 90, 90}, 150}};
+       },
+       {"sun: a decoy", "flip-flop: a decoy"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Composition c = *first_;
+    k.spoil(c);
+    const std::vector<std::string> faults = CheckTheme(k.theme, c);
+    ASSERT_EQ(faults.size(), k.faults.size()) << (faults.empty() ? "no fault" : faults.front());
+    for (std::size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
+  }
+}
+
+TEST_F(Placement, SizesOutOfClassOrderFailTheCheck) {
+  // The first sky picture hides a star and bubbles (small), a balloon
+  // (medium), a parachute (large), an airplane and a rainbow (huge).
+  struct Case {
+    const char* what;
+    std::function<void(Composition&)> spoil;
+    std::vector<std::string> faults;  // the start of every fault line
+  };
+  const auto nominal = [](Composition& c, const char* key) -> int& { return c.objects[IndexOf(c, key)].nominal; };
+  const std::vector<Case> cases = {
+      {"as it is", [](Composition&) {}, {}},
+      {"a star as large as the airplane", [&](Composition& c) { nominal(c, "star") = nominal(c, "airplane"); },
+       {"star: drawn at"}},
+      {"a tiny bee decoy larger than the balloon",
+       [&](Composition& c) { c.decoys = {{"bee", {0, 0, 90, 90}, nominal(c, "balloon") + 1}}; }, {"bee: drawn at"}},
+      {"a huge rainbow decoy smaller than everything",
+       [](Composition& c) { c.decoys = {{"rainbow", {0, 0, 90, 90}, 20}}; },
+       {"star: drawn at", "parachute: drawn at", "balloon: drawn at", "bubbles: drawn at"}},
+      {"things of one class in any order",
+       [&](Composition& c) {
+         c.decoys = {{"kite", {0, 0, 90, 90}, nominal(c, "balloon") - 3}, {"dove", {0, 0, 90, 90}, nominal(c, "star") + 3}};
+       },
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Composition c = *first_;
+    k.spoil(c);
+    const std::vector<std::string> faults = CheckSizes(c);
+    ASSERT_EQ(faults.size(), k.faults.size()) << (faults.empty() ? "no fault" : faults.front());
+    for (std::size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
+  }
+}
+
+TEST_F(Placement, EveryRaceHuntsOneKindNamedByItsPreview) {
+  const ContentPlan& plan = Plan();
+  std::size_t index = 0;
+  for (const PuzzlePlan& p : plan.puzzles) {
+    if (p.kind != PuzzleKind::Racer) continue;
+    const Hunt& hunt = Hunts()[index++ % Hunts().size()];
+    SCOPED_TRACE(p.BundleName());
+    ASSERT_EQ(p.theme, hunt.theme);
+    // The tray's preview is the first target, in the art's own colours.
+    ASSERT_FALSE(p.hidden.empty());
+    EXPECT_EQ(p.hidden.front().key, hunt.kind.front());
+    EXPECT_EQ(p.hidden.front().hue, 0);
+    std::set<std::string> names;
+    std::map<std::string, std::set<long>> hues;
+    for (const HiddenSpec& h : p.hidden) {
+      EXPECT_NE(std::find(hunt.kind.begin(), hunt.kind.end(), h.key), hunt.kind.end()) << h.name;
+      EXPECT_TRUE(names.insert(h.name).second) << h.name;
+      EXPECT_TRUE(hues[h.key].insert(std::lround(h.hue)).second) << h.name << " has the colours of another";
+    }
+  }
+  EXPECT_EQ(index, Hunts().size());
+
+  // The sea race: nine fish, no decoy a fish or a thing taken for one, and
+  // the strip's first targets within its first few hundred pixels.
+  const PuzzlePlan& sea = plan.Find("00031", PuzzleKind::Racer);
+  ASSERT_EQ(sea.theme, Theme::Sea);
+  const Composition race = Compose(SceneOf(sea), *art_);
+  EXPECT_EQ(race.objects.size(), 9u);
+  std::vector<std::string> kind = Hunts()[1].kind;
+  for (const auto& k : Hunts()[1].alike) kind.push_back(k);
+  const std::vector<std::string> shunned = WithLookAlikes(kind);
+  for (const PlacedDecoy& d : race.decoys)
+    EXPECT_EQ(std::find(shunned.begin(), shunned.end(), d.key), shunned.end()) << d.key;
+  EXPECT_FALSE(race.decoys.empty());
+  int first = sea.Width();
+  for (const PlacedObject& o : race.objects) first = std::min(first, o.box.x);
+  EXPECT_LT(first, 400);
 }
 
 TEST(DifficultyCurve, RisesOverTheCatalogueAndWithinACategory) {
