@@ -41,7 +41,8 @@ double OverlapFraction(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-Surface MakeCutout(Twemoji& art, const std::string& code, int size, double rotation, double hue, double pale) {
+Surface MakeCutout(Twemoji& art, const std::string& code, int size, double rotation, double hue,
+                   double pale) {
   Surface base = art.Render(code, size);
   if (hue != 0 || pale > 0) base = Recoloured(base, hue, pale, 0xDCEBF5);
   Surface turned = base;
@@ -94,7 +95,10 @@ bool PickSlot(const Stage& stage, Habit habit, int w, int h, Random& rng, Slot* 
   for (const Ledge& l : stage.ledges)
     if (Accepts(l.accepts, habit)) ledges.push_back(&l);
   // A sitting bird finds a bough more often than the ground.
-  const double share = ledges.empty() ? 0 : zones <= 0 ? 1 : habit == Habit::Perches ? 0.6 : stage.ledgeWeight;
+  const double share = ledges.empty()            ? 0
+                       : zones <= 0              ? 1
+                       : habit == Habit::Perches ? 0.6
+                                                 : stage.ledgeWeight;
   if (zones <= 0 && ledges.empty()) return false;
   if (share > 0 && rng.Chance(share)) {
     const Ledge& l = *rng.Pick(ledges);
@@ -142,7 +146,8 @@ bool PickSlot(const Stage& stage, Habit habit, int w, int h, Random& rng, Slot* 
 // the horizon, in steps (so each object is drawn at a few sizes at most).
 double DepthAt(const Stage& stage, const Slot& slot, int height) {
   if (stage.horizon < 0 || slot.restY < 0 || slot.ledge) return 1;
-  const double t = std::clamp(static_cast<double>(slot.restY - stage.horizon) / (height - stage.horizon), 0.0, 1.0);
+  const double t =
+      std::clamp(static_cast<double>(slot.restY - stage.horizon) / (height - stage.horizon), 0.0, 1.0);
   return 0.8 + 0.05 * std::round(t * 4);
 }
 
@@ -156,7 +161,12 @@ double PaleAt(double depth) {
 class Cutouts {
  public:
   Cutouts(Twemoji& art, std::string code, int nominal, double rotation, double hue, bool tappable)
-      : art_(art), code_(std::move(code)), nominal_(nominal), rotation_(rotation), hue_(hue), tappable_(tappable) {}
+      : art_(art),
+        code_(std::move(code)),
+        nominal_(nominal),
+        rotation_(rotation),
+        hue_(hue),
+        tappable_(tappable) {}
   const Surface& At(double depth) {
     const int step = static_cast<int>(std::lround((1 - depth) / 0.05));
     auto it = cuts_.find(step);
@@ -303,13 +313,13 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
   Composition out;
   out.picture = Surface(W, H);
   Context cr(out.picture);
-  DrawBackdrop(cr, spec.theme, W, H, rng);
 
   // Nothing in the scenery or among the decoys shows a hidden object or one that looks much like it.
   std::vector<std::string> hiddenKeys;
   for (const auto& h : spec.hidden) hiddenKeys.push_back(h.key);
   const std::vector<std::string> avoidList = WithLookAlikes(hiddenKeys);
   const std::set<std::string> avoid(avoidList.begin(), avoidList.end());
+  DrawBackdrop(cr, spec.theme, W, H, rng, avoid);
   const Stage stage = DrawMidground(cr, spec.theme, W, H, diff, avoid, rng, art);
 
   const auto inside = [&](const PixelRect& r) {
@@ -331,7 +341,8 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     rng.Shuffle(order);
     for (std::size_t k = 0; k < order.size(); ++k) {
       const double lo = kMargin + std::max(0.0, (static_cast<double>(k) - 0.4) * step);
-      stretches[order[k]] = {static_cast<int>(lo), static_cast<int>(kMargin + (static_cast<double>(k) + 0.6) * step)};
+      stretches[order[k]] = {static_cast<int>(lo),
+                             static_cast<int>(kMargin + (static_cast<double>(k) + 0.6) * step)};
     }
   }
   for (std::size_t index = 0; index < spec.hidden.size(); ++index) {
@@ -382,7 +393,8 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     if (!shunned.count(k)) themed.push_back(k);
   const int decoys = static_cast<int>(std::lround(diff.decoysPerMegapixel * W * H / 1e6));
   // Each decoy a few times at most, so the picture stays varied; a short list gives fewer decoys.
-  const int most = themed.empty() ? 0 : std::clamp(static_cast<int>((decoys + themed.size() - 1) / themed.size()), 2, 4);
+  const int most =
+      themed.empty() ? 0 : std::clamp(static_cast<int>((decoys + themed.size() - 1) / themed.size()), 2, 4);
   const int setSize = spec.setSize > 0 ? spec.setSize : (diff.minSize + diff.maxSize) / 2;
   std::map<std::string, int> uses;
   for (int i = 0, attempts = 0; i < decoys && !themed.empty() && attempts < decoys * 40; ++attempts) {
@@ -391,7 +403,8 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     // One rainbow or whale a picture, two cars; the small things come more often.
     const int limit = object.size == SizeClass::Huge ? 1 : object.size == SizeClass::Large ? 2 : most;
     if (uses[key] >= std::min(most, limit)) continue;
-    const int nominal = static_cast<int>(std::lround(setSize * SizeFactor(object.size) * rng.Range(0.96, 1.04)));
+    const int nominal =
+        static_cast<int>(std::lround(setSize * SizeFactor(object.size) * rng.Range(0.96, 1.04)));
     const double rotation = rng.Chance(0.4) ? rng.Range(-35, 35) : 0;
     Cutouts cuts(art, object.code, nominal, rotation, 0, false);
     Slot slot;

@@ -21,6 +21,7 @@ enum class Habit {
   Flies,    // in the sky band (or in space)
   Swims,    // in the water band
   Bobs,     // on the water's surface
+  Drives,   // on a road where there is one, else on the ground (cars, buses, the tractor)
 };
 
 struct ObjectArt {
@@ -50,10 +51,10 @@ enum class Theme {
   Winter
 };
 
-inline constexpr Theme kThemes[] = {Theme::Sky,    Theme::Sea,      Theme::Forest, Theme::Farm,  Theme::Kitchen,
-                                    Theme::Space,  Theme::Town,     Theme::Garden, Theme::Playroom,
-                                    Theme::Party,  Theme::Beach,    Theme::Spring, Theme::Summer,
-                                    Theme::Fall,   Theme::Winter};
+inline constexpr Theme kThemes[] = {Theme::Sky,      Theme::Sea,   Theme::Forest, Theme::Farm,
+                                    Theme::Kitchen,  Theme::Space, Theme::Town,   Theme::Garden,
+                                    Theme::Playroom, Theme::Party, Theme::Beach,  Theme::Spring,
+                                    Theme::Summer,   Theme::Fall,  Theme::Winter};
 
 const std::vector<ObjectArt>& Palette();
 const ObjectArt& Object(std::string_view key);  // throws for an unknown key

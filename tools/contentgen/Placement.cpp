@@ -112,7 +112,8 @@ std::vector<std::string> CheckPlacement(Composition& c) {
 std::vector<std::string> CheckTheme(Theme theme, const Composition& composition) {
   std::vector<std::string> faults;
   for (const PlacedObject& o : composition.objects)
-    if (!InTheme(theme, o.key)) faults.push_back(fmt::format("{}: not a thing of the {}", o.name, ThemeName(theme)));
+    if (!InTheme(theme, o.key))
+      faults.push_back(fmt::format("{}: not a thing of the {}", o.name, ThemeName(theme)));
   std::set<std::string> told;
   for (const PlacedDecoy& d : composition.decoys)
     if (!InTheme(theme, d.key) && told.insert(d.key).second)

@@ -33,10 +33,10 @@ struct PuzzlePlan {
   bool landscape = false;  // race pictures are always landscape strips
   int pictures = 1;        // races: 2 to 4 pictures side by side
   std::vector<HiddenSpec> hidden;
-  bool starter = false;   // also shipped in the starter pack
-  std::string season;     // seasonal entries: "Summer", "Fall", "Winter", "Spring"
-  Difficulty difficulty;  // from the puzzle's place in the catalogue (docs/content-pipeline.md)
-  int setSize = 0;        // the side a medium object is drawn at; the others by their size classes
+  bool starter = false;           // also shipped in the starter pack
+  std::string season;             // seasonal entries: "Summer", "Fall", "Winter", "Spring"
+  Difficulty difficulty;          // from the puzzle's place in the catalogue (docs/content-pipeline.md)
+  int setSize = 0;                // the side a medium object is drawn at; the others by their size classes
   std::vector<std::string> shun;  // races: the rest of the hunted kind, never a decoy
 
   // "puzzle", "daily" or "monthly" followed by the id: the bundle's name and file name.

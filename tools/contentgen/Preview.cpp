@@ -90,6 +90,8 @@ std::string_view HabitName(Habit habit) {
       return "swims";
     case Habit::Bobs:
       return "bobs";
+    case Habit::Drives:
+      return "drives";
   }
   return "";
 }
@@ -133,8 +135,9 @@ int WriteObjectSheet(Twemoji& art, const std::string& outPng) {
     y += static_cast<double>((keys.size() + kPerRow - 1) / kPerRow) * (kCell + 30);
   }
   const std::filesystem::path p(outPng);
-  WriteFileBytes((p.parent_path() / fmt::format("{}-objects{}", p.stem().string(), p.extension().string())).string(),
-                 EncodePng(page, true));
+  WriteFileBytes(
+      (p.parent_path() / fmt::format("{}-objects{}", p.stem().string(), p.extension().string())).string(),
+      EncodePng(page, true));
   return 0;
 }
 

@@ -383,7 +383,8 @@ void SkyWithSun(cairo_t* cr, int width, int height, unsigned top, unsigned botto
 using namespace drawing;
 using namespace shapes;
 
-void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) {
+void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng,
+                  const std::set<std::string>& avoid) {
   const double W = width, H = height;
   switch (theme) {
     case Theme::Sky: {
@@ -504,8 +505,10 @@ void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) 
       Dots(cr, width, height, static_cast<int>(W * H / 6000), 1, 3.5, 0xFFFFFF, 0.8, rng);
       for (int i = 0; i < 25; ++i)
         Sparkle(cr, rng.Range(0, W), rng.Range(0, H), rng.Range(8, 20), 0xFFF7C2, 0.9);
-      Planet(cr, W * rng.Range(0.1, 0.9), H * rng.Range(0.1, 0.4), rng.Range(90, 160), 0xFF8A65, true);
-      Planet(cr, W * rng.Range(0.1, 0.9), H * rng.Range(0.4, 0.7), rng.Range(50, 90), 0x81D4FA, false);
+      if (!avoid.count("planet")) {
+        Planet(cr, W * rng.Range(0.1, 0.9), H * rng.Range(0.1, 0.4), rng.Range(90, 160), 0xFF8A65, true);
+        Planet(cr, W * rng.Range(0.1, 0.9), H * rng.Range(0.4, 0.7), rng.Range(50, 90), 0x81D4FA, false);
+      }
       // The surface of a small moon.
       Set(cr, 0xB9B4D6);
       Hills(cr, width, height, H * 0.86, H * 0.03, 0xB9B4D6, rng);
@@ -525,19 +528,23 @@ void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng) 
       const unsigned walls[] = {0xFFB4A2, 0xFFD6A5, 0xB5EAD7, 0xC7CEEA, 0xFFF1A8};
       const unsigned roofs[] = {0xE56B6F, 0x6D6875, 0x4D96FF, 0xB5838D};
       for (double x = -40; x < W; x += rng.Range(180, 300)) {
-        Building(cr, x, H * 0.55, rng.Range(170, 260), rng.Range(H * 0.15, H * 0.36), walls[rng.Int(0, 4)],
+        Building(cr, x, H * 0.52, rng.Range(170, 260), rng.Range(H * 0.15, H * 0.34), walls[rng.Int(0, 4)],
                  roofs[rng.Int(0, 3)], rng);
       }
+      // The pavement, a road of two lanes, the kerb and the grass.
       Set(cr, 0xC9C9C9);
-      cairo_rectangle(cr, 0, H * 0.55, W, H * 0.06);
+      cairo_rectangle(cr, 0, H * 0.52, W, H * 0.055);
       cairo_fill(cr);
       Set(cr, 0x5C5F66);
-      cairo_rectangle(cr, 0, H * 0.61, W, H * 0.16);
+      cairo_rectangle(cr, 0, H * 0.575, W, H * 0.225);
       cairo_fill(cr);
       Set(cr, 0xFFFFFF, 0.9);
-      for (double x = 20; x < W; x += 160) cairo_rectangle(cr, x, H * 0.685, 90, 14);
+      for (double x = 20; x < W; x += 160) cairo_rectangle(cr, x, H * 0.683, 90, 14);
       cairo_fill(cr);
-      VerticalGradient(cr, 0, H * 0.77, W, H * 0.23, 0x9ED67F, 0x86C45C);
+      Set(cr, 0xB0B0B0);
+      cairo_rectangle(cr, 0, H * 0.8, W, H * 0.012);
+      cairo_fill(cr);
+      VerticalGradient(cr, 0, H * 0.812, W, H * 0.188, 0x9ED67F, 0x86C45C);
       break;
     }
     case Theme::Garden:

@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tools/contentgen/Image.h"
@@ -15,6 +17,9 @@
 namespace sw::contentgen {
 
 // The back layers of a theme over the whole width x height.
-void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng);
+// Scenery that looks like one of the `avoid` objects (the space sky's planets
+// beside a hidden planet) is left out.
+void DrawBackdrop(cairo_t* cr, Theme theme, int width, int height, Random& rng,
+                  const std::set<std::string>& avoid = {});
 
 }  // namespace sw::contentgen

@@ -320,7 +320,7 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
   Stage stage;
   const Habits inAir = {Habit::Flies};
   const auto ground = [&](double y0, double y1, double weight, std::vector<Prop> front,
-                          Habits accepts = {Habit::Stands, Habit::Perches}) {
+                          Habits accepts = {Habit::Stands, Habit::Perches, Habit::Drives}) {
     stage.zones.push_back({{0, static_cast<int>(H * y0), width, static_cast<int>(H * (y1 - y0))},
                            true,
                            weight,
@@ -487,18 +487,21 @@ Stage DrawMidground(cairo_t* cr, Theme theme, int width, int height, const Diffi
     case Theme::Town: {
       for (int i = 0, n = Scaled(2 * across, c); i < n; ++i) {
         const double x = rng.Range(0, W), s = rng.Range(300, 400);
-        mid.Add(H * 0.56, [=, &art](cairo_t* g, Random&) {
-          PaintEmoji(g, art, kTreeArt, x, H * 0.565, static_cast<int>(s));
+        mid.Add(H * 0.52, [=, &art](cairo_t* g, Random&) {
+          PaintEmoji(g, art, kTreeArt, x, H * 0.53, static_cast<int>(s));
         });
       }
       for (double x = rng.Range(80, 300); x < W; x += rng.Range(380, 620))
-        mid.Add(H * 0.6, [=](cairo_t* g, Random&) { LampPost(g, x, H * 0.6, H * 0.16); });
+        mid.Add(H * 0.56, [=](cairo_t* g, Random&) { LampPost(g, x, H * 0.565, H * 0.16); });
       mid.Scatter(Scaled(3 * across, c), {Prop::Hedge, Prop::Bench, Prop::FlowerBush}, 0, W, H * 0.84,
                   H * 0.98, 100, 170);
       open(0.08, 0.3, 0.1, {Prop::CloudPuff});
-      ground(0.55, 0.76, 0.6, {Prop::Bench, Prop::Hedge});
-      ground(0.8, 0.98, 0.5, {Prop::Hedge, Prop::Bush, Prop::FlowerBush, Prop::Bench});
-      stage.horizon = static_cast<int>(H * 0.5);
+      // Things stand on the pavement before the houses and on the grass; cars drive on the road.
+      ground(0.53, 0.57, 0.3, {Prop::Bench, Prop::Hedge}, {Habit::Stands, Habit::Perches});
+      ground(0.625, 0.795, 0.6, {}, {Habit::Drives});
+      ground(0.84, 0.98, 0.5, {Prop::Hedge, Prop::Bush, Prop::FlowerBush, Prop::Bench},
+             {Habit::Stands, Habit::Perches});
+      stage.horizon = static_cast<int>(H * 0.48);
       break;
     }
     case Theme::Garden:

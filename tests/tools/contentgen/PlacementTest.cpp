@@ -127,20 +127,23 @@ TEST_F(Placement, ThingsOutsideTheirThemeFailTheCheck) {
   };
   const std::vector<Case> cases = {
       {"as it is", Theme::Sky, [](Composition&) {}, {}},
-      {"a flamingo hidden in the sky", Theme::Sky,
+      {"a flamingo hidden in the sky",
+       Theme::Sky,
        [](Composition& c) {
          c.objects[2].key = "flamingo";
          c.objects[2].name = "flamingo";
        },
        {"flamingo: not a thing of the sky"}},
-      {"a bat and a light bulb among the decoys", Theme::Sky,
+      {"a bat and a light bulb among the decoys",
+       Theme::Sky,
        [](Composition& c) {
          c.decoys.push_back({"bat", {0, 0, 90, 90}, 150});
          c.decoys.push_back({"light bulb", {200, 0, 90, 90}, 150});
          c.decoys.push_back({"bat", {400, 0, 90, 90}, 150});  // told once
        },
        {"bat: a decoy", "light bulb: a decoy"}},
-      {"a sun and flip-flops under the sea", Theme::Sea,
+      {"a sun and flip-flops under the sea",
+       Theme::Sea,
        [](Composition& c) {
          c.objects = {c.objects[0]};
          c.objects[0].key = c.objects[0].name = "fish";
@@ -154,7 +157,8 @@ TEST_F(Placement, ThingsOutsideTheirThemeFailTheCheck) {
     k.spoil(c);
     const std::vector<std::string> faults = CheckTheme(k.theme, c);
     ASSERT_EQ(faults.size(), k.faults.size()) << (faults.empty() ? "no fault" : faults.front());
-    for (std::size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
+    for (std::size_t i = 0; i < faults.size(); ++i)
+      EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
   }
 }
 
@@ -166,19 +170,28 @@ TEST_F(Placement, SizesOutOfClassOrderFailTheCheck) {
     std::function<void(Composition&)> spoil;
     std::vector<std::string> faults;  // the start of every fault line
   };
-  const auto nominal = [](Composition& c, const char* key) -> int& { return c.objects[IndexOf(c, key)].nominal; };
+  const auto nominal = [](Composition& c, const char* key) -> int& {
+    return c.objects[IndexOf(c, key)].nominal;
+  };
   const std::vector<Case> cases = {
       {"as it is", [](Composition&) {}, {}},
-      {"a star as large as the airplane", [&](Composition& c) { nominal(c, "star") = nominal(c, "airplane"); },
+      {"a star as large as the airplane",
+       [&](Composition& c) { nominal(c, "star") = nominal(c, "airplane"); },
        {"star: drawn at"}},
       {"a tiny bee decoy larger than the balloon",
-       [&](Composition& c) { c.decoys = {{"bee", {0, 0, 90, 90}, nominal(c, "balloon") + 1}}; }, {"bee: drawn at"}},
+       [&](Composition& c) {
+         c.decoys = {{"bee", {0, 0, 90, 90}, nominal(c, "balloon") + 1}};
+       },
+       {"bee: drawn at"}},
       {"a huge rainbow decoy smaller than everything",
-       [](Composition& c) { c.decoys = {{"rainbow", {0, 0, 90, 90}, 20}}; },
+       [](Composition& c) {
+         c.decoys = {{"rainbow", {0, 0, 90, 90}, 20}};
+       },
        {"star: drawn at", "parachute: drawn at", "balloon: drawn at", "bubbles: drawn at"}},
       {"things of one class in any order",
        [&](Composition& c) {
-         c.decoys = {{"kite", {0, 0, 90, 90}, nominal(c, "balloon") - 3}, {"dove", {0, 0, 90, 90}, nominal(c, "star") + 3}};
+         c.decoys = {{"kite", {0, 0, 90, 90}, nominal(c, "balloon") - 3},
+                     {"dove", {0, 0, 90, 90}, nominal(c, "star") + 3}};
        },
        {}},
   };
@@ -188,7 +201,8 @@ TEST_F(Placement, SizesOutOfClassOrderFailTheCheck) {
     k.spoil(c);
     const std::vector<std::string> faults = CheckSizes(c);
     ASSERT_EQ(faults.size(), k.faults.size()) << (faults.empty() ? "no fault" : faults.front());
-    for (std::size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
+    for (std::size_t i = 0; i < faults.size(); ++i)
+      EXPECT_EQ(faults[i].rfind(k.faults[i], 0), 0u) << faults[i];
   }
 }
 
