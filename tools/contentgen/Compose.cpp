@@ -405,7 +405,10 @@ Composition Compose(const SceneSpec& spec, Twemoji& art) {
     if (uses[key] >= std::min(most, limit)) continue;
     const int nominal =
         static_cast<int>(std::lround(setSize * SizeFactor(object.size) * rng.Range(0.96, 1.04)));
-    const double rotation = rng.Chance(0.4) ? rng.Range(-35, 35) : 0;
+    // Turned no more than the theme's own things are; a car stays on its wheels.
+    const double turn = std::min(35, RangeOf(spec.theme).maxTurn);
+    double rotation = rng.Chance(0.4) ? rng.Range(-turn, turn) : 0;
+    if (object.habit == Habit::Drives) rotation = 0;
     Cutouts cuts(art, object.code, nominal, rotation, 0, false);
     Slot slot;
     const Surface& near = cuts.At(1);

@@ -90,6 +90,7 @@ void ApplyDifficulty(PuzzlePlan& p, double level) {
         std::lround(p.setSize * SizeFactor(Object(h.key).size) * rng.Range(1 - spread, 1 + spread)));
     h.rotation = 0;
     if (rng.Chance(d.turnShare)) h.rotation = rng.Int(10, std::max(10, maxTurn)) * (rng.Chance(0.5) ? 1 : -1);
+    if (Object(h.key).habit == Habit::Drives) h.rotation = 0;  // cars keep their wheels on the road
   }
 }
 
