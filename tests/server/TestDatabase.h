@@ -44,6 +44,8 @@ class TestCluster {
     std::unique_ptr<TestCluster> cluster(new TestCluster(folder));
     cluster->start_ = std::string(SW_SOURCE_DIR "/scripts/pg-cluster start ") + folder;
     for (const auto& e : extra) cluster->start_ += " " + e;
+    // A test process that crashes (or is killed at a time-out) leaves no cluster behind.
+    cluster->start_ += " --owner " + std::to_string(::getpid());
     if (!cluster->Run()) return nullptr;
     return cluster;
   }
