@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "ServerFixture.h"
+#include "server/Crypto.h"
 
 namespace sprig::server::testing {
 namespace {
@@ -481,6 +484,68 @@ TEST_P(ServerTest, MalformedAndOversizedBodiesAreRefused) {
                     Envelope("user_session", {{"email", std::string(60 * 1024, 'a')}}), "application/json");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->status, 401);
+}
+
+// A data folder of the first servers (no schema steps counted, digests as BLOBs) keeps its
+// accounts, passwords, refresh tokens and scores.
+TEST_F(ServerTest, AnEarlierServersDatabaseFileKeepsItsAccountsAndTokens) {
+  server_.reset();
+  const auto file = root_ / "data/sprigwells.sqlite3";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const std::string uid(24, 'a');
+  const auto hash = HashPassword("old12345", {1, 64 * 1024});
+  ASSERT_TRUE(hash);
+  const std::string schema = R"sql(
+    CREATE TABLE accounts (uid TEXT PRIMARY KEY, email TEXT, password_hash TEXT NOT NULL DEFAULT '',
+      first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',
+      marketing_consent INTEGER NOT NULL DEFAULT 0, registered INTEGER NOT NULL DEFAULT 0,
+      failed_logins INTEGER NOT NULL DEFAULT 0, locked_until INTEGER NOT NULL DEFAULT 0,
+      token_version INTEGER NOT NULL DEFAULT 0, games_played INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL);
+    CREATE UNIQUE INDEX accounts_email ON accounts(lower(email)) WHERE email IS NOT NULL;
+    CREATE TABLE refresh_tokens (digest BLOB PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+    CREATE TABLE reset_tokens (digest BLOB PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+    CREATE TABLE scores (uid TEXT NOT NULL, playable_id INTEGER NOT NULL, value INTEGER NOT NULL,
+      updated_at INTEGER NOT NULL, PRIMARY KEY (uid, playable_id));
+    CREATE TABLE emails (id INTEGER PRIMARY KEY, email TEXT NOT NULL, source TEXT NOT NULL, uid TEXT NOT NULL,
+      created_at INTEGER NOT NULL);)sql";
+  ASSERT_EQ(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string rows =
+      "INSERT INTO accounts (uid, email, password_hash, registered, games_played, created_at) "
+      "VALUES ('" +
+      uid + "', 'old@example.org', '" + *hash +
+      "', 1, 4, 0);"
+      "INSERT INTO scores VALUES ('" +
+      uid + "', 7, 3, 0);";
+  ASSERT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* token = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES (?, ?, ?)", -1, &token, nullptr),
+            SQLITE_OK);
+  const std::string digest = Sha256("an-old-refresh-token");
+  sqlite3_bind_blob(token, 1, digest.data(), static_cast<int>(digest.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(token, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(token, 3, now_ + 3600);
+  EXPECT_EQ(sqlite3_step(token), SQLITE_DONE);
+  sqlite3_finalize(token);
+  sqlite3_close(db);
+
+  Start();
+  auto c = Client();
+  auto refreshed = c.Post("/api/v1/user/session/refresh",
+                          Json{{"refreshToken", "an-old-refresh-token"}}.dump(), "application/json");
+  ASSERT_TRUE(refreshed);
+  EXPECT_EQ(refreshed->status, 200) << refreshed->body;
+  auto login = Login("old@example.org", "old12345");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->status, 200);
+  auto scores = c.Get("/api/v1/users/" + uid + "/scores.json", Bearer(login->get_header_value("JWT")));
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(Json::parse(scores->body)["data"][0]["attributes"],
+            Json::parse(R"({"playableId": 7, "value": 3})"));
+  auto session = c.Get("/api/v1/user/session", Bearer(login->get_header_value("JWT")));
+  EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"], 4);
 }
 
 }  // namespace
