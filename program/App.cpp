@@ -387,6 +387,16 @@ Status App::Screenshot(const std::string& path) {
   return s;
 }
 
+Status App::MeasureOverdraw(double* layers, double* blendedLayers) {
+  frameChange_.Forget();
+  device_->MeasureFill(true);
+  DrawFrame();
+  device_->MeasureFill(false);
+  *layers = device_->lastFill().layers;
+  *blendedLayers = device_->lastFill().blendedLayers;
+  return Status::Ok();
+}
+
 void App::SaveState() {
   if (!storeOpen_) return;
   if (auto s = KeyValueStore::Shared().Save(); !s)

@@ -32,6 +32,7 @@ class App : public DriverHost {
   // The one way the screen's size changes (driver, window, page): the render
   // device, the engine and the platform device take the new size at once.
   Status Resize(int width, int height) override;
+  Status MeasureOverdraw(double* layers, double* blendedLayers) override;
 
   const Options& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }

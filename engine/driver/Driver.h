@@ -40,6 +40,13 @@ class DriverHost {
     (void)height;
     return MakeError("this program cannot change its screen size");
   }
+  // Draws the current state and tells how many layers of pixels its draws covered, per pixel of
+  // the screen: all of them, and those blended.
+  virtual Status MeasureOverdraw(double* layers, double* blendedLayers) {
+    (void)layers;
+    (void)blendedLayers;
+    return MakeError("this program does not draw");
+  }
 };
 
 class Driver {

@@ -220,6 +220,14 @@ void RegisterStandardDriverCommands() {
                           });
   Driver::RegisterCommand("screenshot", {A{"FILE"}}, "draw the current state into a PNG file",
                           [](Driver& d, const ScriptCommand& c) { return d.host().Screenshot(c.Text(0)); });
+  Driver::RegisterCommand(
+      "overdraw", {}, "draw the current state and log how many layers of pixels it covers",
+      [](Driver& d, const ScriptCommand&) -> Status {
+        double layers = 0, blended = 0;
+        if (Status s = d.host().MeasureOverdraw(&layers, &blended); !s) return s;
+        Log::Info("overdraw: {:.2f} layers per pixel, {:.2f} of them blended", layers, blended);
+        return Status::Ok();
+      });
   Driver::RegisterCommand("resize", {A{"W", kInt}, A{"H", kInt}},
                           "give the game a screen of W x H pixels, as a turned device or resized window does",
                           [](Driver& d, const ScriptCommand& c) -> Status {

@@ -10,6 +10,7 @@
 
 #include "engine/assets/SdlImage.h"
 #include "engine/core/Log.h"
+#include "engine/render/Coverage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -78,6 +79,12 @@ struct RenderDevice::Impl {
   // with, so the game draws into a texture of its new size instead.
   SDL_Texture* target = nullptr;
   size_t unblended = 0;
+  // The frame's draws: each command's texture and blending, and the parts of it that show.
+  std::vector<SDL_Texture*> drawTextures;
+  std::vector<BlendMode> blends;
+  std::vector<DrawPart> parts;
+  bool measureFill = false;
+  RenderDevice::Fill fill;
 
   // Headless OpenGL presents into an offscreen buffer that never waits for a
   // display, so Mesa would queue frame after frame (and their memory) faster
@@ -354,28 +361,52 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   for (const Texture* t : d.toUpload) d.Upload(*t);
   for (const Texture* t : d.toStream) d.Upload(*t);
   Texture::DecodeForDrawing(d.toDecode);
-  for (const DrawCommand& cmd : list.commands()) {
+  // Each draw's texture and blending first: those that go without blending hide what is
+  // beneath them, and the draws beneath are cut to what still shows.
+  const auto& commands = list.commands();
+  d.drawTextures.assign(commands.size(), nullptr);
+  d.blends.assign(commands.size(), BlendMode::Alpha);
+  for (size_t k = 0; k < commands.size(); ++k) {
+    const DrawCommand& cmd = commands[k];
     if (cmd.indexCount == 0) continue;
-    if (cmd.clip) {
-      if (cmd.clip->width <= 0 || cmd.clip->height <= 0) continue;
-      SDL_Rect r{cmd.clip->x, cmd.clip->y, cmd.clip->width, cmd.clip->height};
-      SDL_RenderSetClipRect(d.renderer, &r);
-    } else {
-      SDL_RenderSetClipRect(d.renderer, nullptr);
-    }
     SDL_Texture* tex = cmd.texture ? d.Upload(*cmd.texture) : nullptr;
-    if (cmd.texture && !tex) continue;
+    if (cmd.texture && !tex) {
+      d.blends[k] = BlendMode::Alpha;
+      continue;
+    }
+    d.drawTextures[k] = tex;
     BlendMode blend = cmd.blend;
     if (blend == BlendMode::Alpha && (!tex || d.textures[cmd.texture->id()].opaque) && FullAlpha(list, cmd)) {
       blend = BlendMode::None;
       ++d.unblended;
     }
+    d.blends[k] = blend;
+  }
+  PlanVisibleParts(list, d.blends, {0, 0, d.options.width, d.options.height}, d.parts);
+  d.fill = {};
+  for (const DrawPart& part : d.parts) {
+    const DrawCommand& cmd = commands[part.command];
+    SDL_Texture* tex = d.drawTextures[part.command];
+    if (cmd.texture && !tex) continue;
+    const BlendMode blend = d.blends[part.command];
+    const SDL_Rect r{part.clip.x, part.clip.y, part.clip.width, part.clip.height};
+    SDL_RenderSetClipRect(d.renderer, &r);
     if (tex)
       SDL_SetTextureBlendMode(tex, ToSdl(blend));
     else
       SDL_SetRenderDrawBlendMode(d.renderer, ToSdl(blend));
     SDL_RenderGeometry(d.renderer, tex, d.vertices.data(), static_cast<int>(d.vertices.size()),
                        d.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
+    if (d.measureFill) {
+      const double covered = CoveredPixels(list, part.command, part.clip);
+      d.fill.layers += covered;
+      if (blend != BlendMode::None) d.fill.blendedLayers += covered;
+    }
+  }
+  if (d.measureFill) {
+    const double screen = static_cast<double>(d.options.width) * d.options.height;
+    d.fill.layers /= screen;
+    d.fill.blendedLayers /= screen;
   }
   SDL_RenderSetClipRect(d.renderer, nullptr);
 }
@@ -466,6 +497,14 @@ bool RenderDevice::isSoftware() const {
 void* RenderDevice::nativeWindow() const {
   return impl_->window;
 }
+void RenderDevice::MeasureFill(bool on) {
+  impl_->measureFill = on;
+}
+
+RenderDevice::Fill RenderDevice::lastFill() const {
+  return impl_->fill;
+}
+
 size_t RenderDevice::unblendedDrawCount() const {
   return impl_->unblended;
 }

@@ -58,6 +58,14 @@ class RenderDevice {
   // How many of the last frame's draws went without blending: opaque pictures and
   // plain colours at full alpha, which blending would not change.
   size_t unblendedDrawCount() const;
+  // The overdraw of the last frame drawn while measuring: the pixels its draws covered over the
+  // screen's pixels (1: each pixel drawn once), all of them and the blended ones.
+  struct Fill {
+    double layers = 0;
+    double blendedLayers = 0;
+  };
+  void MeasureFill(bool on);
+  Fill lastFill() const;
 
  private:
   RenderDevice();

@@ -290,6 +290,31 @@ TEST_F(RenderTest, OnlyOpaqueDrawsAtFullAlphaGoWithoutBlending) {
   }
 }
 
+// The backdrop beneath an opaque picture is left undrawn where the picture covers it; every pixel
+// still shows what it showed, and the fill figure counts each pixel once plus what blends on top.
+TEST_F(RenderTest, AnOpaquePictureHidesTheBackdropBeneathItAndThePixelsStayTheSame) {
+  Box(canvas, "backdrop", {0, 0, 1080, 1920}, Color(1, 0, 0));
+  auto blue = Texture::FromPixels("blue", 1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+  blue->linearFilter = false;
+  Box(canvas, "band", {0, 500, 1080, 800}, Color::White())->SetTexture(blue);  // rows 62 to 141
+  Box(canvas, "sprite", {200, 400, 300, 300}, Color(0, 1, 0, 0.5f));           // 30x30, over the band's foot
+  device->MeasureFill(true);
+  ExpectColor(PixelAt(50, 61), Color(1, 0, 0));
+  device->MeasureFill(false);
+  const RenderDevice::Fill fill = device->lastFill();
+  const double screen = kW * kH;
+  // The backdrop also keeps the picture's first and last rows: a window's scaling may round the
+  // picture's edge differently from the backdrop's cut.
+  EXPECT_NEAR(fill.layers, (screen + 2 * kW + 30 * 30) / screen, 1e-4) << "each pixel once, the sprite twice";
+  EXPECT_NEAR(fill.blendedLayers, 30 * 30 / screen, 1e-3);
+  ExpectColor(PixelAt(50, 62), Color(0, 0, 1));
+  ExpectColor(PixelAt(0, 100), Color(0, 0, 1));
+  ExpectColor(PixelAt(kW - 1, 141), Color(0, 0, 1));
+  ExpectColor(PixelAt(50, 142), Color(1, 0, 0));
+  ExpectColor(PixelAt(25, 141), Color(0, 0.5f, 0.5f));  // the sprite blended over the band
+  ExpectColor(PixelAt(25, 145), Color(0.5f, 0.5f, 0));  // and over the backdrop
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   Box(canvas, "red", {0, 0, 1080, 1920}, Color(1, 0, 0));
   DrawList list;
