@@ -30,6 +30,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/tween/TweenCore.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -312,9 +313,12 @@ void App::StepFrame() {
   uint64_t now = SDL_GetPerformanceCounter();
   if (dt <= 0) {
     dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    // A long stall (a dragged window, a debugger) must not jump the game ahead.
-    if (dt > 0.1) dt = 0.1;
+    // A long stall (a dragged window, a debugger) must not jump the game ahead; a rest is no
+    // stall, and the time slept counts, so that the game's clocks keep the real time.
+    const double longest = rested_ ? kRestSeconds + 0.1 : 0.1;
+    if (dt > longest) dt = longest;
   }
+  rested_ = false;
   lastCounter_ = now;
   drewFrame_ = false;
 #if defined(__EMSCRIPTEN__)
@@ -335,9 +339,11 @@ void App::StepFrame() {
   if (scriptRunning_) emscripten_sleep(0);
 #endif
   if (skipUnchangedFrames_ && !drewFrame_) {
+    ++stillFrames_;
     WaitForNextFrame();
     return;
   }
+  stillFrames_ = 0;
   if (!options_.headless || options_.draw) device_->Present();
 }
 
@@ -350,15 +356,43 @@ void App::DrawFrame() {
   drewFrame_ = true;
 }
 
+double App::SecondsUntilDue() const {
+  // Every frame while anything moves or may end: a tween, a finger held down, a request, a
+  // picture streaming into its texture, a sound other than the music (what waits for its end
+  // looks every frame).
+  if (sw::detail::TweenManager::Get().ActiveCount() > 0 || Input::touchCount() > 0 ||
+      HttpClient::Shared().PendingCount() > 0 || !Texture::Streaming().empty())
+    return 0;
+  if (sprig::AppServices::installed()) {
+    const AudioSystem& audio = sprig::AppServices::Audio();
+    if (audio.PlayingEffectCount() > 0 || audio.IsVoicePlaying()) return 0;
+  }
+  const TimeState& t = Engine::Get().time();
+  return std::min(kRestSeconds,
+                  Engine::Get().routines().SecondsToNextResume(t.time, t.unscaledTime, t.timeScale));
+}
+
 void App::WaitForNextFrame() {
 #if defined(__EMSCRIPTEN__)
   // The browser calls each frame at its display's rate: waiting here would only
   // hold its main thread inside the frame callback.
   return;
 #endif
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t elapsed = SDL_GetPerformanceCounter() - lastCounter_;
-  if (elapsed >= framePeriodCounts_) return;
-  const uint64_t ms = (framePeriodCounts_ - elapsed) * 1000 / SDL_GetPerformanceFrequency();
+  uint64_t period = framePeriodCounts_;
+  // A screen that has stood still for a while, with nothing due, rests: the game sleeps until
+  // input comes or the next routine's time, and runs a frame at least every kRestSeconds for
+  // what the components' own updates may change. A change only they make shows up to that late.
+  if (stillFrames_ >= kStillFramesBeforeRest) {
+    const double due = SecondsUntilDue();
+    if (due * static_cast<double>(frequency) > static_cast<double>(period)) {
+      period = static_cast<uint64_t>(due * static_cast<double>(frequency));
+      rested_ = true;
+    }
+  }
+  if (elapsed >= period) return;
+  const uint64_t ms = (period - elapsed) * 1000 / frequency;
   // Returns at once when input arrives: the next frame handles it without delay.
   if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }

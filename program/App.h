@@ -55,6 +55,13 @@ class App : public DriverHost {
   bool skipUnchangedFrames_ = false;
   uint64_t releasedAtScene_ = 0;  // the active scene's load serial when unused pictures were last let go
   bool drewFrame_ = false;
+  // Frames in a row that changed nothing on the screen, and whether the last wait was a rest.
+  int stillFrames_ = 0;
+  bool rested_ = false;
+  // After half a second of a still screen with nothing due, a frame at least this often.
+  static constexpr int kStillFramesBeforeRest = 30;
+  static constexpr double kRestSeconds = 0.25;
+  double SecondsUntilDue() const;
   uint64_t framePeriodCounts_ = 0;
   bool quit_ = false;
   bool sdlStarted_ = false;

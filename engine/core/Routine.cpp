@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -211,6 +212,30 @@ void RoutineScheduler::Clear() {
     r->done = true;
   }
   routines_.clear();
+}
+
+double RoutineScheduler::SecondsToNextResume(double time, double realtime, double timeScale) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const RoutineHandle& r : routines_) {
+    if (r->done) continue;
+    switch (r->wait) {
+      case WaitKind::Seconds:
+        // Game time stands still at a time scale of 0: such a wait is due only once it moves.
+        if (timeScale > 0) next = std::min(next, std::max(0.0, (r->resumeAt - time) / timeScale));
+        break;
+      case WaitKind::SecondsRealtime:
+        next = std::min(next, std::max(0.0, r->resumeAt - realtime));
+        break;
+      case WaitKind::Routine:
+        break;  // due when the awaited one ends, which has a wait of its own
+      case WaitKind::None:
+      case WaitKind::NextFrame:
+      case WaitKind::EndOfFrame:
+      case WaitKind::Condition:
+        return 0;
+    }
+  }
+  return next;
 }
 
 size_t RoutineScheduler::runningCount() const {

@@ -163,6 +163,10 @@ class RoutineScheduler {
   void RunEndOfFrame(uint64_t frame);
   void Clear();
   size_t runningCount() const;
+  // Real seconds until the next routine is due to resume, from game time `time` and unscaled
+  // time `realtime` at `timeScale`: 0 when one waits for the next frame, the end of a frame or a
+  // condition (checked every frame); infinity when none waits for a time.
+  double SecondsToNextResume(double time, double realtime, double timeScale) const;
 
  private:
   void Step(RoutineState* s);

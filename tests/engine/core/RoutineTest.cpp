@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "CoreTestSupport.h"
 #include "engine/core/Routine.h"
 
@@ -55,6 +59,50 @@ TEST_F(RoutineTest, FramesConditionsAndEndOfFrame) {
   EXPECT_EQ(marks[0].second, 1u);
   EXPECT_EQ(marks[1].second, 4u);
   EXPECT_EQ(marks[2].second, 4u);
+}
+
+// What an idle window sleeps by: the real seconds until the first routine is due.
+TEST_F(RoutineTest, SecondsToTheNextResumeFollowTheWaitsAndTheTimeScale) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::function<Routine()> routine;
+    float timeScale;
+    double seconds;  // after one frame of 1/60 s
+  } cases[] = {
+      {"no routine", nullptr, 1, inf},
+      {"game seconds", [] { return []() -> Routine { co_await WaitSeconds{2}; }(); }, 1, 2 - 1.0 / 60},
+      {"game seconds at half speed", [] { return []() -> Routine { co_await WaitSeconds{2}; }(); }, 0.5f,
+       (2 - 0.5 / 60) / 0.5},
+      {"game seconds with time stopped", [] { return []() -> Routine { co_await WaitSeconds{2}; }(); }, 0,
+       inf},
+      {"real seconds with time stopped",
+       [] { return []() -> Routine { co_await WaitSecondsRealtime{2}; }(); }, 0, 2 - 1.0 / 60},
+      {"every next frame",
+       [] {
+         return []() -> Routine {
+           for (;;) co_await NextFrame{};
+         }();
+       },
+       1, 0},
+      {"a condition", [] { return []() -> Routine { co_await WaitUntil{[] { return false; }}; }(); }, 1, 0},
+      {"ended", [] { return []() -> Routine { co_return; }(); }, 1, inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Engine::Get().time().fixedStep = 1.0 / 60;
+    Component* holder = Object::Create("holder")->AddComponent<Component>();
+    Time::SetTimeScale(c.timeScale);
+    if (c.routine) holder->StartRoutine(c.routine());
+    Frames(1);
+    const TimeState& t = Engine::Get().time();
+    const double got = Engine::Get().routines().SecondsToNextResume(t.time, t.unscaledTime, t.timeScale);
+    if (std::isinf(c.seconds))
+      EXPECT_TRUE(std::isinf(got)) << got;
+    else
+      EXPECT_NEAR(got, c.seconds, 1e-6);
+  }
 }
 
 TEST_F(RoutineTest, AwaitingAnotherRoutineWaitsForItsEnd) {
