@@ -58,6 +58,13 @@ Scene* World::TargetScene() {
   return active_;
 }
 
+Scene* World::FindSceneBySerial(uint64_t serial) {
+  for (auto& s : scenes_) {
+    if (s->loadSerial_ == serial && !s->unloading_) return s.get();
+  }
+  return nullptr;
+}
+
 Scene* World::FindScene(std::string_view name) {
   for (auto& s : scenes_) {
     if (s->name_ == name && !s->unloading_) return s.get();
@@ -316,7 +323,8 @@ void World::ProcessSceneOperations() {
   std::vector<std::shared_ptr<AsyncOperation>> keep;
   for (auto& op : ops) {
     if (op->unload_) {
-      if (Scene* s = FindScene(op->sceneName_)) UnloadNow(s);
+      Scene* s = op->unloadSerial_ ? FindSceneBySerial(op->unloadSerial_) : FindScene(op->sceneName_);
+      if (s) UnloadNow(s);
       op->progress_ = 1;
       op->done_ = true;
       if (op->completed) op->completed();
@@ -509,6 +517,16 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
   auto op = std::make_shared<AsyncOperation>();
   op->sceneName_ = name;
   op->unload_ = true;
+  Engine::Get().world().QueueLoad(op);
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const Scene& scene) {
+  if (!scene.loaded_ || scene.unloading_) return nullptr;
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneName_ = scene.name_;
+  op->unload_ = true;
+  op->unloadSerial_ = scene.loadSerial_;
   Engine::Get().world().QueueLoad(op);
   return op;
 }

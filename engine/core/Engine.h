@@ -37,6 +37,7 @@ class World {
   Scene* activeScene() { return active_; }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Scene* FindScene(std::string_view name);
+  Scene* FindSceneBySerial(uint64_t serial);
 
   // Every scene object, roots of loaded scenes first (then the persistent scene), depth first.
   // `visit` returns false to stop the walk.

@@ -58,6 +58,8 @@ class AsyncOperation {
   std::string sceneName_;
   LoadSceneMode mode_ = LoadSceneMode::Single;
   bool unload_ = false;
+  // An unload of one loaded scene (its load serial) rather than of the oldest of its name.
+  uint64_t unloadSerial_ = 0;
   float progress_ = 0;
   bool done_ = false;
   int framesWaited_ = 0;
@@ -82,6 +84,9 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+  // Unloads exactly `scene`, also when other loaded scenes carry its name (an
+  // additive scene loaded twice): a copy closes itself and never its twin.
+  static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);
 
   static Scene* GetActiveScene();
   static Scene* GetSceneByName(std::string_view name);

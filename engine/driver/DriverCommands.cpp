@@ -203,6 +203,15 @@ void RegisterStandardDriverCommands() {
         for (Scene* s : SceneManager::LoadedScenes()) loaded += (loaded.empty() ? "" : ", ") + s->name();
         return MakeError("scene '" + c.Text(0) + "' is not loaded (loaded: " + loaded + ")");
       });
+  Driver::RegisterCommand("expect-scene-count", {A{"NAME"}, A{"N", kInt}},
+                          "exactly N copies of the scene are loaded (0: none)",
+                          [](Driver&, const ScriptCommand& c) -> Status {
+                            int copies = 0;
+                            for (Scene* s : SceneManager::LoadedScenes()) copies += s->name() == c.Text(0);
+                            if (copies == c.Int(1)) return Status::Ok();
+                            return MakeError("scene '" + c.Text(0) + "' is loaded " + std::to_string(copies) +
+                                             " times, not " + std::to_string(c.Int(1)));
+                          });
   Driver::RegisterCommand("expect-log", {A{"TEXT"}}, "a line logged so far contains TEXT",
                           [](Driver&, const ScriptCommand& c) -> Status {
                             if (Log::HistoryContains(c.Text(0))) return Status::Ok();

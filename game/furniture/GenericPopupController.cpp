@@ -1,5 +1,11 @@
 #include "game/furniture/GenericPopupController.h"
 
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
@@ -8,35 +14,89 @@
 #include "game/localization/LocalizationHelper.h"
 
 namespace sprig {
+namespace {
 
-void GenericPopupController::Open(std::string titleKey, std::string messageKey, std::string ctaKey,
+// Requests whose scene is not built yet (in order), and the copies on screen.
+struct Popups {
+  std::deque<GenericPopupController::Request> waiting;
+  std::vector<sw::Ref<GenericPopupController>> shown;
+};
+
+Popups& State() {
+  Popups& popups = sw::Engine::Get().Service<Popups>();
+  std::erase_if(popups.shown, [](const sw::Ref<GenericPopupController>& p) { return !p; });
+  return popups;
+}
+
+bool Same(const GenericPopupController::Request& a, const GenericPopupController::Request& b) {
+  return a.titleKey == b.titleKey && a.messageKey == b.messageKey;
+}
+
+}  // namespace
+
+bool GenericPopupController::Open(std::string titleKey, std::string messageKey, std::string ctaKey,
                                   int32_t width, int32_t height, Orientation orientation) {
-  titleLocalizationKey = std::move(titleKey);
-  messageLocalizationKey = std::move(messageKey);
-  ctaLocalizationKey = std::move(ctaKey);
+  Request request{std::move(titleKey), std::move(messageKey), std::move(ctaKey), width, height, orientation};
+  Popups& popups = State();
+  const bool twin =
+      std::any_of(popups.waiting.begin(), popups.waiting.end(),
+                  [&](const Request& r) { return Same(r, request); }) ||
+      std::any_of(popups.shown.begin(), popups.shown.end(), [&](const sw::Ref<GenericPopupController>& p) {
+        return !p->closing_ && Same(p->shown_, request);
+      });
+  if (twin) {
+    sw::Log::Info("popup \"{}\" is already open", request.titleKey);
+    return false;
+  }
+  titleLocalizationKey = request.titleKey;
+  messageLocalizationKey = request.messageKey;
+  ctaLocalizationKey = request.ctaKey;
   _width = width;
   _height = height;
   _orientation = orientation;
+  popups.waiting.push_back(std::move(request));
   sw::SceneManager::LoadScene(std::string(SCENE_NAME), sw::LoadSceneMode::Additive);
+  return true;
+}
+
+size_t GenericPopupController::OpenCount() {
+  const Popups& popups = State();
+  return popups.waiting.size() + static_cast<size_t>(std::count_if(
+                                     popups.shown.begin(), popups.shown.end(),
+                                     [](const sw::Ref<GenericPopupController>& p) { return !p->closing_; }));
+}
+
+void GenericPopupController::Awake() {
+  Popups& popups = State();
+  if (!popups.waiting.empty()) {
+    shown_ = std::move(popups.waiting.front());
+    popups.waiting.pop_front();
+  } else {
+    // Built without Open (a scene loaded by hand): the values last given.
+    shown_ = {titleLocalizationKey, messageLocalizationKey, ctaLocalizationKey, _width, _height,
+              _orientation};
+  }
+  popups.shown.emplace_back(this);
 }
 
 void GenericPopupController::Start() {
   if (sw::Object* panel = rect.get()) {
-    panel->transform().SetSizeDelta({static_cast<float>(_width), static_cast<float>(_height)});
-    panel->transform().SetLocalRotation(_orientation == Orientation::PORTRAIT ? 0.0f : -90.0f);
+    panel->transform().SetSizeDelta({static_cast<float>(shown_.width), static_cast<float>(shown_.height)});
+    panel->transform().SetLocalRotation(shown_.orientation == Orientation::PORTRAIT ? 0.0f : -90.0f);
   }
-  if (sw::Text* t = title.get()) t->SetText(LocalizationHelper::GetLocalizedString(titleLocalizationKey));
-  if (sw::Text* t = message.get()) t->SetText(LocalizationHelper::GetLocalizedString(messageLocalizationKey));
-  if (sw::Text* t = cta.get(); t && !ctaLocalizationKey.empty()) {
-    t->SetText(LocalizationHelper::GetLocalizedString(ctaLocalizationKey));
+  if (sw::Text* t = title.get()) t->SetText(LocalizationHelper::GetLocalizedString(shown_.titleKey));
+  if (sw::Text* t = message.get()) t->SetText(LocalizationHelper::GetLocalizedString(shown_.messageKey));
+  if (sw::Text* t = cta.get(); t && !shown_.ctaKey.empty()) {
+    t->SetText(LocalizationHelper::GetLocalizedString(shown_.ctaKey));
   }
 }
 
 void GenericPopupController::Close() {
-  // A second tap before the scene has gone must not unload whatever carries the name next.
+  // A second tap before the scene has gone does nothing more.
   if (closing_) return;
   closing_ = true;
-  sw::SceneManager::UnloadSceneAsync(std::string(SCENE_NAME));
+  // This copy's own scene: another popup opened over or under it stays.
+  if (sw::Scene* scene = object()->scene()) sw::SceneManager::UnloadSceneAsync(*scene);
 }
 
 void GenericPopupController::CloseButtonCallback() {

@@ -138,7 +138,7 @@ void RegisterMenuDriverCommands() {
   Driver::RegisterCommand(
       "expect-thumbnail", {ArgSpec{"ID"}, ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Integer}},
       "a thumbnail's state: stars (0 to 3), download (1 with the download badge), locked (1 while its "
-      "category is locked), played (1 once it has a result)",
+      "category is locked), played (1 once it has a result), checking (1 while a tap's connection check runs)",
       [](Driver& d, const ScriptCommand& c) -> Status {
         MenuCategoryPage* page = ShownPage();
         if (!page) return sw::MakeError("no category page is shown");
@@ -161,8 +161,10 @@ void RegisterMenuDriverCommands() {
           actual = t->categoryIndex >= ProgressionUtils::UnlockedCategories() ? 1 : 0;
         } else if (key == "played") {
           actual = t->IsPlayed() ? 1 : 0;
+        } else if (key == "checking") {
+          actual = t->IsChecking() ? 1 : 0;
         } else {
-          return sw::MakeError("'" + key + "' is not a thumbnail key (stars, download, locked, played)");
+          return sw::MakeError("'" + key + "' is not a thumbnail key (stars, download, locked, played, checking)");
         }
         if (actual != c.Int(2)) {
           return sw::MakeError(

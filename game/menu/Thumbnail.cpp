@@ -20,6 +20,7 @@ void Thumbnail::Dump(sw::DumpFields& out) const {
   out.Add("stars", StarsShown());
   out.Add("download", IsDownloadable());
   out.Add("unavailable", unavailable_);
+  out.Add("checking", checking_);
 }
 
 bool Thumbnail::IsDownloadable() const {
@@ -66,15 +67,29 @@ void Thumbnail::OnClick() {
     OpenPuzzle();
     return;
   }
-  sw::Ref<Thumbnail> self(this);
+  // The check may take its full time on a network that hangs: the thumbnail shows at once
+  // that it heard the tap, and further taps wait for the answer rather than ask again.
+  if (checking_) return;
+  SetChecking(true);
   ConnectionUtils::PerformWithConnection(
-      [self] {
-        if (Thumbnail* t = self.get()) t->OpenPuzzle();
+      *this,
+      [this] {
+        SetChecking(false);
+        OpenPuzzle();
       },
-      [] {
+      [this] {
+        SetChecking(false);
         GenericPopupController::Open("downloadOfflineTitle", "downloadOfflineMessage", "", 1000, 1000,
                                      Orientation::PORTRAIT);
       });
+}
+
+void Thumbnail::SetChecking(bool on) {
+  checking_ = on;
+  // Pressed in and dimmed while the connection is asked.
+  transform().SetLocalScale(on ? sw::Vec3{CHECKING_SCALE, CHECKING_SCALE, 1} : sw::Vec3{1, 1, 1});
+  if (sw::Image* picture = image.get(); picture && !unavailable_)
+    picture->SetColor(on ? sw::Color(0.7f, 0.7f, 0.7f, 1) : sw::Color::White());
 }
 
 void Thumbnail::OpenPuzzle() {

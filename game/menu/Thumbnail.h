@@ -45,6 +45,9 @@ class Thumbnail : public sw::Component {
   virtual int32_t StarsShown() const { return 0; }
   bool IsDownloadable() const;
   bool IsUnavailable() const { return unavailable_; }
+  // A tap's connection check is under way (the thumbnail shows it, and ignores taps).
+  bool IsChecking() const { return checking_; }
+  static constexpr float CHECKING_SCALE = 0.94f;
 
   virtual void Init(std::shared_ptr<sw::Sprite> sprite, std::string puzzleUrl, PuzzleType puzzleType,
                     PuzzleId puzzleId, int32_t category);
@@ -56,7 +59,9 @@ class Thumbnail : public sw::Component {
   bool isPlayed_ = false;
 
  private:
+  void SetChecking(bool on);
   bool unavailable_ = false;
+  bool checking_ = false;
 };
 
 // One star of a thumbnail.

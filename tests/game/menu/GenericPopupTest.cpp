@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "tests/game/menu/MenuFurnitureTestSupport.h"
 
@@ -68,6 +69,76 @@ TEST_F(GenericPopupTest, EitherButtonClosesItWithItsOwnSound) {
     EXPECT_TRUE(sw::SceneManager::IsLoaded("Base"));
   }
   EXPECT_THAT(Effects(), ElementsAre("Closing Sound", "Nav Buttons"));
+}
+
+// Popups loaded over each other, by the order they are closed in: each close
+// takes its own copy away and leaves the other, whatever the scene names say.
+struct StackCase {
+  const char* name;
+  bool closeTopFirst;
+};
+
+class GenericPopupStackTest : public GenericPopupTest, public ::testing::WithParamInterface<StackCase> {
+ protected:
+  static std::vector<sw::Object*> Copies() {
+    std::vector<sw::Object*> copies;
+    for (sw::Scene* scene : sw::SceneManager::LoadedScenes())
+      if (scene->name() == "_Scenes/GenericPopup")
+        for (sw::Object* root : scene->roots())
+          if (root->name() == "GenericPopup") copies.push_back(root);
+    return copies;
+  }
+  static std::string TitleOf(sw::Object* popup) { return TextOf("Panel/Title", popup); }
+};
+
+TEST_P(GenericPopupStackTest, EachCloseTakesItsOwnCopy) {
+  GenericPopupController::Open("updatePopUpTitle", "updatePopUpMessage", "", 1000, 1000,
+                               Orientation::PORTRAIT);
+  Frames(2);
+  GenericPopupController::Open("genericErrorTitle", "noInternet", "", 1000, 1000, Orientation::PORTRAIT);
+  Frames(2);
+  std::vector<sw::Object*> copies = Copies();
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(TitleOf(copies[0]), "New version!");
+  EXPECT_EQ(TitleOf(copies[1]), "Oops!");
+  sw::Object* first = GetParam().closeTopFirst ? copies[1] : copies[0];
+  const std::string stays = TitleOf(GetParam().closeTopFirst ? copies[0] : copies[1]);
+  first->FindChild("Panel/CloseButton")->GetComponent<sw::Button>()->Press();
+  Frames(2);
+  copies = Copies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(TitleOf(copies[0]), stays);
+  copies[0]->FindChild("Panel/CtaButton")->GetComponent<sw::Button>()->Press();
+  Frames(2);
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_EQ(GenericPopupController::OpenCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, GenericPopupStackTest,
+                         ::testing::Values(StackCase{"TopFirst", true}, StackCase{"BottomFirst", false}),
+                         [](const ::testing::TestParamInfo<StackCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST_F(GenericPopupTest, TheSamePopupAskedAgainDoesNotStack) {
+  EXPECT_TRUE(GenericPopupController::Open("downloadOfflineTitle", "noInternet", "", 1000, 1000,
+                                           Orientation::PORTRAIT));
+  // Asked again in the same frame (not built yet) and once it shows.
+  EXPECT_FALSE(GenericPopupController::Open("downloadOfflineTitle", "noInternet", "", 1000, 1000,
+                                            Orientation::PORTRAIT));
+  Frames(2);
+  EXPECT_FALSE(GenericPopupController::Open("downloadOfflineTitle", "noInternet", "", 1000, 1000,
+                                            Orientation::PORTRAIT));
+  Frames(2);
+  EXPECT_EQ(sw::SceneManager::sceneCount(), 2u) << "the base and one popup";
+  Popup()->FindChild("Panel/CloseButton")->GetComponent<sw::Button>()->Press();
+  Frames(2);
+  EXPECT_FALSE(sw::SceneManager::IsLoaded("_Scenes/GenericPopup"));
+  // Once it has gone, the popup can be asked for again.
+  EXPECT_TRUE(GenericPopupController::Open("downloadOfflineTitle", "noInternet", "", 1000, 1000,
+                                           Orientation::PORTRAIT));
+  Frames(2);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded("_Scenes/GenericPopup"));
 }
 
 }  // namespace

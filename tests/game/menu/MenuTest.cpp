@@ -206,6 +206,38 @@ TEST_F(MenuTest, ThumbnailsShowStarsDownloadsAndLocks) {
   EXPECT_EQ(Page()->thumbnails[0]->object()->GetComponent<NormalThumbnail>()->stars.size(), 0u);
 }
 
+// On a network that hangs, the connection check takes its whole limit: the
+// thumbnail shows at once that it heard the tap, asks once however often it is
+// tapped, and ends with one "No connection" popup.
+TEST_F(MenuTest, AThumbnailTappedAgainDuringItsCheckAsksOnceAndShowsOnePopup) {
+  test::LoopbackHttpServer server([](const std::string&) { return test::HttpAnswer{.hang = true}; });
+  ASSERT_TRUE(server.Start());
+  AppConfig config = AppConfig::Defaults();
+  config.connectionCheckUrl = server.Url("/content.json");
+  AppConfig::Set(config);
+  OpenMenu();
+  Show(7);
+  Thumbnail* server34 = ThumbnailOf("00034");
+  ASSERT_NE(server34, nullptr);
+  ASSERT_TRUE(server34->IsDownloadable());
+  server34->OnClick();
+  EXPECT_TRUE(server34->IsChecking());
+  EXPECT_FLOAT_EQ(server34->transform().localScale().x, Thumbnail::CHECKING_SCALE);
+  for (int i = 0; i < 3; ++i) {
+    Frames(30);
+    server34->OnClick();
+  }
+  ASSERT_TRUE(
+      test::FramesUntil([] { return sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME); }, 600));
+  Frames(30);
+  EXPECT_EQ(GenericPopupController::OpenCount(), 1u);
+  const std::vector<std::string> asked = server.Targets();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/content.json"), 1);
+  EXPECT_FALSE(server34->IsChecking());
+  EXPECT_FLOAT_EQ(server34->transform().localScale().x, 1.0f);
+  server.Stop();
+}
+
 // The page being left may still hold a starter puzzle's bundle open for its own
 // check while the new page checks the same puzzle: it is on the device all the same.
 TEST_F(MenuTest, APuzzleWhoseBundleAnotherCheckHoldsOpenShowsNoDownloadBadge) {
