@@ -87,6 +87,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string MaskedText(std::string_view text, char32_t mask) {
+  std::string out;
+  const size_t n = DecodeUtf8(text).size();
+  for (size_t i = 0; i < n; ++i) AppendUtf8(out, mask);
+  return out;
+}
+
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

@@ -129,5 +129,7 @@ class Fonts {
 std::u32string DecodeUtf8(std::string_view text);
 // Appends one code point encoded as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// One `mask` per character of `text` (what a password field shows, and what a dump tells of a secret).
+std::string MaskedText(std::string_view text, char32_t mask);
 
 }  // namespace sw

@@ -38,7 +38,7 @@ void StopTextInput() {
 
 void InputField::Dump(DumpFields& out) const {
   Selectable::Dump(out);
-  out.Add("text", DisplayText());
+  out.Add("text", secret_ ? MaskedText(text_, mask_) : DisplayText());
   out.Add("length", Length());
   out.Add("contentType", contentType_ == ContentType::Password ? "Password" : "Standard");
   out.Add("isFocused", focused_);
@@ -51,10 +51,7 @@ size_t InputField::Length() const {
 
 std::string InputField::DisplayText() const {
   if (contentType_ != ContentType::Password) return text_;
-  std::string out;
-  size_t n = Length();
-  for (size_t i = 0; i < n; ++i) AppendUtf8(out, mask_);
-  return out;
+  return MaskedText(text_, mask_);
 }
 
 void InputField::SetTextWithoutNotify(std::string_view text) {
@@ -106,6 +103,8 @@ void InputField::Backspace() {
 
 void InputField::SetContentType(ContentType type) {
   contentType_ = type;
+  if (type == ContentType::Password) secret_ = true;
+  if (Text* t = textComponent_.get(); t && secret_) t->SetSecret(true);
   UpdateLabel();
 }
 
@@ -122,6 +121,7 @@ void InputField::SetCharacterLimit(int limit) {
 void InputField::SetTextComponent(Text* text) {
   textComponent_ = text;
   if (text) text->SetRichText(false);
+  if (text && secret_) text->SetSecret(true);
   if (Object* c = caret_.get()) {
     Object::Destroy(c);
     caret_.reset();

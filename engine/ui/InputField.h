@@ -30,8 +30,9 @@ class InputField : public Selectable, public IPointerClickHandler {
   enum class ContentType { Standard, Password };
 
   const char* kind() const override { return "InputField"; }
-  // "text" shows what the field shows (masked for passwords, so that a
-  // password never appears in a dump); "length" counts the characters.
+  // "text" shows what the field shows, masked for a field that holds a secret
+  // (so that a password never appears in a dump or a failure message, also
+  // while it is shown in clear); "length" counts the characters.
   void Dump(DumpFields& out) const override;
 
   const std::string& text() const { return text_; }
@@ -46,8 +47,11 @@ class InputField : public Selectable, public IPointerClickHandler {
   void Backspace();
 
   ContentType contentType() const { return contentType_; }
-  // Redraws the shown text at once.
+  // Redraws the shown text at once. A field once made a password field holds a
+  // secret for good: switched to plain text to let a grown-up check it, its
+  // text (and its text component's) still reaches no dump.
   void SetContentType(ContentType type);
+  bool isSecret() const { return secret_; }
   char32_t maskCharacter() const { return mask_; }
   void SetMaskCharacter(char32_t c);
   // Characters allowed; 0 means no limit.
@@ -98,6 +102,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   bool Append(char32_t c);
 
   std::string text_;
+  bool secret_ = false;
   ContentType contentType_ = ContentType::Standard;
   char32_t mask_ = U'*';
   int characterLimit_ = 0;

@@ -221,7 +221,7 @@ Text::Text() = default;
 
 void Text::Dump(DumpFields& out) const {
   Graphic::Dump(out);
-  out.Add("text", text_);
+  out.Add("text", secret_ ? MaskedText(text_, U'\u2022') : text_);
   out.Add("fontSize", fontSize_);
   out.Add("font", family_);
   out.Add("alignment", ToString(alignment_));

@@ -79,6 +79,10 @@ class Text : public Graphic {
   void SetLineSpacing(float spacing);
   bool richText() const { return richText_; }
   void SetRichText(bool rich);
+  // A text that shows a secret (a password shown in clear): its dump tells the
+  // number of characters, never the characters.
+  bool isSecret() const { return secret_; }
+  void SetSecret(bool secret) { secret_ = secret; }
 
   // Best fit: the largest size in [minSize, maxSize] at which the text fits the
   // rectangle (fontSize is then ignored); minSize when nothing fits.
@@ -127,6 +131,7 @@ class Text : public Graphic {
   bool wrap_ = true;
   float lineSpacing_ = 1;
   bool richText_ = true;
+  bool secret_ = false;
   bool bestFit_ = false;
   int minSize_ = 10, maxSize_ = 40;
 

@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const char* name : {"grownups_register_typed.json", "grownups_register_a.json",
-                           "grownups_login_b.json", "register_a.stderr", "login_b.stderr"}) {
+  for (const char* name :
+       {"grownups_register_typed.json", "grownups_register_a.json", "grownups_login_typed.json",
+        "grownups_login_b.json", "register_a.stderr", "login_b.stderr"}) {
     if (Contains(work / name, "garden-path7") || Contains(work / name, "wrong-path1")) {
       std::cerr << "grownups e2e: a password shows in " << name << "\n";
       ++failures;

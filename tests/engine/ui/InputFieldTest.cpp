@@ -106,6 +106,18 @@ TEST_F(InputFieldTest, PasswordMaskingSwitchesAtRunTimeAndRedrawsAtOnce) {
   field->SetContentType(InputField::ContentType::Standard);
   EXPECT_EQ(Shown(), "sëcret1x");
   EXPECT_EQ(field->text(), "sëcret1x");
+  // Shown in clear for a grown-up to check ("Show password"), it is still a secret to every dump:
+  // the field's and its text component's, which the driver's checks and failure messages read.
+  EXPECT_TRUE(field->isSecret());
+  for (Component* c : {static_cast<Component*>(field), static_cast<Component*>(field->textComponent())}) {
+    DumpFields dump;
+    c->Dump(dump);
+    for (auto& [k, v] : dump.fields()) {
+      if (k == "text") {
+        EXPECT_EQ(std::get<std::string>(v), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022") << c->kind();
+      }
+    }
+  }
 }
 
 TEST_F(InputFieldTest, PlaceholderShowsExactlyWhileEmpty) {
