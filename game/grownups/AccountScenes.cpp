@@ -131,7 +131,8 @@ void BuildRegister(sw::Scene&) {
       ui::CheckBox("RegisterShowPasswordToggle", card, "loginShowPassword", {0, -985}, 840, false);
   reg->showPasswordToggle = sw::Ref<sw::Toggle>(show);
   BindToggle(show, reg, &RegisterController::ShowPasswordValueChanged);
-  sw::Toggle* optIn = ui::CheckBox("EmailOptInToggle", card, "registerMarketing", {0, -1100}, 840, true);
+  // Consent to marketing e-mails is asked, never presumed: the box starts unticked.
+  sw::Toggle* optIn = ui::CheckBox("EmailOptInToggle", card, "registerMarketing", {0, -1100}, 840, false);
   BindToggle(optIn, reg, &RegisterController::EmailOptInValueChanged);
   reg->errorMessage = sw::Ref<sw::Text>(ErrorText("RegisterErrorMessage", card, {0, -1260}, {860, 190}));
   sw::Button* button = ui::PillButton("SubmitRegistrationButton", card, "registerButton", "button_green",

@@ -129,7 +129,8 @@ class RegisterController : public AccountScreenController, public ParentGateDele
   sw::Ref<sw::InputField> emailField, passwordField, passwordConfirmationField, firstNameField, lastNameField;
   sw::Ref<sw::Toggle> showPasswordToggle;
   sw::Ref<sw::Button> registerButton;
-  bool emailOptIn = true;
+  // The family's consent to marketing e-mails: only a tick gives it.
+  bool emailOptIn = false;
 
   static inline bool isActive = false;
   static RegisterDelegate* registerDelegate() { return delegate_.get(); }

@@ -178,14 +178,18 @@ TEST_F(AccountScreensTest, ARefusedRegistrationKeepsTheGuestAndTheScreenUsable) 
   EXPECT_EQ(LoginManager::Uid(), guestUid);  // the guest was upgraded
   EXPECT_EQ(LoginManager::Email(), "anna@example.com");
   EXPECT_FALSE(RegisterController::isActive);
-  EXPECT_TRUE(backend_.MarketingConsent("anna@example.com"));
+  EXPECT_FALSE(backend_.MarketingConsent("anna@example.com")) << "nobody ticked the box";
 }
 
 TEST_F(AccountScreensTest, OneRegistrationPerPressAndTheOptInIsSent) {
   RegisterController* r = OpenRegister();
   ASSERT_NE(r, nullptr);
-  r->object()->FindChild("RegisterPanel/EmailOptInToggle")->GetComponent<sw::Toggle>()->SetIsOn(false);
+  sw::Toggle* optIn = r->object()->FindChild("RegisterPanel/EmailOptInToggle")->GetComponent<sw::Toggle>();
+  // Consent is asked, never presumed: unticked when the screen opens.
+  EXPECT_FALSE(optIn->isOn());
   EXPECT_FALSE(r->emailOptIn);
+  optIn->SetIsOn(true);
+  EXPECT_TRUE(r->emailOptIn);
   Fill(*r, "ben@example.com", "pass-word-9", "pass-word-9", "Ben", "Jones");
   r->RegisterButtonCallback();
   r->registerButton->Press();  // a double tap
@@ -194,7 +198,7 @@ TEST_F(AccountScreensTest, OneRegistrationPerPressAndTheOptInIsSent) {
   Frames(5);
   EXPECT_EQ(backend_.Count("PUT", "/guest_user/upgrade"), 1);
   EXPECT_EQ(backend_.Count("POST", "/guest_user"), 1);  // no guest yet: one was made first
-  EXPECT_FALSE(backend_.MarketingConsent("ben@example.com"));
+  EXPECT_TRUE(backend_.MarketingConsent("ben@example.com"));
 }
 
 TEST_F(AccountScreensTest, UnreadableOrMissingAnswersShowTheGenericError) {
