@@ -170,8 +170,7 @@ size_t NavigationBarController::ClampedPosition(int32_t pageIndex) const {
 
 void NavigationBarController::HighlightButton(int32_t pageIndex) {
   if (buttons.empty()) return;
-  // An index beyond the row (a stale stored page, a banner's category) lands on the nearest button.
-  if (const size_t k = ClampedPosition(pageIndex); buttons[k]) pageIndex = buttons[k]->categoryIndex;
+  // A category beyond the row (the seasonal banner's) has no button: none is lit.
   for (size_t k = 0; k < buttons.size(); ++k) {
     NavigationBarButton* button = buttons[k].get();
     if (!button) continue;

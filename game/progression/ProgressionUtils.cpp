@@ -16,7 +16,9 @@ int32_t ProgressionUtils::UnlockNumber(int32_t k) {
 }
 
 int32_t ProgressionUtils::UnlockedCategories() {
-  return CustomPlayerPrefs::GetInt(PrefKeys::UNLOCKED_CATEGORIES_TAG, STARTER_PACK);
+  // A damaged store (-3, 2147483647) must not leave the menu without buttons or overflow a count.
+  return std::clamp(CustomPlayerPrefs::GetInt(PrefKeys::UNLOCKED_CATEGORIES_TAG, STARTER_PACK), STARTER_PACK,
+                    MAX_UNLOCKED_CATEGORIES);
 }
 void ProgressionUtils::SetUnlockedCategories(int32_t value) {
   CustomPlayerPrefs::SetInt(PrefKeys::UNLOCKED_CATEGORIES_TAG, value);

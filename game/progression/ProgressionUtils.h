@@ -28,6 +28,9 @@ class ProgressionUtils {
   // Finished puzzles needed to open the 8th, the 9th, and each later category.
   static constexpr std::array<int32_t, 3> UNLOCK_NUMBERS{5, 15, 20};
 
+  // What is read is kept between STARTER_PACK and MAX_UNLOCKED_CATEGORIES: a damaged
+  // store never takes the starter pages away nor overflows the count of buttons.
+  static constexpr int32_t MAX_UNLOCKED_CATEGORIES = 100000;
   static int32_t UnlockedCategories();
   static void SetUnlockedCategories(int32_t value);
   // 0 whenever ALWAYS_UNLOCK_WORLDS is set.

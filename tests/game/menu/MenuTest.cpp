@@ -238,6 +238,45 @@ TEST_F(MenuTest, AThumbnailTappedAgainDuringItsCheckAsksOnceAndShowsOnePopup) {
   server.Stop();
 }
 
+static NavigationBarController* Bar() {
+  sw::Object* bar = sw::Object::Find("NavigationBar");
+  return bar ? bar->GetComponent<NavigationBarController>() : nullptr;
+}
+
+// A damaged store's count of open categories is kept within bounds: the menu
+// still has its buttons (the open ones and the next), never none.
+TEST_F(MenuTest, ACorruptedCountOfOpenCategoriesStillGivesButtons) {
+  OpenMenu();
+  const int32_t categories = static_cast<int32_t>(CategoriesManager::Catalogue()->size());
+  struct Case {
+    int32_t stored;
+    size_t buttons;
+  } cases[] = {{2147483647, static_cast<size_t>(categories)}, {-3, 8}, {0, 8}, {-2147483647 - 1, 8}};
+  for (const Case& c : cases) {
+    CustomPlayerPrefs::SetInt(PrefKeys::UNLOCKED_CATEGORIES_TAG, c.stored);
+    MenuController::SetCurrentPageIndex(0);
+    OpenMenu();
+    Frames(2);
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_EQ(Bar()->buttons.size(), c.buttons) << c.stored;
+    EXPECT_EQ(Page()->pageIndex, 0) << c.stored;
+    EXPECT_FALSE(Menu()->progressivePlayBar->activeSelf()) << c.stored;
+  }
+}
+
+// The seasonal banner's category lies beyond the row of buttons: its page shows
+// and no button is lit (the nearest one would name another category).
+TEST_F(MenuTest, ACategoryBeyondTheButtonRowLightsNoButton) {
+  OpenMenu();
+  Frames(2);
+  const int32_t beyond = static_cast<int32_t>(Bar()->buttons.size()) + 2;
+  ASSERT_LT(beyond, static_cast<int32_t>(CategoriesManager::Catalogue()->size()));
+  Show(beyond);
+  for (const auto& b : Bar()->buttons) EXPECT_FALSE(b->isHighlighted) << b->categoryIndex;
+  Show(1);
+  EXPECT_TRUE(Bar()->ButtonFor(1)->isHighlighted);
+}
+
 // The page being left may still hold a starter puzzle's bundle open for its own
 // check while the new page checks the same puzzle: it is on the device all the same.
 TEST_F(MenuTest, APuzzleWhoseBundleAnotherCheckHoldsOpenShowsNoDownloadBadge) {
