@@ -236,11 +236,4 @@ sw::HttpRequestOptions ApiManager::PrepareEmailCaptureRequest(std::string_view e
   return options;
 }
 
-sw::HttpRequestOptions ApiManager::PrepareGetScoresRequest() {
-  sw::HttpRequestOptions options =
-      Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders());
-  options.webOnly = true;
-  return options;
-}
-
 }  // namespace sprig

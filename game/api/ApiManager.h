@@ -52,6 +52,10 @@ class ApiManager : public sw::Component {
   static constexpr double START_UP_TIME_LIMIT = 4.0;
   // The limit on each score post, in seconds.
   static constexpr double SCORE_POST_TIME_LIMIT = START_UP_TIME_LIMIT;
+  // The limit on the requests of the grown-ups' screens (login, registration, the
+  // guest user made before it, the new account's scores after a login), in seconds:
+  // a server that hangs gives the screen its error back instead of a spinner for ever.
+  static constexpr double ACCOUNT_TIME_LIMIT = 15.0;
 
   const char* kind() const override { return "ApiManager"; }
 
@@ -91,9 +95,6 @@ class ApiManager : public sw::Component {
   // capture path, with the stored access token (the backend keeps the address with the
   // account when the token is good); the backend answers 201 once it has the address.
   static sw::HttpRequestOptions PrepareEmailCaptureRequest(std::string_view email, std::string_view source);
-  // GET the stored uid's scores, for a caller that decides itself what to do with them
-  // (a login replaces the local scores only once they have arrived). Both are web-only requests.
-  static sw::HttpRequestOptions PrepareGetScoresRequest();
 
   // Waits for `request` (held by the caller meanwhile) to end, or aborts it once `timeLimit` seconds of real
   // frame time have passed (0: waits as long as it takes); `timedOut` tells which.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
+#include "game/content/DailyChallengesManager.h"
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/progression/ProgressionUtils.h"
@@ -90,13 +91,18 @@ void LoginManager::Logout() {
   Email("");
   AccessToken("");
   RefreshToken("");
+  ForgetDeviceProgress();
+  sw::Log::Info("session: logged out");
+}
+
+void LoginManager::ForgetDeviceProgress() {
   ProgressionUtils::ResetProgress();
+  DailyChallengesManager::RemoveCompletedDailyChallengesFromPlayerPref();
   if (StarSystemManager* stars = StarSystemManager::Instance()) {
     stars->ResetScores();
   } else {
-    sw::Log::Warning("logout: no score keeper is running; the local scores stay");
+    sw::Log::Warning("account change: no score keeper is running; the local scores stay");
   }
-  sw::Log::Info("session: logged out");
 }
 
 }  // namespace sprig

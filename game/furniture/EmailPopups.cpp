@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
-#include "engine/net/HttpAwait.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -75,7 +74,8 @@ void ForgotPasswordPopupController::SendResetEmailButtonCallback() {
 
 sw::Routine ForgotPasswordPopupController::SendRoutine(std::string address) {
   auto request = sw::HttpClient::Shared().Send(ApiManager::PrepareSendResetLinkRequest(address));
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await ApiManager::AwaitAnswer(request, ApiManager::ACCOUNT_TIME_LIMIT, timedOut);
   SetInteractable(sendButton, true);
   if (Created(*request)) {
     if (sw::Text* t = successMessage.get())
@@ -135,7 +135,8 @@ void EmailPopup::SubmitEmail() {
 
 sw::Routine EmailPopup::PostRoutine(std::string address, std::string source) {
   auto request = sw::HttpClient::Shared().Send(ApiManager::PrepareEmailCaptureRequest(address, source));
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await ApiManager::AwaitAnswer(request, ApiManager::ACCOUNT_TIME_LIMIT, timedOut);
   SetInteractable(submitButton, true);
   if (!Created(*request)) {
     sw::Log::Info("API Error: e-mail capture: {}", StatusLine(*request));

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/net/HttpAwait.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -120,7 +119,8 @@ sw::Routine LoginController::LoginRoutine() {
   // The texts go as typed: nothing is checked on the device first.
   std::shared_ptr<sw::HttpRequest> request = sw::HttpClient::Shared().Send(
       ApiManager::PrepareLoginRequest(TextOf(emailField), TextOf(passwordField)));
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await ApiManager::AwaitAnswer(request, ApiManager::ACCOUNT_TIME_LIMIT, timedOut);
   Wipe(passwordField.get());
   SetInteractable(loginButton, true);
   if (request->Succeeded()) {
@@ -141,7 +141,7 @@ sw::Routine LoginController::LoginRoutine() {
     co_return;
   }
   const long status = request->StatusCode();
-  sw::Log::Info("API Error: {}", request->Error());
+  sw::Log::Info("API Error: {}", ApiManager::ErrorText(*request, timedOut, ApiManager::ACCOUNT_TIME_LIMIT));
   if (status == 0) {
     ShowError(LocalizationHelper::GetLocalizedString(kGenericError));
   } else if (std::to_string(status) == ApiConfig::StatusCodes::UserLocked) {
@@ -250,11 +250,13 @@ sw::Routine RegisterController::RegisterRoutine() {
   ResetErrors();
   // The registration upgrades the guest account: without one yet, make it first
   // (a failure here still lets the backend's refusal show as usual).
-  if (LoginManager::AccessToken().empty()) co_await ApiManager::GetInstance().CreateGuestUser();
+  if (LoginManager::AccessToken().empty())
+    co_await ApiManager::GetInstance().CreateGuestUser(ApiManager::ACCOUNT_TIME_LIMIT);
   std::shared_ptr<sw::HttpRequest> request = sw::HttpClient::Shared().Send(ApiManager::PrepareRegisterRequest(
       TextOf(emailField), TextOf(passwordField), TextOf(passwordConfirmationField), TextOf(firstNameField),
       TextOf(lastNameField), emailOptIn));
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await ApiManager::AwaitAnswer(request, ApiManager::ACCOUNT_TIME_LIMIT, timedOut);
   Wipe(passwordField.get());
   Wipe(passwordConfirmationField.get());
   SetInteractable(registerButton, true);
@@ -275,7 +277,7 @@ sw::Routine RegisterController::RegisterRoutine() {
     if (told) told->OnRegisterSuccess();
     co_return;
   }
-  sw::Log::Info("API Error: {}", request->Error());
+  sw::Log::Info("API Error: {}", ApiManager::ErrorText(*request, timedOut, ApiManager::ACCOUNT_TIME_LIMIT));
   // The body is read only after the status said it was a refusal, and only as far as it is readable.
   const std::vector<FieldError> errors =
       request->StatusCode() == 0 ? std::vector<FieldError>{} : ReadRegistrationErrors(request->Text());

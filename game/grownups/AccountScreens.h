@@ -12,7 +12,9 @@
 // "errors" list marks each refused field and names the rule it broke.
 //
 // The request button is disabled from the press until the answer has been
-// handled, so a double tap sends one request. Passwords are typed into masked
+// handled, so a double tap sends one request. No answer within
+// ApiManager::ACCOUNT_TIME_LIMIT counts as no answer at all (the generic
+// error), so a server that hangs never holds the screen. Passwords are typed into masked
 // fields (a toggle shows them while a grown-up wants to check them), go only
 // into the request body, never into the log or the store, and are wiped from
 // their fields once the answer has come.

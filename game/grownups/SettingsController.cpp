@@ -1,7 +1,6 @@
 #include "game/grownups/SettingsController.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -33,14 +32,6 @@ namespace {
 
 void SetShown(const sw::Ref<sw::Object>& o, bool shown) {
   if (sw::Object* p = o.get()) p->SetActive(shown);
-}
-
-// Whether a scores answer can be merged: a JSON object with a "data" list.
-bool ReadableScores(std::string_view body) {
-  const nlohmann::json document = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (!document.is_object()) return false;
-  const auto data = document.find("data");
-  return data != document.end() && data->is_array();
 }
 
 }  // namespace
@@ -157,40 +148,22 @@ void SettingsController::LoadMenu() {
   LoadingScreen::LoadSceneCovered(std::string(MENU_SCENE_NAME));
 }
 
-sw::Routine SettingsController::ReplaceScoresWithAccountsRoutine() {
-  auto request = sw::HttpClient::Shared().Send(ApiManager::PrepareGetScoresRequest());
-  co_await sw::Await(request);
-  if (!request->Succeeded() || !ReadableScores(request->Text())) {
-    // The device keeps its progress; the account's scores come with the next start-up.
-    sw::Log::Info("API Error: the new account's scores did not arrive ({}); local progress kept",
-                  request->Error().empty() ? "no readable scores" : request->Error());
-    LoadMenu();
-    co_return;
-  }
-  StarSystemManager* stars = StarSystemManager::Instance();
-  if (!stars) {
-    sw::Log::Warning(
-        "brask error: the account's scores arrived but no score keeper runs; local progress kept");
-    LoadMenu();
-    co_return;
-  }
-  ProgressionUtils::ResetProgress();
-  stars->ResetScores();
-  stars->SetScoresWithJson(request->Text());
-  CustomPlayerPrefs::Save();
-  sw::Log::Info("session: the account's scores replace the device's");
-  LoadMenu();
-}
-
 void SettingsController::OnLoginSuccess() {
   ShowAccount();
   PuzzleManager::currentWeekIndex = 0;
   if (LoadingScreen* loading = loadingScreen.get();
       loading && sw::SceneManager::IsRegistered(MENU_SCENE_NAME))
     loading->Open();
+  // The check has a limit of its own; the scores then come behind the menu, which builds its
+  // stars again when they arrive, so no answer (or a server that hangs) keeps the loading screen up.
   ApiManager& api = ApiManager::GetInstance();
   ConnectionUtils::PerformWithConnection(
-      api, [&api] { api.StartRoutine(ReplaceScoresWithAccountsRoutine()); },
+      api,
+      [&api] {
+        LoginManager::ForgetDeviceProgress();
+        api.StartRoutine(api.GetScores(ApiManager::ACCOUNT_TIME_LIMIT));
+        LoadMenu();
+      },
       [] {
         sw::Log::Info("settings: offline after the login; local progress kept");
         LoadMenu();

@@ -73,10 +73,6 @@ class SettingsController : public sw::Component,
   void OnRegisterSuccess() override;
   void OnRegisterCancelled() override {}
 
-  // The new account's scores replace the device's, once they have arrived; the
-  // menu is loaded afterwards. Runs on the API manager's object.
-  static sw::Routine ReplaceScoresWithAccountsRoutine();
-
  protected:
   void Awake() override;
   void Start() override;

@@ -20,6 +20,7 @@
 #include "game/menu/MenuPage.h"
 #include "game/menu/NavigationBar.h"
 #include "game/progression/ProgressionUtils.h"
+#include "game/progression/StarSystemManager.h"
 
 namespace sprig {
 namespace {
@@ -100,7 +101,23 @@ void MenuController::Start() {
   MenuPage::onPageLoaded.Add(this, [self] {
     if (MenuController* m = self.get()) m->OnPageLoaded();
   });
+  // A logout, a login or the new account's scores arriving behind the menu: built again in the next frame.
+  StarSystemManager::onScoresChanged.Add(this, [self] {
+    if (MenuController* m = self.get()) m->rebuildPending_ = true;
+  });
   OnNavigationButtonPressed(CurrentPageIndex());
+  listening_ = true;
+}
+
+void MenuController::RebuildProgress() {
+  rebuildPending_ = false;
+  if (CurrentPageIndex() >= ProgressionUtils::UnlockedCategories() || CurrentPageIndex() < 0)
+    SetCurrentPageIndex(0);
+  if (MenuPage* current = page.get()) sw::Object::Destroy(current->object());
+  page.reset();
+  OnNavigationButtonPressed(CurrentPageIndex());
+  if (sw::Object* bar = navigationBar.get())
+    if (auto* buttons = bar->GetComponent<NavigationBarController>()) buttons->Rebuild();
 }
 
 void MenuController::PlayUnlockAnimation() {
@@ -201,6 +218,7 @@ sw::Routine MenuController::ResetScroll() {
 }
 
 void MenuController::Update() {
+  if (rebuildPending_ && !unlocking_) RebuildProgress();
   sw::Object* top = topBar.get();
   if (!top) return;
   const float topY = top->transform().position().y;

@@ -77,6 +77,11 @@ class MenuController : public sw::Component {
   void OnKonamiEntered();
   // The unlock animation is running.
   bool isUnlocking() const { return unlocking_; }
+  // Builds again what shows progress (the page's thumbnails, the category
+  // buttons and their crowns, the title bar's count), as after an account change.
+  void RebuildProgress();
+  // The controller has started: pages are made and the navigation event is heard.
+  bool isListening() const { return listening_; }
 
  protected:
   void Awake() override;
@@ -90,6 +95,8 @@ class MenuController : public sw::Component {
   void FitContentToPage();
 
   bool unlocking_ = false;
+  bool listening_ = false;
+  bool rebuildPending_ = false;
   float buttonsTargetAlpha_ = 1;
 };
 

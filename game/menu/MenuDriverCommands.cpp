@@ -65,9 +65,14 @@ void RegisterMenuDriverCommands() {
       [](Driver& d, const ScriptCommand& c) -> Status {
         if (!Menu()) return sw::MakeError("the menu is not shown");
         const int32_t index = static_cast<int32_t>(c.Int(0));
-        // A menu that has just opened builds its bar and first page on its first frames.
-        if (Status s = d.WaitUntil([] { return ShownPage() && sw::Object::Find("NavigationButton0"); }, 5,
-                                   "the menu's navigation bar");
+        // A menu that has just opened builds its bar and first page on its first frames; a press
+        // before the controller and that page listen to the navigation event would leave two pages.
+        if (Status s = d.WaitUntil(
+                [] {
+                  return Menu() && Menu()->isListening() && ShownPage() && ShownPage()->isLoaded() &&
+                         sw::Object::Find("NavigationButton0");
+                },
+                5, "the menu's navigation bar");
             !s)
           return s;
         NavigationBarButton* button = nullptr;
@@ -138,7 +143,8 @@ void RegisterMenuDriverCommands() {
   Driver::RegisterCommand(
       "expect-thumbnail", {ArgSpec{"ID"}, ArgSpec{"KEY"}, ArgSpec{"VALUE", ArgKind::Integer}},
       "a thumbnail's state: stars (0 to 3), download (1 with the download badge), locked (1 while its "
-      "category is locked), played (1 once it has a result), checking (1 while a tap's connection check runs)",
+      "category is locked), played (1 once it has a result), checking (1 while a tap's connection check "
+      "runs)",
       [](Driver& d, const ScriptCommand& c) -> Status {
         MenuCategoryPage* page = ShownPage();
         if (!page) return sw::MakeError("no category page is shown");
@@ -164,7 +170,8 @@ void RegisterMenuDriverCommands() {
         } else if (key == "checking") {
           actual = t->IsChecking() ? 1 : 0;
         } else {
-          return sw::MakeError("'" + key + "' is not a thumbnail key (stars, download, locked, played, checking)");
+          return sw::MakeError("'" + key +
+                               "' is not a thumbnail key (stars, download, locked, played, checking)");
         }
         if (actual != c.Int(2)) {
           return sw::MakeError(

@@ -74,6 +74,22 @@ void NavigationBarButton::SetHighlightState(bool highlight) {
 }
 
 void NavigationBarController::Start() {
+  sw::Ref<NavigationBarController> self(this);
+  NavigationBarButton::onNavigationButtonClicked.Add(this, [self](int32_t index) {
+    if (NavigationBarController* c = self.get()) c->HighlightButton(index);
+  });
+  StartRoutine(Build());
+}
+
+void NavigationBarController::Rebuild() {
+  StopAllRoutines();
+  for (const auto& b : buttons)
+    if (b) sw::Object::Destroy(b->object());
+  buttons.clear();
+  if (sw::Object* row = scrollRectContent.get()) {
+    sw::Tweens::Kill(row);
+    row->transform().SetAnchoredPosition({0, row->transform().anchoredPosition().y});
+  }
   StartRoutine(Build());
 }
 
@@ -90,10 +106,6 @@ NavigationBarButton* NavigationBarController::ButtonFor(int32_t index) const {
 }
 
 sw::Routine NavigationBarController::Build() {
-  sw::Ref<NavigationBarController> self(this);
-  NavigationBarButton::onNavigationButtonClicked.Add(this, [self](int32_t index) {
-    if (NavigationBarController* c = self.get()) c->HighlightButton(index);
-  });
   const std::vector<CategoryInfo>* catalogue = CategoriesManager::Catalogue();
   const int32_t count = catalogue ? static_cast<int32_t>(catalogue->size()) : 0;
   const int32_t limit = ProgressionUtils::UnlockedCategories() + 1;

@@ -99,9 +99,14 @@ class NavigationBarController : public sw::Component {
   std::vector<sw::Ref<NavigationBarButton>> buttons;
   int32_t previousPageIndex = 0;
 
+  // Highlights the button of `pageIndex` and scrolls it and a neighbour into view; a
+  // category beyond the row (the seasonal banner's) leaves every button plain.
   void HighlightButton(int32_t pageIndex);
   bool ScrollTo(NavigationBarButton* button, bool withAnimation);
   NavigationBarButton* ButtonFor(int32_t index) const;
+  // Makes the buttons again, as the bar starts (after an account change: other
+  // categories are open, other crowns earned).
+  void Rebuild();
 
  protected:
   void Start() override;

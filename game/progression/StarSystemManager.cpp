@@ -48,6 +48,10 @@ std::unordered_map<std::string, int32_t> RemoteScores(const nlohmann::json& data
 
 }  // namespace
 
+std::string LegacyScoreKey(PuzzleType type, std::string_view id) {
+  return fmt::format("{}{}_{}", PrefKeys::PUZZLE_SCORE_TAG_LEGACY, ToString(type), id);
+}
+
 std::string ScoreKey(std::string_view id) {
   return std::string(PrefKeys::PUZZLE_SCORE_TAG).append(id);
 }
@@ -77,8 +81,7 @@ int32_t StarSystemManager::GetScore(std::string_view id) {
 }
 
 int32_t StarSystemManager::GetScoreLegacy(PuzzleType type, std::string_view id) {
-  std::string key = fmt::format("{}{}_{}", PrefKeys::PUZZLE_SCORE_TAG_LEGACY, ToString(type), id);
-  return CustomPlayerPrefs::GetInt(key, 0);
+  return CustomPlayerPrefs::GetInt(LegacyScoreKey(type, id), 0);
 }
 
 void StarSystemManager::SetRacerMaxScore(std::string_view id, int32_t score) {
@@ -90,10 +93,16 @@ int32_t StarSystemManager::GetRacerMaxScore(std::string_view id) {
 }
 
 void StarSystemManager::ResetScores() {
+  constexpr PuzzleType kKinds[] = {PuzzleType::Normal, PuzzleType::Featured, PuzzleType::Daily,
+                                   PuzzleType::Racer, PuzzleType::Monthly};
   for (const CatalogueCategory& category : CatalogueView::Categories()) {
-    for (const CataloguePuzzle& puzzle : category.puzzles) SetScore(puzzle.appUid, 0);
+    for (const CataloguePuzzle& puzzle : category.puzzles) {
+      SetScore(puzzle.appUid, 0);
+      for (PuzzleType kind : kKinds) CustomPlayerPrefs::DeleteKey(LegacyScoreKey(kind, puzzle.appUid));
+    }
   }
   CustomPlayerPrefs::Save();
+  onScoresChanged.Invoke();
 }
 
 void StarSystemManager::SetScoresWithJson(std::string_view json) {
@@ -124,6 +133,7 @@ void StarSystemManager::SetScoresWithJson(std::string_view json) {
     }
   }
   CustomPlayerPrefs::Save();
+  onScoresChanged.Invoke();
 }
 
 void StarSystemManager::StartSend(const std::string& appUid, int32_t score) {

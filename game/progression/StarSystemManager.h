@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "game/foundation/PuzzleType.h"
@@ -43,9 +44,11 @@ class StarSystemManager : public sw::Component {
   static void SetRacerMaxScore(std::string_view id, int32_t score);
   static int32_t GetRacerMaxScore(std::string_view id);
 
-  // Writes 0 as the score of every puzzle in the catalogue (after a login, a
-  // registration or a logout) and saves the store. Race maxima, scores in the
-  // older key form and scores of puzzles no longer in the catalogue stay.
+  // Writes 0 as the score of every puzzle in the catalogue (after a login to
+  // another account or a logout), deletes those puzzles' records in the older
+  // key form (the carry-over would read the reset 0 as "no record" and bring
+  // the leaving account's stars back) and saves the store. Race maxima and
+  // scores of puzzles no longer in the catalogue stay. Raises onScoresChanged.
   void ResetScores();
 
   // Merges the backend's scores document ({"data": [{"attributes": {"playableId":
@@ -56,8 +59,12 @@ class StarSystemManager : public sw::Component {
   // whose playableId or value is not an integer (or a value outside 32 bits)
   // are ignored. Text that is not a JSON object with a "data" list changes
   // nothing. Sends start in the background and are not waited for. The merged
-  // scores are saved at once.
+  // scores are saved at once, and onScoresChanged is raised.
   void SetScoresWithJson(std::string_view json);
+
+  // Raised when many scores changed at once (a reset, a merge of the backend's):
+  // what shows stars builds itself again.
+  static inline sw::Event<> onScoresChanged;
 
   // How a local score reaches the backend: the API client's score request, as
   // a routine that this manager's object runs. The program installs it; without
@@ -78,6 +85,8 @@ class StarSystemManager : public sw::Component {
   static inline uint64_t sendsStarted_ = 0;
 };
 
+// The older release's key form: "PUZZLE_SCORE_TAG_" + kind + "_" + id ("PUZZLE_SCORE_TAG_Normal_00042").
+std::string LegacyScoreKey(PuzzleType type, std::string_view id);
 // The score key of a puzzle: "PUZZLE_SCORE_TAG_" + id.
 std::string ScoreKey(std::string_view id);
 // A backend playableId as the catalogue writes ids: decimal, zero-padded to five digits (7 -> "00007").

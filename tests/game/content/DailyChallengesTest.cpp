@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
+#include "game/api/LoginManager.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
 #include "game/foundation/AppConfig.h"
@@ -150,6 +151,21 @@ TEST_F(DailyTest, AWonChallengeStaysWonAcrossARestartAndANewDay) {
   DailyChallengesManager::LoadCompletedChallenges();
   EXPECT_TRUE(DailyChallengesManager::CompletedChallenges.empty());
   EXPECT_TRUE(LogHas("brask error:"));
+}
+
+// The won challenge is the leaving account's progress: the next account on the
+// device finds today's challenge to play, also after a restart.
+TEST_F(DailyTest, AnAccountChangeForgetsTheWonChallenges) {
+  DailyChallengesManager::CurrentChallenge = Make(1001, "2027-03-01T00:00:00+01:00");
+  DailyChallengesManager::SetCurrentChallengeAsCompleted(3);
+  ASSERT_TRUE(DailyChallengesManager::IsCurrentChallengeCompleted());
+  LoginManager::ForgetDeviceProgress();
+  EXPECT_FALSE(DailyChallengesManager::IsCurrentChallengeCompleted());
+  DailyChallengesManager::ResetForTests();
+  RestartStore();
+  DailyChallengesManager::LoadCompletedChallenges();
+  DailyChallengesManager::CurrentChallenge = Make(1001, "2027-03-01T00:00:00+01:00");
+  EXPECT_FALSE(DailyChallengesManager::IsCurrentChallengeCompleted());
 }
 
 TEST_F(DailyTest, SeasonsAndTheMonthlyPuzzleFollowTheConfiguration) {

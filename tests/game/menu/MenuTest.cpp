@@ -12,6 +12,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
+#include "game/api/LoginManager.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/DownloadUtils.h"
@@ -31,6 +32,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/NavigationBar.h"
 #include "game/menu/Thumbnail.h"
+#include "game/progression/CatalogueView.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
 #include "tests/game/content/ContentTestSupport.h"
@@ -65,6 +67,7 @@ class MenuTest : public testing::GameTest {
     sw::HttpClient::Shared().AbortAll();
     sw::Bundle::ReleaseAll(false);
     AppConfig::Reset();
+    CatalogueView::source = nullptr;
     GameTest::TearDown();
   }
   // Opens the menu and runs until its page is shown and checked.
@@ -275,6 +278,37 @@ TEST_F(MenuTest, ACategoryBeyondTheButtonRowLightsNoButton) {
   for (const auto& b : Bar()->buttons) EXPECT_FALSE(b->isHighlighted) << b->categoryIndex;
   Show(1);
   EXPECT_TRUE(Bar()->ButtonFor(1)->isHighlighted);
+}
+
+// After an account change the menu behind the settings shows the new account's
+// progress: no stars, no played count, the buttons of the starter categories.
+TEST_F(MenuTest, AnAccountChangeRebuildsWhatShowsProgress) {
+  ProgressionUtils::SetUnlockedCategories(9);
+  for (const char* id : {"00001", "00002", "00003", "00004", "00005", "00006"})
+    StarSystemManager::SetScore(id, 2);
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  // The score keeper of the start-up objects, which a scene change leaves in place, over the catalogue.
+  CategoriesManager::InstallCatalogueView();
+  ASSERT_NE(sw::Object::Create("StarSystemManager")->AddComponent<StarSystemManager>(), nullptr);
+  Frames(2);
+  EXPECT_EQ(ThumbnailOf("00002")->StarsShown(), 2);
+  EXPECT_EQ(Menu()->titleBar->scoreTextPart1->text(), "6/6");
+  EXPECT_EQ(Bar()->buttons.size(), 10u);
+  EXPECT_TRUE(Bar()->ButtonFor(1)->isCompleted);
+
+  LoginManager::ForgetDeviceProgress();
+  Frames(2);
+  ASSERT_TRUE(test::FramesUntil([] { return Page() && Page()->isChecked() && !Page()->thumbnails.empty(); }));
+  Frames(2);
+  EXPECT_EQ(Page()->pageIndex, 1);
+  EXPECT_EQ(ThumbnailOf("00002")->StarsShown(), 0);
+  EXPECT_FALSE(ThumbnailOf("00002")->IsPlayed());
+  EXPECT_EQ(Menu()->titleBar->scoreTextPart1->text(), "0/6");
+  EXPECT_EQ(Bar()->buttons.size(), 8u);
+  EXPECT_FALSE(Bar()->ButtonFor(1)->isCompleted);
+  EXPECT_TRUE(Bar()->ButtonFor(1)->isHighlighted);
+  EXPECT_EQ(sw::Object::FindAll(MenuCategoryPage::TEMPLATE_NAME).size(), 1u) << "one page at a time";
 }
 
 // The page being left may still hold a starter puzzle's bundle open for its own

@@ -1,7 +1,12 @@
+#include "game/api/LoginManager.h"
+#include "game/content/CategoriesManager.h"
+#include "game/menu/NavigationBar.h"
 #include "game/progression/StarSystemManager.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,7 +180,7 @@ TEST_F(StarSystemManagerTest, UnreadableDocumentsChangeNothing) {
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: the scores answer"));
 }
 
-TEST_F(StarSystemManagerTest, ResetWritesZeroForEveryCataloguePuzzleOnly) {
+TEST_F(StarSystemManagerTest, ResetWritesZeroForEveryCataloguePuzzleAndDropsItsOlderRecords) {
   UseCatalogue(
       R"([{"puzzles": [{"app_uid": "00001"}, {"app_uid": "00002"}]}, {"puzzles": [{"app_uid": "00003"}]}])");
   StarSystemManager::SetScore("00001", 3);
@@ -189,7 +194,41 @@ TEST_F(StarSystemManagerTest, ResetWritesZeroForEveryCataloguePuzzleOnly) {
   }
   EXPECT_EQ(StarSystemManager::GetScore("00099"), 2);
   EXPECT_EQ(StarSystemManager::GetRacerMaxScore("00002"), 9);
-  EXPECT_EQ(StarSystemManager::GetScoreLegacy(PuzzleType::Normal, "00001"), 3);
+  EXPECT_FALSE(CustomPlayerPrefs::HasKey("PUZZLE_SCORE_TAG_Normal_00001"));
+}
+
+// The carry-over of the older release's star records (the category buttons make
+// it as they are built), by the older record, the current record and whether an
+// account change (a logout, a login to another account) came between.
+TEST_F(StarSystemManagerTest, TheCarryOverEndsWithAnAccountChange) {
+  struct Case {
+    int older, current;
+    bool accountChange;
+    int after;
+    bool carried;
+  } cases[] = {
+      {3, 0, false, 3, true},   // an older record only: carried over
+      {3, 2, false, 2, false},  // the current record wins
+      {0, 2, false, 2, false}, {0, 0, false, 0, false},
+      {3, 0, true, 0, false},  // the reset 0 is no invitation to bring the old stars back
+      {3, 2, true, 0, false},  {0, 2, true, 0, false},
+  };
+  const std::vector<PuzzleEntry> entries{{"00001", "", {}}};
+  for (const Case& c : cases) {
+    const std::string row = fmt::format("older {} current {} change {}", c.older, c.current, c.accountChange);
+    if (c.older) CustomPlayerPrefs::SetInt("PUZZLE_SCORE_TAG_Normal_00001", c.older);
+    StarSystemManager::SetScore("00001", c.current);
+    if (c.accountChange) LoginManager::ForgetDeviceProgress();
+    std::map<std::string, int32_t> carried;
+    NavigationBarController::MigrateLegacyScores(PuzzleType::Normal, entries, carried);
+    EXPECT_EQ(StarSystemManager::GetScore("00001"), c.after) << row;
+    EXPECT_EQ(carried.count("00001") == 1, c.carried) << row;
+    // The next menu visit carries nothing over again.
+    carried.clear();
+    NavigationBarController::MigrateLegacyScores(PuzzleType::Normal, entries, carried);
+    EXPECT_TRUE(carried.empty()) << row;
+    CustomPlayerPrefs::DeleteKey("PUZZLE_SCORE_TAG_Normal_00001");
+  }
 }
 
 TEST_F(StarSystemManagerTest, EmptyCatalogueMakesTheBulkOperationsDoNothing) {

@@ -178,12 +178,14 @@ TEST_F(SettingsScreenTest, RegisteringThroughTheGateKeepsTheStarsAndSendsThem) {
   EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), toUnlock);
 }
 
-TEST_F(SettingsScreenTest, ALoginReplacesTheDevicesScoresOnlyOnceTheAccountsHaveArrived) {
+// With a connection, a login leaves nothing of the earlier player on the device
+// (stars, progression) and fetches the account's scores behind the menu; a
+// failed fetch leaves the account's stars for the next start.
+TEST_F(SettingsScreenTest, ALoginForgetsTheDevicesProgressAndTheAccountsScoresArriveBehindTheMenu) {
   backend_.AddLogin("hal@example.com", "pass-word-9", {{2, 3}});
   for (bool fetchFails : {true, false}) {
     StarSystemManager::SetScore("00001", 2);
     ProgressionUtils::UpdateProgress();
-    const int32_t toUnlock = ProgressionUtils::PuzzlesToUnlock();
     backend_.api = fetchFails ? Behaviour::ServerError : Behaviour::Normal;
     ASSERT_NE(OpenSettings(), nullptr);
     Press("LoginButton");
@@ -195,21 +197,17 @@ TEST_F(SettingsScreenTest, ALoginReplacesTheDevicesScoresOnlyOnceTheAccountsHave
     l->LoginButtonCallback();
     ASSERT_TRUE(test::FramesUntil([] { return LoginManager::IsUserLogged(); }));
     const int gets = backend_.Count("GET", "/scores.json");
+    ASSERT_TRUE(test::FramesUntil([&] { return backend_.Count("GET", "/scores.json") > gets; }));
     ASSERT_TRUE(test::FramesUntil([&] {
-      return sw::Log::HistoryContains(fetchFails ? "local progress kept" : "replace the device's");
+      return fetchFails ? sw::Log::HistoryContains("API Error: HTTP 5")
+                        : StarSystemManager::GetScore("00002") == 3;
     }));
-    EXPECT_GT(backend_.Count("GET", "/scores.json"), gets - 1);
-    if (fetchFails) {
-      EXPECT_EQ(StarSystemManager::GetScore("00001"), 2);
-      EXPECT_EQ(StarSystemManager::GetScore("00002"), 0);
-      EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), toUnlock);
-    } else {
-      EXPECT_EQ(StarSystemManager::GetScore("00001"), 0);
-      EXPECT_EQ(StarSystemManager::GetScore("00002"), 3);
-      EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), ProgressionUtils::UNLOCK_NUMBERS[0]);
-    }
+    EXPECT_EQ(StarSystemManager::GetScore("00001"), 0) << fetchFails;
+    EXPECT_EQ(StarSystemManager::GetScore("00002"), fetchFails ? 0 : 3);
+    EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), ProgressionUtils::UNLOCK_NUMBERS[0]) << fetchFails;
     LoginManager::IsUserLogged(false);
-    sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
+    if (sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME))
+      sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
     Frames(3);
   }
 }
