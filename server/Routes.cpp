@@ -84,17 +84,27 @@ std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, h
   return std::nullopt;
 }
 
+namespace {
+// An IPv4 client of a socket that listens on IPv6 arrives as "::ffff:a.b.c.d": the same client.
+std::string PlainAddress(const std::string& a) {
+  unsigned char buffer[4];
+  if (a.rfind("::ffff:", 0) == 0 && ::inet_pton(AF_INET, a.c_str() + 7, buffer) == 1) return a.substr(7);
+  return a;
+}
+}  // namespace
+
 std::string ClientAddress(const Context& ctx, const httplib::Request& req) {
   const auto& trusted = ctx.options.trustedProxies;
   auto isTrusted = [&](const std::string& a) {
     return std::find(trusted.begin(), trusted.end(), a) != trusted.end();
   };
-  if (!isTrusted(req.remote_addr)) return req.remote_addr;
+  const std::string socket = PlainAddress(req.remote_addr);
+  if (!isTrusted(socket)) return socket;
   // Every X-Forwarded-For header in order, as one list.
   std::string list;
   for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
     list += (list.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
-  std::string address = req.remote_addr;
+  std::string address = socket;
   std::size_t end = list.size();
   while (end > 0 && isTrusted(address)) {
     const std::size_t comma = list.rfind(',', end - 1);
@@ -105,7 +115,7 @@ std::string ClientAddress(const Context& ctx, const httplib::Request& req) {
     unsigned char buffer[16];
     if (::inet_pton(AF_INET, entry.c_str(), buffer) != 1 && ::inet_pton(AF_INET6, entry.c_str(), buffer) != 1)
       break;  // not an address a proxy wrote: the last good one stands
-    address = entry;
+    address = PlainAddress(entry);
     end = comma == std::string::npos ? 0 : comma;
   }
   return address;

@@ -450,6 +450,7 @@ TEST_P(ServerTest, BehindATrustedProxyTheLimitsCountTheAddressItForwards) {
   EXPECT_EQ(login("192.0.2.2"), 401);
   EXPECT_EQ(login("192.0.2.1"), 429);
   EXPECT_EQ(login("198.51.100.7, 192.0.2.2"), 429);  // a first entry the client wrote changes nothing
+  EXPECT_EQ(login("::ffff:192.0.2.2"), 429);         // the same client, as an IPv6 socket sees it
   EXPECT_EQ(login(""), 401);                         // the proxy's own request: its address
   EXPECT_EQ(login("not-an-address"), 429);           // nothing usable: the proxy's address again
 }
