@@ -62,12 +62,16 @@ std::vector<FieldError> ReadRegistrationErrors(std::string_view body) {
   const json document = Parse(body);
   const json* list = Member(document, "errors");
   if (!list || !list->is_array()) return errors;
+  // Every element is a refusal: one that names no field, or no code, is kept with that part empty,
+  // so that the screen still says something went wrong (and still outlines the field it names).
   for (const json& element : *list) {
     const json* source = Member(element, "source");
-    std::optional<std::string> pointer = source ? Text(Member(*source, "pointer"), true) : std::nullopt;
-    std::optional<std::string> code = Text(Member(element, "code"), true);
-    if (!pointer || !code || !pointer->starts_with(kPrefix) || pointer->size() == kPrefix.size()) continue;
-    errors.push_back({pointer->substr(kPrefix.size()), *code});
+    const std::optional<std::string> pointer = source ? Text(Member(*source, "pointer"), true) : std::nullopt;
+    const std::optional<std::string> code = Text(Member(element, "code"), true);
+    FieldError error;
+    if (pointer && pointer->starts_with(kPrefix)) error.field = pointer->substr(kPrefix.size());
+    if (code) error.code = *code;
+    errors.push_back(std::move(error));
   }
   return errors;
 }

@@ -40,7 +40,8 @@ struct FieldError {
   bool operator==(const FieldError&) const = default;
 };
 // {"errors": [{"source": {"pointer": "/data/attributes/email"}, "code": "CANT_BE_BLANK"}]};
-// elements without a pointer under "/data/attributes/" or without a string code are skipped.
+// one FieldError per element: `field` empty when the pointer is absent or not under
+// "/data/attributes/", `code` empty when it is absent or not a text.
 std::vector<FieldError> ReadRegistrationErrors(std::string_view body);
 
 // The daily challenge: {"data": {"id": 1001 or "1001", "attributes": {"kind": "classic",

@@ -210,13 +210,21 @@ void RegisterController::ResetErrors() {
 
 RegistrationErrorReport RegisterController::DescribeErrors(const std::vector<FieldError>& errors) {
   RegistrationErrorReport report;
-  bool blankShown = false, passwordRuleShown = false;
+  bool blankShown = false, passwordRuleShown = false, genericShown = false;
   for (const FieldError& error : errors) {
     const std::string& field = error.field;
     if (field == "email" || field == "password" || field == "passwordConfirmation" || field == "firstName" ||
         field == "lastName")
       report.markedFields.push_back(field);
     const std::string& code = error.code;
+    if (field.empty() || code.empty()) {
+      // A refusal that names no field, or no rule, is still a refusal: the screen's own error, once.
+      if (genericShown) continue;
+      genericShown = true;
+      if (!report.text.empty()) report.text += "\n";
+      report.text += LocalizationHelper::GetLocalizedString(kGenericError);
+      continue;
+    }
     if (code == "CANT_BE_BLANK") {
       if (blankShown) continue;
       blankShown = true;

@@ -135,6 +135,10 @@ TEST_F(AccountScreensTest, RegistrationErrorsOutlineFieldsAndNameEachRuleOnce) {
       {{{"email", "CANT_BE_BLANK"}, {"password", "TOO_SHORT"}, {"nickname", "TAKEN"}},
        {"email", "password"},
        "E-mail can't be blank.\nPassword is too short.\nregisterField_nickname is taken."},
+      // A refusal without a field under /data/attributes/, or without a text code, is the
+      // screen's own error (once); a field it names is still outlined.
+      {{{"", "ALREADY_REGISTERED"}, {"lastName", ""}, {"", ""}}, {"lastName"}, "Something went wrong."},
+      {{{"email", "TAKEN"}, {"", "X"}}, {"email"}, "E-mail is taken.\nSomething went wrong."},
       {{}, {}, ""},
   };
   for (const Case& c : cases) {

@@ -51,8 +51,14 @@ TEST(ApiAnswersTest, RegistrationErrors) {
                     {"source":{"pointer":"/data/attributes/"},"code":"X"},
                     {"source":{"pointer":"/data/attributes/lastName"},"code":3},
                     {"code":"NO_SOURCE"}, 7]})");
-  EXPECT_EQ(errors,
-            (std::vector<FieldError>{{"email", "CANT_BE_BLANK"}, {"passwordConfirmation", "TOO_SHORT"}}));
+  // Every element is kept: what names no field under /data/attributes/, or no text code, has it empty.
+  EXPECT_EQ(errors, (std::vector<FieldError>{{"email", "CANT_BE_BLANK"},
+                                             {"passwordConfirmation", "TOO_SHORT"},
+                                             {"", "X"},
+                                             {"", "X"},
+                                             {"lastName", ""},
+                                             {"", "NO_SOURCE"},
+                                             {"", ""}}));
   EXPECT_TRUE(ReadRegistrationErrors("not json").empty());
   EXPECT_TRUE(ReadRegistrationErrors(R"({"errors":{}})").empty());
 }
