@@ -2,11 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
-#include "game/content/DailyChallengesManager.h"
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/foundation/PrefKeys.h"
-#include "game/progression/ProgressionUtils.h"
-#include "game/progression/StarSystemManager.h"
 
 namespace sprig {
 namespace {
@@ -91,18 +88,7 @@ void LoginManager::Logout() {
   Email("");
   AccessToken("");
   RefreshToken("");
-  ForgetDeviceProgress();
   sw::Log::Info("session: logged out");
-}
-
-void LoginManager::ForgetDeviceProgress() {
-  ProgressionUtils::ResetProgress();
-  DailyChallengesManager::RemoveCompletedDailyChallengesFromPlayerPref();
-  if (StarSystemManager* stars = StarSystemManager::Instance()) {
-    stars->ResetScores();
-  } else {
-    sw::Log::Warning("account change: no score keeper is running; the local scores stay");
-  }
 }
 
 }  // namespace sprig

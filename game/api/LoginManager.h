@@ -39,15 +39,9 @@ class LoginManager {
   static void RefreshToken(std::string_view value);
 
   // Ends the session: logged-in false, then uid, e-mail, access and refresh
-  // token empty, then ForgetDeviceProgress().
+  // token empty. The device's progress is the caller's to forget with it
+  // (AccountProgress::Forget, game/content).
   static void Logout();
-
-  // What the device holds of the account that leaves it (a logout, a login to
-  // another account): the category progression, the won daily challenges and
-  // every puzzle's score, the older release's star records among them (they
-  // would otherwise be carried over into the next account). The screens that
-  // show progress hear it through StarSystemManager::onScoresChanged.
-  static void ForgetDeviceProgress();
 };
 
 }  // namespace sprig

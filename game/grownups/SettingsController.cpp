@@ -1,4 +1,5 @@
 #include "game/grownups/SettingsController.h"
+#include "game/content/AccountProgress.h"
 
 #include <memory>
 
@@ -124,6 +125,7 @@ void SettingsController::OnParentGateSuccess() {
   if (logoutPending) {
     logoutPending = false;
     LoginManager::Logout();
+    AccountProgress::Forget();
     CustomPlayerPrefs::Save();
     // The screen shows the guest again, with the login screen over it.
     ShowAccount();
@@ -160,7 +162,7 @@ void SettingsController::OnLoginSuccess() {
   ConnectionUtils::PerformWithConnection(
       api,
       [&api] {
-        LoginManager::ForgetDeviceProgress();
+        AccountProgress::Forget();
         api.StartRoutine(api.GetScores(ApiManager::ACCOUNT_TIME_LIMIT));
         LoadMenu();
       },

@@ -1,4 +1,5 @@
 #include "game/startup/SplashScreenManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
 
@@ -123,6 +124,7 @@ sw::Routine SplashScreenManager::RefreshAccountSession() {
     if (!timedOut && (status == 401 || status == 403)) {
       sw::Log::Info("start-up: the backend refused the session; logging out");
       LoginManager::Logout();
+      AccountProgress::Forget();
     }
     co_return;
   }

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/content/AccountProgress.h"
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/progression/ProgressionUtils.h"
 #include "game/progression/StarSystemManager.h"
@@ -83,7 +84,7 @@ TEST_F(LoginManagerTest, ValuesAnOlderBuildKeptInThePlainStoreMoveOnFirstRead) {
   for (const auto& line : sw::Log::History()) EXPECT_EQ(line.find("old-access"), std::string::npos) << line;
 }
 
-TEST_F(LoginManagerTest, LogoutClearsTheSessionProgressAndScores) {
+TEST_F(LoginManagerTest, LogoutClearsTheSessionAndTheAccountChangeTheProgress) {
   LoginManager::IsUserLogged(true);
   LoginManager::Email("ann@example.org");
   LoginManager::Uid("u-17");
@@ -93,6 +94,7 @@ TEST_F(LoginManagerTest, LogoutClearsTheSessionProgressAndScores) {
   ProgressionUtils::SetUnlockedCategories(9);
 
   LoginManager::Logout();
+  AccountProgress::Forget();
   EXPECT_FALSE(LoginManager::IsUserLogged());
   EXPECT_EQ(LoginManager::Email(), "");
   EXPECT_EQ(LoginManager::Uid(), "");

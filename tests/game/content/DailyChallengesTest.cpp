@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "game/api/LoginManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/SeasonalContent.h"
 #include "game/foundation/AppConfig.h"
@@ -159,7 +160,7 @@ TEST_F(DailyTest, AnAccountChangeForgetsTheWonChallenges) {
   DailyChallengesManager::CurrentChallenge = Make(1001, "2027-03-01T00:00:00+01:00");
   DailyChallengesManager::SetCurrentChallengeAsCompleted(3);
   ASSERT_TRUE(DailyChallengesManager::IsCurrentChallengeCompleted());
-  LoginManager::ForgetDeviceProgress();
+  AccountProgress::Forget();
   EXPECT_FALSE(DailyChallengesManager::IsCurrentChallengeCompleted());
   DailyChallengesManager::ResetForTests();
   RestartStore();

@@ -13,6 +13,7 @@
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
 #include "game/api/LoginManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/DownloadUtils.h"
@@ -297,7 +298,7 @@ TEST_F(MenuTest, AnAccountChangeRebuildsWhatShowsProgress) {
   EXPECT_EQ(Bar()->buttons.size(), 10u);
   EXPECT_TRUE(Bar()->ButtonFor(1)->isCompleted);
 
-  LoginManager::ForgetDeviceProgress();
+  AccountProgress::Forget();
   Frames(2);
   ASSERT_TRUE(test::FramesUntil([] { return Page() && Page()->isChecked() && !Page()->thumbnails.empty(); }));
   Frames(2);

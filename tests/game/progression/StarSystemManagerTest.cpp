@@ -1,4 +1,5 @@
 #include "game/api/LoginManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/content/CategoriesManager.h"
 #include "game/menu/NavigationBar.h"
 #include "game/progression/StarSystemManager.h"
@@ -218,7 +219,7 @@ TEST_F(StarSystemManagerTest, TheCarryOverEndsWithAnAccountChange) {
     const std::string row = fmt::format("older {} current {} change {}", c.older, c.current, c.accountChange);
     if (c.older) CustomPlayerPrefs::SetInt("PUZZLE_SCORE_TAG_Normal_00001", c.older);
     StarSystemManager::SetScore("00001", c.current);
-    if (c.accountChange) LoginManager::ForgetDeviceProgress();
+    if (c.accountChange) AccountProgress::Forget();
     std::map<std::string, int32_t> carried;
     NavigationBarController::MigrateLegacyScores(PuzzleType::Normal, entries, carried);
     EXPECT_EQ(StarSystemManager::GetScore("00001"), c.after) << row;
