@@ -146,9 +146,10 @@ sw::Routine BundleLoader::LoadBundle(PuzzleType puzzleType, PuzzleId puzzleId, i
         DownloadPopupController::onPuzzleDownloaded.Add(loader, [self](const PuzzleDownload& d) {
           if (BundleLoader* l = self.get()) l->OnDownloadCompleted(d);
         });
-        DownloadPopupController::onPuzzleDownloadFailed.Add(loader, [self](const std::string& reason) {
-          if (BundleLoader* l = self.get()) l->OnDownloadFailed(reason);
-        });
+        DownloadPopupController::onPuzzleDownloadFailed.Add(
+            loader, [self](const std::string& reason, DownloadFailure kind) {
+              if (BundleLoader* l = self.get()) l->OnDownloadFailed(reason, kind);
+            });
         DownloadPopupController::Open(url);
       },
       [self] {
@@ -171,11 +172,23 @@ void BundleLoader::OnDownloadCompleted(const PuzzleDownload& download) {
   OpenPuzzle(download.bundle);
 }
 
-void BundleLoader::OnDownloadFailed(const std::string& reason) {
+void BundleLoader::OnDownloadFailed(const std::string& reason, DownloadFailure kind) {
   if (!waitingForDownload_) return;
   waitingForDownload_ = false;
   sw::Log::Info("BundleLoader: puzzle {} not downloaded ({})", id.ToString(), reason);
-  GiveUp("noInternet");
+  // The popup names what happened; a download the player left (the popup went with its
+  // scene) needs none, and a server that answered with no bundle is no lost connection.
+  switch (kind) {
+    case DownloadFailure::Abandoned:
+      GiveUp(nullptr);
+      break;
+    case DownloadFailure::NoConnection:
+      GiveUp("noInternet");
+      break;
+    case DownloadFailure::Refused:
+      GiveUp("genericErrorBody");
+      break;
+  }
 }
 
 void BundleLoader::OpenPuzzle(std::shared_ptr<sw::Bundle> bundle) {
@@ -201,7 +214,7 @@ void BundleLoader::GiveUp(const char* messageKey) {
   loadingScreen.reset();
   sw::Object::Destroy(object());
   if (instance.get() == this) instance.reset();
-  GenericPopupController::Open("genericErrorTitle", messageKey, "", 1000, 1000, orientation_);
+  if (messageKey) GenericPopupController::Open("genericErrorTitle", messageKey, "", 1000, 1000, orientation_);
 }
 
 void BundleLoader::OnDestroy() {

@@ -10,8 +10,11 @@
 //
 // Whatever goes wrong (a refused id or url, no connection, a failed, stalled
 // or abandoned download) ends the same way: the loading screen closes, the
-// loader goes and the child is back on the screen they came from with the
-// "genericErrorTitle" / "noInternet" popup. A downloaded bundle is written to
+// loader goes and the child is back on the screen they came from, with a
+// "genericErrorTitle" popup that names what happened: "noInternet" when no
+// answer came, "genericErrorBody" when one came that is no bundle (an error
+// status, other bytes, a refused id or address), none when the download was
+// abandoned (its popup went with a scene change: the player left). A downloaded bundle is written to
 // the documents folder atomically, after its bytes opened as a bundle; a
 // documents copy that no longer opens is deleted, so the next tap downloads
 // it again.
@@ -35,6 +38,7 @@ namespace sprig {
 
 class LoadingScreen;
 struct PuzzleDownload;
+enum class DownloadFailure;
 
 // Where a loaded bundle came from.
 enum class BundleSource { None, StarterPack, Documents, Server };
@@ -60,7 +64,7 @@ class BundleLoader : public sw::Component {
   sw::Routine LoadBundle(PuzzleType puzzleType, PuzzleId puzzleId, int32_t categoryIndex, std::string url,
                          Orientation orientation);
   void OnDownloadCompleted(const PuzzleDownload& download);
-  void OnDownloadFailed(const std::string& reason);
+  void OnDownloadFailed(const std::string& reason, DownloadFailure kind);
   void OpenPuzzle(std::shared_ptr<sw::Bundle> bundle);
 
   PuzzleId id;
@@ -72,7 +76,7 @@ class BundleLoader : public sw::Component {
   void OnDestroy() override;
 
  private:
-  // Closes the loading screen, goes, and shows the popup.
+  // Closes the loading screen, goes, and shows the popup with `messageKey` (none for null).
   void GiveUp(const char* messageKey);
 
   Orientation orientation_ = Orientation::PORTRAIT;

@@ -46,7 +46,7 @@ sw::Routine DownloadPopupController::DownloadPuzzle() {
   std::string why;
   const std::string address = AddressFor(puzzleUrl, &why);
   if (address.empty()) {
-    Fail(why);
+    Fail(why, DownloadFailure::Refused);
     co_return;
   }
   request_ = sw::BundleRequest::Start(address);
@@ -64,7 +64,8 @@ sw::Routine DownloadPopupController::DownloadPuzzle() {
       quiet += sw::Time::unscaledDeltaTime();
       if (quiet > DOWNLOAD_INACTIVITY_TIMEOUT) {
         request_->Abort();
-        Fail(fmt::format("no data for {} s from {}", DOWNLOAD_INACTIVITY_TIMEOUT, address));
+        Fail(fmt::format("no data for {} s from {}", DOWNLOAD_INACTIVITY_TIMEOUT, address),
+             DownloadFailure::NoConnection);
         co_return;
       }
     }
@@ -78,15 +79,18 @@ sw::Routine DownloadPopupController::DownloadPuzzle() {
     onPuzzleDownloaded.Invoke(download);
     co_return;
   }
-  Fail(fmt::format("{}: {}", address, request_->Error()));
+  // An answer came (an error status, or bytes that are no bundle), or none did.
+  const bool answered = request_->TransferSucceeded() || request_->http()->StatusCode() != 0;
+  Fail(fmt::format("{}: {}", address, request_->Error()),
+       answered ? DownloadFailure::Refused : DownloadFailure::NoConnection);
 }
 
-void DownloadPopupController::Fail(const std::string& reason) {
+void DownloadPopupController::Fail(const std::string& reason, DownloadFailure kind) {
   if (finished_) return;
   finished_ = true;
   sw::Log::Error("brask error: download failed: {}", reason);
   if (sw::SceneManager::IsLoaded(SCENE_NAME)) sw::SceneManager::UnloadSceneAsync(std::string(SCENE_NAME));
-  onPuzzleDownloadFailed.Invoke(reason);
+  onPuzzleDownloadFailed.Invoke(reason, kind);
 }
 
 void DownloadPopupController::OnDestroy() {
@@ -95,7 +99,7 @@ void DownloadPopupController::OnDestroy() {
   if (request_ && !request_->IsDone()) request_->Abort();
   finished_ = true;
   sw::Log::Error("brask error: download failed: abandoned before it ended");
-  onPuzzleDownloadFailed.Invoke("abandoned");
+  onPuzzleDownloadFailed.Invoke("abandoned", DownloadFailure::Abandoned);
 }
 
 }  // namespace sprig

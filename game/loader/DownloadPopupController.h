@@ -8,7 +8,8 @@
 // A download that fails (server error, lost connection, bytes that are no
 // bundle, an address that is refused), stalls for DOWNLOAD_INACTIVITY_TIMEOUT
 // seconds without a byte, or is abandoned (the popup goes before it ends)
-// raises onPuzzleDownloadFailed instead, once; nothing is written.
+// raises onPuzzleDownloadFailed instead, once, with what happened; nothing is
+// written.
 //
 //   DownloadPopupController::onPuzzleDownloaded.Add(this, [](const PuzzleDownload& d) { ... });
 //   DownloadPopupController::Open("puzzles/puzzle00042");
@@ -40,6 +41,12 @@ struct PuzzleDownload {
 
 using OnPuzzleDownloadedEvent = sw::Event<const PuzzleDownload&>;
 
+// What ended a download without a bundle: the popup went first (its scene
+// replaced or closed: the player left), no answer (no connection, a lost one,
+// a stall), or an answer that is no bundle (an error status, other bytes, an
+// address refused).
+enum class DownloadFailure { Abandoned, NoConnection, Refused };
+
 class DownloadPopupController : public sw::Component {
  public:
   static constexpr std::string_view SCENE_NAME = "_Scenes/DownloadPopup";
@@ -50,8 +57,8 @@ class DownloadPopupController : public sw::Component {
   void Dump(sw::DumpFields& out) const override;
 
   static inline OnPuzzleDownloadedEvent onPuzzleDownloaded;
-  // Raised with the reason when a download ends without a bundle.
-  static inline sw::Event<const std::string&> onPuzzleDownloadFailed;
+  // Raised with the reason and its kind when a download ends without a bundle.
+  static inline sw::Event<const std::string&, DownloadFailure> onPuzzleDownloadFailed;
   static inline std::string puzzleUrl;
 
   // Keeps `url` and adds the popup scene over the current one. `url` is a plain
@@ -69,7 +76,7 @@ class DownloadPopupController : public sw::Component {
 
  private:
   sw::Routine DownloadPuzzle();
-  void Fail(const std::string& reason);
+  void Fail(const std::string& reason, DownloadFailure kind);
 
   std::shared_ptr<sw::BundleRequest> request_;
   bool finished_ = false;

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/audio/Sounds.h"
 #include "game/board/PuzzleManager.h"
+#include "game/furniture/LoadingScreen.h"
 #include "game/progression/Progression.h"
 #include "game/winscreen/WinScreenManager.h"
 #include "game/winscreen/WinScreenNavigation.h"
@@ -32,6 +33,9 @@ sw::Object* WinScreenLayer::HomeButton() const {
 
 void WinScreenLayer::Update() {
   if (!sw::Input::BackPressed()) return;
+  // The next puzzle or a replay is loading (its download popup may be up): the key waits, as on the
+  // settings screens, rather than cut the load short.
+  if (LoadingScreen::isLoading) return;
   sw::Object* home = HomeButton();
   if (!home || home->transform().localScale().x == 0) return;
   HomeButtonCallback();

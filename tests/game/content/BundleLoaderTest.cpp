@@ -82,22 +82,24 @@ TEST_F(BundleLoaderTest, ServerOnlyPuzzleDownloadsOnceAndIsKept) {
 }
 
 TEST_F(BundleLoaderTest, FailedDownloadsReturnToTheMenu) {
+  // The popup names what happened: a server that answered with no bundle is no lost connection.
   struct Case {
     const char* name;
     test::HttpAnswer answer;
     int frames;
+    const char* message;
   };
   const Case cases[] = {
-      {"server error", {500, "boom"}, 600},
-      {"not a bundle", {200, "<html>maintenance</html>"}, 600},
-      {"stalled", {200, "", true}, 2000},  // past the inactivity limit of 20 s
+      {"server error", {500, "boom"}, 600, "genericErrorBody"},
+      {"not a bundle", {200, "<html>maintenance</html>"}, 600, "genericErrorBody"},
+      {"stalled", {200, "", true}, 2000, "noInternet"},  // past the inactivity limit of 20 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sw::SceneManager::LoadSceneImmediate("_Scenes/Menu");
     served()["puzzles/puzzle00041"] = c.answer;
     ASSERT_TRUE(Load(Normal("00041"), c.frames));
-    ExpectBackOnMenuWith("noInternet", "puzzle00041");
+    ExpectBackOnMenuWith(c.message, "puzzle00041");
   }
   EXPECT_TRUE(sw::Log::HistoryContains("brask error: download failed: "));
   EXPECT_TRUE(sw::Log::HistoryContains("no data for 20 s"));
@@ -109,11 +111,15 @@ TEST_F(BundleLoaderTest, AnAbandonedDownloadReturnsToTheMenu) {
   ASSERT_TRUE(
       test::FramesUntil([] { return sw::SceneManager::IsLoaded(DownloadPopupController::SCENE_NAME); }));
   Frames(3);
-  // Something closes the popup before the bundle has arrived.
+  // Something closes the popup before the bundle has arrived: the player left, and nothing claims
+  // the connection was lost.
   sw::SceneManager::UnloadSceneAsync(std::string(DownloadPopupController::SCENE_NAME));
   ASSERT_TRUE(test::FramesUntil([] { return !BundleLoader::instance; }, 120));
   Frames(2);
-  ExpectBackOnMenuWith("noInternet", "puzzle00045");
+  EXPECT_FALSE(LoadingScreen::isLoading);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded("_Scenes/Menu"));
+  EXPECT_FALSE(sw::SceneManager::IsLoaded(GenericPopupController::SCENE_NAME));
+  EXPECT_FALSE(sw::files::FileExists(Documents("puzzle00045")));
   EXPECT_TRUE(sw::Log::HistoryContains("abandoned"));
 }
 

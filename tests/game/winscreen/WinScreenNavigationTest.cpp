@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Particles.h"
 #include "game/board/PuzzleManager.h"
+#include "game/furniture/LoadingScreen.h"
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenLayer.h"
 #include "game/winscreen/WinScreenStar.h"
@@ -190,6 +191,22 @@ TEST_F(WinScreenNavigationTest, BackKeyWaitsForTheButtonsThenGoesHome) {
   Frames(1);
   EXPECT_EQ(homes_, 1);
   EXPECT_GE(PlayedAt("Back Button"), 0);
+}
+
+// The next puzzle downloading behind the loading screen: the key waits rather than cut the load
+// short (whose failure would then tell of a lost connection that never was).
+TEST_F(WinScreenNavigationTest, BackKeyWaitsWhileAPuzzleLoads) {
+  WinScreenManager* screen = Won(PuzzleType::Normal, "00001", 1);
+  ASSERT_NE(screen, nullptr);
+  RunTo(*screen, 300);
+  LoadingScreen::isLoading = true;
+  sw::Input::QueueKey(sw::Key::Back);
+  Frames(1);
+  EXPECT_EQ(homes_, 0);
+  LoadingScreen::isLoading = false;
+  sw::Input::QueueKey(sw::Key::Back);
+  Frames(1);
+  EXPECT_EQ(homes_, 1);
 }
 
 TEST_F(WinScreenNavigationTest, BackKeyFollowsThePanelWithoutNextToo) {
