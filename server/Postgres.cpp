@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <map>
 #include <memory>
 
 #include "server/Database.h"
@@ -25,7 +26,10 @@ class PostgresConnection : public Connection {
     // An idle connection is sent nothing, except the server's last word before it closes it: one
     // with something to read is gone, and is made anew before a statement is lost on it.
     pollfd waiting{PQsocket(conn_), POLLIN, 0};
-    if (PQstatus(conn_) != CONNECTION_OK || ::poll(&waiting, 1, 0) != 0) PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK || ::poll(&waiting, 1, 0) != 0) {
+      PQreset(conn_);
+      prepared_.clear();  // they ended with the old session
+    }
   }
 
   Rows Run(std::string_view sql, const std::vector<Value>& values) override {
@@ -44,20 +48,26 @@ class PostgresConnection : public Connection {
       pointers[i] = texts[i].data();
       lengths[i] = static_cast<int>(texts[i].size());
     }
-    const std::string text(sql);
-    Result r(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, pointers.data(),
-                          lengths.data(), formats.data(), 0));
-    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-      const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-      std::string message = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
-      while (!message.empty() && message.back() == '\n') message.pop_back();
-      throw StoreError(message, state && std::string_view(state) == "23505");
+    const int n = static_cast<int>(values.size());
+    Result r;
+    if (values.empty()) {
+      r.reset(PQexec(conn_, std::string(sql).c_str()));
+    } else {
+      // A statement with values is parsed and planned once per connection, then only run.
+      auto it = prepared_.find(sql);
+      if (it == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        Check(Result(PQprepare(conn_, name.c_str(), std::string(sql).c_str(), n, nullptr)));
+        it = prepared_.emplace(std::string(sql), name).first;
+      }
+      r.reset(
+          PQexecPrepared(conn_, it->second.c_str(), n, pointers.data(), lengths.data(), formats.data(), 0));
     }
+    Check(r);
     Rows out;
-    const int n = PQntuples(r.get()), columns = PQnfields(r.get());
-    out.rows.reserve(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row) {
+    const int count = PQntuples(r.get()), columns = PQnfields(r.get());
+    out.rows.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
       auto& cells = out.rows.emplace_back();
       for (int c = 0; c < columns; ++c)
         cells.emplace_back(PQgetvalue(r.get(), row, c),
@@ -69,7 +79,17 @@ class PostgresConnection : public Connection {
   }
 
  private:
+  void Check(const Result& r) {
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return;
+    const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    std::string message = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    throw StoreError(message, state && std::string_view(state) == "23505");
+  }
+
   PGconn* conn_;
+  std::map<std::string, std::string, std::less<>> prepared_;  // statement text -> its name
 };
 
 }  // namespace
