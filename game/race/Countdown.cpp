@@ -52,17 +52,19 @@ void Countdown::AnimateDigit(const sw::Sequence& sequence, int32_t number) {
   }
   sw::Ref<sw::Text> text(digit);
   sw::Object* o = digit->object();
-  sequence.AppendCallback([text, number] {
-    if (sw::Text* t = text.get()) t->SetText(std::to_string(number));
+  // Each digit comes in large and clear and shrinks into place, then shrinks
+  // away while the next one is already on its way: one count, with no gap.
+  sw::Ref<sw::Object> ref(o);
+  sequence.AppendCallback([text, ref, number] {
+    sw::Text* t = text.get();
+    if (t) t->SetText(std::to_string(number));
+    if (sw::Object* d = ref.get()) d->transform().SetLocalScale({1.5f, 1.5f, 1.5f});
   });
   sequence.Append(sw::Tweens::Scale(o, 1.0f, DELAY));
   sequence.Join(sw::DOFade(digit, 1.0f, DELAY));
-  sequence.AppendInterval(0.5);
-  sequence.AppendInterval(DELAY);
+  sequence.AppendInterval(HOLD);
   sequence.Append(sw::Tweens::Scale(o, 0.0f, DELAY));
   sequence.Join(sw::DOFade(digit, 0.0f, DELAY));
-  sequence.Append(sw::Tweens::Scale(o, 1.5f, DELAY));
-  sequence.AppendInterval(DELAY);
 }
 
 }  // namespace sprig

@@ -24,8 +24,10 @@ class Countdown : public sw::Component {
 
   // Seconds of every countdown step.
   static constexpr float DELAY = 0.4f;
-  // Seconds one digit takes: grow in, hold, shrink away, reset, wait.
-  static constexpr float DIGIT_DURATION = DELAY + 0.5f + DELAY + DELAY + DELAY + DELAY;
+  // Seconds one digit takes: grow in, hold, shrink away; the next digit grows in
+  // as soon as this one has gone, so that the circle never stands empty.
+  static constexpr float DIGIT_DURATION = 2.5f;
+  static constexpr float HOLD = DIGIT_DURATION - 2 * DELAY;
 
   // The first digit; AnimateCountdown counts it down to 0 as it appends the digits.
   int32_t time = 3;

@@ -94,11 +94,20 @@ TEST_F(ScoreTrayTest, CountdownOfFiveDigitsShowsEachAndLasts13Point3Seconds) {
   countdown->AnimateCountdown(seq);
   EXPECT_EQ(countdown->time, 0);
   EXPECT_NEAR(seq.Duration(), 13.3, 1e-6);
+  // One continuous count: from the first digit to the last, the circle is never
+  // without a legible digit for longer than the crossing of two fades.
+  int faint = 0, longestFaint = 0;
   for (int f = 0; f < FramesFor(13.3) + 1; ++f) {
     Frames(1);
     if (shown.empty() || shown.back() != digit->text()) shown.push_back(digit->text());
+    const double t = (f + 1) / 60.0;
+    if (t > Countdown::DELAY * 2 && t < 13.3 - 2 * Countdown::DELAY) {
+      faint = digit->alpha() < 0.3f ? faint + 1 : 0;
+      longestFaint = std::max(longestFaint, faint);
+    }
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+  EXPECT_LE(longestFaint, FramesFor(0.3)) << "no empty circle between two digits";
   EXPECT_TRUE(seq.IsComplete());
   EXPECT_FLOAT_EQ(digit->alpha(), 0);
 }
