@@ -140,6 +140,10 @@ bool RacerManager::LoadBundle() {
     return fail(fmt::format("(sprites.Length != 0 (value: {0})) && (images.Count != 0 (value: {1}))",
                             sprites.size(), images.size()));
   }
+  // The names are said from the first find: their clips are readied as the race opens.
+  std::vector<std::string> wordKeys;
+  for (const HiddenObjectDefinition& def : definition->hiddenObjects) wordKeys.push_back(def.GetLabel());
+  PuzzleServices::PrepareWords(wordKeys);
   exercise = std::move(*definition);
   hiddenObjects = std::move(sprites);
   mainImages = std::move(images);
@@ -219,7 +223,10 @@ void RacerManager::SetExercise(const ExerciseDefinition& definition, const Sprit
     auto* hidden = o->AddComponent<HiddenObject>();
     hidden->boxCollider = o->AddComponent<sw::BoxCollider2D>();
     o->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
-    if (tray) tray->AddObject(i);
+    if (tray) {
+      tray->AddObject(i);
+      tray->wordKeys.push_back(def.GetLabel());
+    }
   }
   layer->SetAsLastSibling();
   LayOutStrip(definition);

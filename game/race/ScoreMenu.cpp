@@ -105,6 +105,9 @@ void ScoreMenu::ObjectFound(int32_t index) {
 
   foundObjects.push_back(index);
   PuzzleServices::PlaySound("Tap Success");
+  // The object's name over the success sound.
+  if (static_cast<size_t>(index) < wordKeys.size())
+    PuzzleServices::SayWord(wordKeys[static_cast<size_t>(index)]);
   TapticEngine::TriggerSuccess();
   const int32_t slot = objectsFound;
   ++objectsFound;

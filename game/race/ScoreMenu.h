@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -42,6 +43,9 @@ class ScoreMenu : public sw::Component {
   // The rectangle of the first grid among the tray's children: the slots.
   sw::Ref<sw::Object> objContainer;
   sw::Ref<sw::Object> hiddenObjectsContent;
+  // The word key of each object, by definition index (its label: the name
+  // before any "#"); a find says the object's name, as the puzzle's tray does.
+  std::vector<std::string> wordKeys;
 
   static inline int32_t objectsToFind = 0;
   static inline int32_t objectsFound = 0;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroups.h"
@@ -70,6 +73,31 @@ TEST_F(ScoreTrayTest, ATapOnAnObjectInViewFindsIt) {
   Tap(ScreenCentre(target) + sw::Vec2{0, 300});
   EXPECT_EQ(ScoreMenu::GetFoundObjects(), 1);
   EXPECT_NE(sw::Object::Find("WrongDot"), nullptr);
+}
+
+// A find says the object's name, as a find in a puzzle does: its label, the
+// name before any "#" ("seal#2" says "seal"). A second tap says nothing.
+TEST_F(ScoreTrayTest, AFindSaysTheObjectsName) {
+  std::filesystem::create_directories(dir() / "package" / "Voices" / "en");
+  std::ofstream(dir() / "package" / "Voices" / "en" / "seal.ogg") << "OggS";
+  TestRace r = RaceOf(2);
+  r.objects[1].name = "seal#2";
+  OpenRace(r);
+  sw::Object* seal = RaceObject(1);
+  int guard = 0;
+  while (ScreenCentre(seal).x > 700 && guard++ < 60 * 60) Frames(1);
+  ASSERT_LT(guard, 3600);
+  const auto said = [] {
+    std::vector<std::string> names;
+    for (const sw::PlayedSound& s : AppServices::Audio().History())
+      if (s.kind == sw::SoundKind::Voice && !s.missing) names.push_back(s.name);
+    return names;
+  };
+  Tap(ScreenCentre(seal));
+  ASSERT_EQ(Tray().foundObjects, (std::vector<int32_t>{1}));
+  EXPECT_EQ(said(), (std::vector<std::string>{"seal"}));
+  Tap(ScreenCentre(seal));
+  EXPECT_EQ(said(), (std::vector<std::string>{"seal"})) << "a found object says nothing again";
 }
 
 TEST_F(ScoreTrayTest, CountdownOfFiveDigitsShowsEachAndLasts13Point3Seconds) {
