@@ -10,6 +10,7 @@
 #include "game/foundation/GameClock.h"
 #include "game/furniture/ParentGateManager.h"
 #include "game/loader/BundleLoader.h"
+#include "game/menu/MenuController.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
@@ -41,6 +42,11 @@ void WireGameParts() {
         templateName, std::move(sprite), std::move(url), type, std::move(id), categoryIndex);
     if (card) card->scoreSection = sprig::AddRaceResultBadge(card->object(), card->id);
     return card;
+  };
+
+  // A race's badge takes the colour of the menu page it shows on.
+  sprig::RacerThumbnailScore::pageColor = [] {
+    return sprig::MenuController::GetColor(sprig::MenuController::CurrentPageIndex());
   };
 
   // The parental gate asks for a birth year against the game clock's year (so

@@ -12,8 +12,9 @@
 namespace sprig {
 namespace {
 
-constexpr sw::Color kRaceOrange = sw::Color::Hex(0xff8c42);
 constexpr sw::Color kInk = sw::Color::Hex(0x2f3e5c);
+// The badge's colour where nothing gives the page's.
+constexpr sw::Color kRaceOrange = sw::Color::Hex(0xff8c42);
 // What the badge says before the race has been played.
 constexpr const char* kUnplayedText = "?";
 
@@ -64,7 +65,10 @@ void RacerThumbnail::Init(std::shared_ptr<sw::Sprite> sprite, std::optional<std:
   const int32_t maxScore = StarSystemManager::GetRacerMaxScore(key);
   if (score > 0) IsPlayed = true;
   if (sw::Object* badge = scoreSection.get()) {
-    if (auto* state = badge->GetComponent<RacerThumbnailScore>()) state->SetState(score, maxScore);
+    if (auto* state = badge->GetComponent<RacerThumbnailScore>()) {
+      state->raceId = id;
+      state->SetState(score, maxScore);
+    }
   }
 }
 
@@ -101,6 +105,7 @@ sw::Object* AddRaceResultBadge(sw::Object* thumbnail, const PuzzleId& id) {
   sw::Object* badge = MakeRacerScoreBadge(thumbnail);
   const std::string key = id.ToString();
   if (auto* state = badge->GetComponent<RacerThumbnailScore>()) {
+    state->raceId = id;
     state->SetState(StarSystemManager::GetScore(key), StarSystemManager::GetRacerMaxScore(key));
   }
   return badge;

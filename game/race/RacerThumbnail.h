@@ -7,7 +7,8 @@
 //
 // Self-contained until the menu's thumbnails exist: the menu makes one with
 // MakeRacerThumbnail() (or a copy of the registered template and Init), binds
-// the thumbnail's button, and may install pageColor with its page colours.
+// the thumbnail's button; the badge takes the colour of the menu page shown
+// (RacerThumbnailScore::pageColor, installed by the program's wiring).
 //
 //   RacerThumbnail* t = MakeRacerThumbnail(grid, sprite, url, "00030", 6);
 //   t->button->onClick.Add(...);
@@ -40,7 +41,12 @@ class RacerThumbnailScore : public sw::Component {
 
   sw::Ref<sw::Text> scoreText;
 
-  // The colour of the menu page being shown (the menu installs it); a warm orange without it.
+  // The race whose result the badge shows.
+  PuzzleId raceId;
+
+  // The colour of the menu page being shown: the program's wiring installs the
+  // menu's colour of its current page (the Races page's colour where the races
+  // are); a warm orange without it.
   static inline std::function<sw::Color()> pageColor;
   static sw::Color PageColor();
 
