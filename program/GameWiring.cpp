@@ -14,6 +14,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/Thumbnail.h"
 #include "game/menu/ThumbnailFactory.h"
+#include "game/race/RacerManager.h"
 #include "game/race/RacerThumbnail.h"
 #include "game/testerroom/SecretGesture.h"
 #include "game/winscreen/WinScreenNavigation.h"
@@ -48,6 +49,10 @@ void WireGameParts() {
   sprig::RacerThumbnailScore::pageColor = [] {
     return sprig::MenuController::GetColor(sprig::MenuController::CurrentPageIndex());
   };
+
+  // The win screen's race button opens the race of the world (the race knows
+  // where its bundles are; the win screen knows nothing of races).
+  sprig::WinScreenNavigation::onRace = [](int32_t world) { sprig::RacerManager::OpenRaceOfWorld(world); };
 
   // The parental gate asks for a birth year against the game clock's year (so
   // --now decides it in tests, like every other date of the game).

@@ -365,6 +365,7 @@ void RacerManager::StartScrollPuzzle() {
     if (HintButton* hint = m->hintButton.get()) hint->SetEnabled(true);
   });
   TrackGameStart();
+  sw::Log::Info("race {} started (source: {})", puzzleId.ToString(), startingSource);
 }
 
 void RacerManager::SetPause(bool pause) {
@@ -462,6 +463,25 @@ void RacerManager::EndGame() {
   TrackGameEnd("win", found);
   sw::Log::Info("race {} ended: {} of {} objects found", puzzleId.ToString(), found,
                 ScoreMenu::GetObjectsNumber());
+}
+
+void RacerManager::OpenRaceOfWorld(int32_t world) {
+  SetCurrentExercise(world);
+  startingSource = "win screen";
+  const auto& catalogue = CategoriesManager::GetOrCreate().categoriesInfo;
+  if (catalogue) {
+    for (size_t c = 0; c < catalogue->size(); ++c) {
+      const CategoryInfo& category = (*catalogue)[c];
+      if (ParsePuzzleType(category.type) != PuzzleType::Racer || category.puzzles.empty()) continue;
+      const size_t last = category.puzzles.size() - 1;
+      const size_t entry = std::min(static_cast<size_t>(std::max(world, 1) - 1), last);
+      const PuzzleEntry& race = category.puzzles[entry];
+      BundleLoader::Open(OpenRequest{PuzzleType::Racer, PuzzleId(race.app_uid), static_cast<int32_t>(c),
+                                     race.url, Orientation::PORTRAIT});
+      return;
+    }
+  }
+  sw::Log::Error("brask error: the catalogue has no race for world {}", world);
 }
 
 void RacerManager::Replay() {

@@ -76,6 +76,12 @@ class RacerManager : public PuzzleManager {
   static inline std::string startingSource = "not set";
 
   static RacerManager* GetInstance() { return sharedInstance.get(); }
+  // The race of a world, asked for from the win screen: the world becomes the
+  // current exercise, the starting source "win screen", and the world's race
+  // (the entry world - 1 of the catalogue's race category, the last for a later
+  // world, the first for world 0) opens through the bundle loader behind the
+  // loading screen. Without a race in the catalogue nothing opens.
+  static void OpenRaceOfWorld(int32_t world);
   static int32_t GetCurrentExercise() { return currentExerciseIndex; }
   static void SetCurrentExercise(int32_t index) { currentExerciseIndex = index; }
 

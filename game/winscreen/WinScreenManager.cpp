@@ -159,6 +159,8 @@ void WinScreenManager::RacerStart() {
   if (buttonsWithNext) playNextButton = buttonsWithNext->FindChild("PlayNextButton");
   sw::Object* panel = buttonsWithNext.get();
   UsePanel(panel);
+  // Replay and next already lead to races.
+  if (sw::Object* race = panel ? panel->FindChild(RACE_BUTTON_NAME) : nullptr) race->SetActive(false);
 
   steps_.push_back(std::make_unique<WinScreenStepFadeIn>(*this));
   steps_.push_back(std::make_unique<WinScreenStepShowStars>(*this));
@@ -274,6 +276,10 @@ void WinScreenManager::RotateForLandscapeMode() {
   if (buttonsNoNext && buttonsWithNext) {
     buttonsNoNext->transform().SetPosition(buttonsWithNext->transform().position());
     buttonsNoNext->transform().SetRotation(-90);
+  }
+  // Under the row is off the screen's edge sideways: the race button follows the row instead.
+  if (sw::Object* race = buttonsWithNext ? buttonsWithNext->FindChild(RACE_BUTTON_NAME) : nullptr) {
+    race->transform().SetAnchoredPosition({650, 0});
   }
 }
 

@@ -47,6 +47,8 @@ class WinScreenManager : public sw::Component {
   static constexpr const char* MENU_SCENE_NAME = "_Scenes/NewMenu";
   static constexpr const char* PUZZLE_SCENE_NAME = "_Scenes/Sprigwells";
   static constexpr const char* RACER_SCENE_NAME = "_Scenes/Racer";
+  // The race button under the button row of a puzzle's result (PlayRacerCallback).
+  static constexpr const char* RACE_BUTTON_NAME = "WSRaceButton";
 
   const char* kind() const override { return "WinScreenManager"; }
   void Dump(sw::DumpFields& out) const override;

@@ -353,6 +353,14 @@ void BuildWinScreen(sw::Scene&) {
        &WinScreenLayer::PlayAgainButtonCallback);
   Bind(RoundButton(withNext, "PlayNextButton", "button_next", "winScreenNext", {270, 0}), layer,
        &WinScreenLayer::PlayNextButtonCallback);
+  // Under the row, the race of the puzzle's world; it pops in last (a race's own result has none).
+  Object* race = Node(WinScreenManager::RACE_BUTTON_NAME, withNext, {0, -330}, {440, 150}, 0);
+  auto* raceImage = AddImage(race, PuzzleArt::UiSprite("button_orange"), Color::White(), true);
+  race->AddComponent<sw::Button>()->SetTargetGraphic(raceImage);
+  Object* raceLabel = Stretched("Label", race);
+  AddText(raceLabel, WinScreenServices::Text("winScreenRace"), 64, Color::White());
+  AddOutline(raceLabel, Color{0.55f, 0.25f, 0.05f, 0.85f}, 3);
+  Bind(race, layer, &WinScreenLayer::PlayRacerCallback);
 
   Object* noNext = Node("ButtonsNoNext", foreground, {0, 120 - 410}, {860, 260}, 0);
   Bind(RoundButton(noNext, "WSHomeButton", "button_home", "winScreenHome", {-150, 0}), layer,
