@@ -314,6 +314,11 @@ double RacerManager::ScrollDistance() const {
 void RacerManager::Update() {
   if (!areImagesResized || sw::Engine::Get().screenVersion() == laidOutForScreen_) return;
   LayOutStrip(exercise);
+  // The score tray's slots share its new width.
+  if (ScoreMenu* tray = scoreMenu.get()) {
+    tray->SetObjectsNumber(static_cast<int32_t>(exercise.hiddenObjects.size()));
+    if (sw::Object* slots = tray->objContainer.get()) sw::LayoutRebuilder::ForceRebuildLayoutImmediate(slots);
+  }
 }
 
 void RacerManager::StartScrollPuzzle() {
