@@ -91,7 +91,7 @@ struct PrefKeyInfo {
   bool credential = false;
   // For a prefix entry: the pattern continues with the type name and "_" (read only).
   bool legacyTypedForm = false;
-  std::string_view owner;  // the game folder that owns the key's meaning
+  std::string_view owner;  // the subsystem that owns the key's meaning (progression, settings, app ...)
 };
 
 class PrefKeyRegistry {

@@ -25,11 +25,11 @@
 #include "game/audio/AudioContainer.h"
 #include "game/board/PuzzleServices.h"
 #include "game/content/DownloadUtils.h"
-#include "game/content/ProductionBundlesWarning.h"
 #include "game/foundation/AppServices.h"
 #include "game/furniture/PuzzleArt.h"
 #include "game/loader/BundleLoader.h"
 #include "game/localization/LocalizationHelper.h"
+#include "game/menu/ProductionBundlesWarning.h"
 #include "game/progression/StarSystemManager.h"
 
 namespace sprig {

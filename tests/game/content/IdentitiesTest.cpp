@@ -10,9 +10,9 @@
 #include "engine/device/Device.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
-#include "game/content/ProductionBundlesWarning.h"
 #include "game/content/PuzzleDefinitions.h"
 #include "game/foundation/CustomGlobals.h"
+#include "game/menu/ProductionBundlesWarning.h"
 #include "game/progression/CatalogueView.h"
 #include "tests/game/content/ContentTestSupport.h"
 

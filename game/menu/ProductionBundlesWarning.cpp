@@ -1,4 +1,4 @@
-#include "game/content/ProductionBundlesWarning.h"
+#include "game/menu/ProductionBundlesWarning.h"
 
 #include "engine/core/Transform.h"
 #include "game/foundation/CustomGlobals.h"
