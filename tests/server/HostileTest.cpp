@@ -362,6 +362,36 @@ TEST_F(HostileTest, TwoThousandSlowConnectionsHoldNoThread) {
   EXPECT_LT(ResidentBytes(), before + 16 * 1024 * 1024);
 }
 
+TEST_F(HostileTest, BeyondTheConnectionLimitTheLongestWaitingMakesRoom) {
+  Start([](ServerOptions& o) { o.http.maxConnections = 20; });
+  std::vector<Raw> idle;
+  for (int i = 0; i < 40; ++i) idle.emplace_back(server_->Port());
+  // The newest are kept, the oldest were closed to make room for them, and a client that
+  // comes after all of them is served.
+  ExpectServed("beyond the connection limit");
+  EXPECT_EQ(idle.front().ReadUntilClosed(2000), "");
+  EXPECT_TRUE(idle.front().Closed()) << "the oldest silent connection is still open";
+  EXPECT_TRUE(idle.back().StillOpen()) << "the newest connection was closed";
+}
+
+TEST_F(HostileTest, ABodyWaitsForItsGoAheadAndATooLongOneIsRefusedBeforeIt) {
+  Raw raw(server_->Port());
+  ASSERT_TRUE(
+      raw.Send("POST /api/v1/guest_user HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+               "Content-Length: 2\r\n\r\n"));
+  EXPECT_EQ(StatusOf(raw.ReadAnswer(true)), 100);
+  ASSERT_TRUE(raw.Send("{}"));
+  EXPECT_EQ(StatusOf(raw.ReadAnswer()), 201);
+
+  Raw large(server_->Port());
+  ASSERT_TRUE(
+      large.Send("POST /api/v1/guest_user HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                 "Content-Length: 1000000\r\n\r\n"));
+  const std::string all = large.ReadUntilClosed();
+  EXPECT_EQ(StatusOf(all), 413) << all;
+  EXPECT_EQ(all.find("100 Continue"), std::string::npos);
+}
+
 TEST_F(HostileTest, AFullQueueAnswers503AndKeepsNoOneWaitingForever) {
   Start([](ServerOptions& o) {
     o.threads = 4;
