@@ -211,6 +211,11 @@ TEST_P(ServerTest, WrongPasswordsAtOnceGetExactlyFiveChecksBeforeTheLock) {
           "application/json");
       statuses[static_cast<std::size_t>(i)] = r ? r->status : -1;
     });
+  // Meanwhile another player's scores answer.
+  const Session player = Guest();
+  auto scores = Client().Get("/api/v1/users/" + player.uid + "/scores.json", Bearer(player.access));
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(scores->status, 200);
   for (auto& t : guesses) t.join();
   std::string seen;
   for (const int status : statuses) seen += std::to_string(status) + " ";
@@ -249,6 +254,8 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
     o.limits.passwordCost = {2, 8 * 1024 * 1024};
   });
   const Session player = Guest();
+  ResetPeakResident();
+  const std::size_t before = ResidentBytes();
   std::vector<int> statuses(24);
   std::vector<std::string> retryAfter(statuses.size()), bodies(statuses.size());
   std::vector<std::thread> flood;
@@ -280,6 +287,8 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_LT(refused, static_cast<int>(statuses.size()));
+  // One hash of 8 MiB at a time: 24 at once would have taken 192 MiB.
+  EXPECT_LT(ResidentBytes(true), before + 48 * 1024 * 1024);
 }
 
 TEST_P(ServerTest, AccessTokensExpire) {

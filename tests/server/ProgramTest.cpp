@@ -291,6 +291,13 @@ TEST_P(ProgramTest, AFullDiskIsAnsweredAsAFailureAndNoAcknowledgedScoreIsLost) {
       }
     }
     EXPECT_EQ(refused, 3) << "the store never filled";
+    // What is stored is still read.
+    auto stored = c.Get("/api/v1/users/" + uid + "/scores.json", Bearer(access));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 200);
+    if (acknowledged > 0) {
+      EXPECT_EQ(Json::parse(stored->body)["data"][0]["attributes"]["value"], acknowledged);
+    }
     // A wrong password whose failure cannot be counted is not checked at all.
     for (int i = 0; i < 3; ++i) {
       auto r = c.Post("/api/v1/user/session", wrong, "application/json");

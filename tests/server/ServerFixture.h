@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,23 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
 inline std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Resident memory of this process (the server runs in it), in bytes; with `peak`, the most it
+// has been since the last ResetPeakResident().
+inline std::size_t ResidentBytes(bool peak = false) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  std::size_t kib = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, peak ? "VmHWM: %zu kB" : "VmRSS: %zu kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib * 1024;
+}
+inline void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 class ServerTest : public ::testing::TestWithParam<StoreKind> {
