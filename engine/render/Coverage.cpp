@@ -73,7 +73,7 @@ constexpr int kMostParts = 4;
 
 }  // namespace
 
-void PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, RectInt screen,
+bool PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, RectInt screen,
                       std::vector<DrawPart>& out) {
   out.clear();
   const auto& commands = list.commands();
@@ -104,6 +104,8 @@ void PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, R
       if (!Empty(r) && int64_t{r.width} * r.height >= kSmallestOccluder) occluders.push_back({k, r});
     }
   }
+  const bool covered =
+      std::any_of(occluders.begin(), occluders.end(), [&](const Occluder& o) { return o.rect == screen; });
   if (occluders.size() > kMostOccluders) {
     std::partial_sort(occluders.begin(), occluders.begin() + kMostOccluders, occluders.end(),
                       [](const Occluder& a, const Occluder& b) {
@@ -143,6 +145,7 @@ void PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, R
     }
     for (const RectInt& p : parts) out.push_back({k, p});
   }
+  return covered;
 }
 
 double CoveredPixels(const DrawList& list, uint32_t command, RectInt clip) {

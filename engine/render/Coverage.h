@@ -29,7 +29,8 @@ struct DrawPart {
 // The parts to draw of every command of `list`, in order. `blends[k]` is how command k is drawn:
 // without blending (None), its axis-aligned quads hide what is beneath them. A command
 // keeps at most four parts; one that a later rectangle would cut into more keeps more of itself.
-void PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, RectInt screen,
+// Returns whether one opaque rectangle covers the whole screen (the frame needs no clearing then).
+bool PlanVisibleParts(const DrawList& list, std::span<const BlendMode> blends, RectInt screen,
                       std::vector<DrawPart>& out);
 
 // The screen pixels the triangles of command `command` cover within `clip`, counted as areas.

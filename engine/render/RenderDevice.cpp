@@ -325,9 +325,6 @@ bool FullAlpha(const DrawList& list, const DrawCommand& cmd) {
 void RenderDevice::Draw(const DrawList& list, Color clear) {
   Impl& d = *impl_;
   d.unblended = 0;
-  SDL_SetRenderDrawColor(d.renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
-  SDL_RenderSetClipRect(d.renderer, nullptr);
-  SDL_RenderClear(d.renderer);
   const auto& verts = list.vertices();
   d.vertices.resize(verts.size());
   for (size_t i = 0; i < verts.size(); ++i) {
@@ -382,7 +379,13 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
     }
     d.blends[k] = blend;
   }
-  PlanVisibleParts(list, d.blends, {0, 0, d.options.width, d.options.height}, d.parts);
+  // A frame whose first opaque picture covers the screen paints every pixel: clearing it first
+  // would be one more screen of pixels for a CPU rasterizer.
+  if (!PlanVisibleParts(list, d.blends, {0, 0, d.options.width, d.options.height}, d.parts)) {
+    SDL_SetRenderDrawColor(d.renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+    SDL_RenderSetClipRect(d.renderer, nullptr);
+    SDL_RenderClear(d.renderer);
+  }
   d.fill = {};
   for (const DrawPart& part : d.parts) {
     const DrawCommand& cmd = commands[part.command];

@@ -70,6 +70,7 @@ TEST(CoverageTest, DrawsKeepEveryPixelNoLaterOpaqueRectangleCoversAndDrawNoPixel
     const char* what;
     std::vector<Draw> draws;
     std::vector<size_t> parts;  // of each draw
+    bool covered = false;       // one opaque rectangle covers the screen: no clearing needed
   } cases[] = {
       {"nothing opaque: each draw whole, once", {{{0, 0, 200, 300}}, {{0, 100, 200, 100}}}, {1, 1}},
       {"the backdrop under an opaque band as wide as the screen: the bands above and below",
@@ -77,10 +78,12 @@ TEST(CoverageTest, DrawsKeepEveryPixelNoLaterOpaqueRectangleCoversAndDrawNoPixel
        {2, 1}},
       {"an opaque picture over the whole screen hides all beneath",
        {{{0, 0, 200, 300}}, {{20, 20, 50, 50}}, {{-10, -10, 220, 320}, BlendMode::None}},
-       {0, 0, 1}},
+       {0, 0, 1},
+       true},
       {"an opaque draw hides nothing drawn after it",
        {{{0, 0, 200, 300}, BlendMode::None}, {{0, 0, 200, 300}}},
-       {1, 1}},
+       {1, 1},
+       true},
       {"an opaque rectangle inside the backdrop: four parts around it",
        {{{0, 0, 200, 300}}, {{50.5f, 80.25f, 100, 120}, BlendMode::None}},
        {4, 1}},
@@ -108,7 +111,7 @@ TEST(CoverageTest, DrawsKeepEveryPixelNoLaterOpaqueRectangleCoversAndDrawNoPixel
     std::vector<BlendMode> blends;
     for (const Draw& d : c.draws) blends.push_back(d.blend);
     std::vector<DrawPart> parts;
-    PlanVisibleParts(list, blends, kScreen, parts);
+    EXPECT_EQ(PlanVisibleParts(list, blends, kScreen, parts), c.covered);
     for (size_t k = 0; k < c.draws.size(); ++k) {
       SCOPED_TRACE("draw " + std::to_string(k));
       std::vector<RectInt> mine;
