@@ -1,8 +1,8 @@
 #pragma once
 // How long a clip file sounds, read from its headers without decoding it: PCM
 // WAV (the data chunk over the byte rate) and Ogg Vorbis (the last page's
-// sample position over the stream's rate). Internal to engine/audio; the null
-// output uses it to know how long a voice would be speaking.
+// sample position over the stream's rate), reading those headers and no more. The null output
+// uses it to know how long a voice would be speaking, the game for its clips' lengths.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,8 @@
 #include "game/audio/AudioContainer.h"
 
-#include <cstdint>
-#include <cstring>
 #include <map>
 
+#include "engine/audio/ClipLength.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/storage/AppFolders.h"
@@ -13,34 +12,6 @@
 
 namespace sprig::Audio {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Seconds of sound in a RIFF/WAVE file: the data chunk's size over the byte rate of
-// its format chunk. 0 for anything else or anything damaged.
-float WavSeconds(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return 0;
-  uint32_t byteRate = 0;
-  size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const uint8_t* chunk = bytes.data() + at;
-    const uint32_t size = Le32(chunk + 4);
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 12 && at + 8 + 12 <= bytes.size())
-      byteRate = Le32(chunk + 16);
-    if (std::memcmp(chunk, "data", 4) == 0) {
-      if (byteRate == 0) return 0;
-      const uint64_t available = bytes.size() - (at + 8);
-      return static_cast<float>(static_cast<double>(std::min<uint64_t>(size, available)) / byteRate);
-    }
-    at += 8 + static_cast<size_t>(size) + (size & 1u);
-  }
-  return 0;
-}
 
 // Lengths measured so far this run, by clip name.
 struct ClipLengths {
@@ -63,7 +34,7 @@ float MeasureClip(std::string_view name) {
   const std::string wanted = std::string(name) + ".wav";
   for (const std::string& file : cache.files) {
     if (file != wanted) continue;
-    if (auto bytes = sw::files::ReadFile(folder / file)) seconds = WavSeconds(bytes.value());
+    seconds = static_cast<float>(sw::audio::ClipSeconds(folder / file).value_or(0));
   }
   cache.seconds.emplace(std::string(name), seconds);
   return seconds;

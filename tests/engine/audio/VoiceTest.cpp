@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
@@ -49,12 +54,60 @@ class VoiceTest : public ::testing::Test {
   double now_ = 0;
 };
 
+std::vector<char> ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::filesystem::path& file, const std::vector<char>& bytes) {
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Lengths come from the headers alone: a WAV's chunks (walked, the data chunk held to what the
+// file holds) and an Ogg stream's first and last pages, wherever in the file the last one is.
 TEST_F(VoiceTest, ClipLengthsComeFromWavAndOggHeaders) {
-  EXPECT_NEAR(audio::ClipSeconds(en() / "butterfly.wav").value_or(-1), 0.8, 1e-3);
-  EXPECT_NEAR(audio::ClipSeconds(kOggWord).value_or(-1), 0.4, 1e-3);
-  WriteText(folder_.root() / "noise.ogg", "OggS but nothing after it");
-  EXPECT_FALSE(audio::ClipSeconds(folder_.root() / "noise.ogg"));
-  EXPECT_FALSE(audio::ClipSeconds(folder_.root() / "absent.wav"));
+  const std::filesystem::path dir = folder_.root();
+  WriteWav(dir / "one.wav", 1.0);
+  const std::vector<char> wav = ReadAll(dir / "one.wav");
+  std::vector<char> cut(wav.begin(), wav.begin() + 44 + 22050 / 2);  // a quarter of a second left
+  WriteAll(dir / "cut.wav", cut);
+  std::vector<char> listed(wav.begin(), wav.begin() + 12);  // a LIST chunk before the format
+  for (char c : std::string("LIST\5\0\0\0hello\0", 14)) listed.push_back(c);
+  listed.insert(listed.end(), wav.begin() + 12, wav.end());
+  WriteAll(dir / "listed.wav", listed);
+
+  const std::vector<char> ogg = ReadAll(kOggWord);
+  std::vector<char> trailing = ogg;  // damaged: junk after the last page
+  trailing.resize(ogg.size() + 100'000, 0);
+  WriteAll(dir / "trailing.ogg", trailing);
+  // The first page's length: its header, its segment table, its segments.
+  size_t firstPage = 27 + static_cast<uint8_t>(ogg[26]);
+  for (int i = 0; i < static_cast<uint8_t>(ogg[26]); ++i) firstPage += static_cast<uint8_t>(ogg[27 + i]);
+  std::vector<char> spread(ogg.begin(), ogg.begin() + static_cast<long>(firstPage));
+  spread.resize(firstPage + 100'000, 0);  // the last page 100 kB from the first
+  spread.insert(spread.end(), ogg.begin() + static_cast<long>(firstPage), ogg.end());
+  WriteAll(dir / "spread.ogg", spread);
+  WriteText(dir / "noise.ogg", "OggS but nothing after it");
+
+  const struct {
+    std::filesystem::path file;
+    double seconds;  // < 0: no length
+  } cases[] = {
+      {en() / "butterfly.wav", 0.8}, {dir / "cut.wav", 0.25},
+      {dir / "listed.wav", 1.0},     {kOggWord, 0.4},
+      {dir / "trailing.ogg", 0.4},   {dir / "spread.ogg", 0.4},
+      {dir / "noise.ogg", -1},       {dir / "absent.wav", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    const std::optional<double> got = audio::ClipSeconds(c.file);
+    if (c.seconds < 0) {
+      EXPECT_FALSE(got);
+    } else {
+      ASSERT_TRUE(got);
+      EXPECT_NEAR(*got, c.seconds, 1e-3);
+    }
+  }
 }
 
 TEST_F(VoiceTest, AVoiceDucksTheMusicUntilItEndsAndANewOneCutsIt) {
