@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,17 @@ namespace {
 
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // Debian's libcurl brings libssh2 for the SSH protocols, which no request of ours may use
+    // (http and https only, file for tests). curl's start starts libssh2, which sets up OpenSSL's
+    // whole crypto library: 1.4 MiB resident for nothing. Started first without it, libssh2
+    // only counts curl's start (OpenSSL still sets itself up on first use, should it come).
+    using Ssh2Init = int (*)(int);
+    constexpr int kSsh2InitWithoutCrypto = 1;  // LIBSSH2_INIT_NO_CRYPTO
+    if (auto init = reinterpret_cast<Ssh2Init>(dlsym(RTLD_DEFAULT, "libssh2_init")))
+      init(kSsh2InitWithoutCrypto);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 }  // namespace
