@@ -2,7 +2,8 @@
 # Holds the game to its floors (docs/architecture.md, "The game's floors"): a
 # file in game/ includes from its own folder, from a folder of a lower floor,
 # or from a folder of its own floor listed above its own in the floor map;
-# the folders of the screens floor never include each other; every folder of
+# the folders of the screens floor never include each other; nothing in game/
+# includes the program (the wiring floor above them all); every folder of
 # game/ is in the map; no chain of includes comes back to where it started.
 #
 #   tests/game/check_floors.sh [ROOT]     (ROOT: the checkout, by default this script's)
@@ -19,7 +20,7 @@ cd "$root"
   find game -mindepth 1 -maxdepth 1 -type d | sort
   echo "@includes"
   find game -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
-    xargs grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"game/' || true
+    xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(game|program)/' || true
 } | awk '
 function fail(message) { print message; failures++ }
 function folderOf(path,   parts) { split(path, parts, "/"); return parts[2] }
@@ -59,6 +60,7 @@ mode == "@includes" {
   line = substr(rest, 1, index(rest, ":") - 1)
   split($0, quoted, "\"")
   target = quoted[2]
+  if (target ~ /^program\//) { fail(file ":" line ": includes " target ": the game includes the program"); next }
   edges[file] = edges[file] " " target
   from = folderOf(file)
   to = folderOf(target)

@@ -68,6 +68,10 @@ expect "a folder that includes one listed after it on its floor" 1 \
   'game/kit/Kit.h:2: includes game/more/More.h: more is listed after kit on their floor'
 
 tree
+printf '#include "program/GameWiring.h"\n' >>"$work/t/game/beta/Beta.cpp"
+expect "an include of the program" 1 'game/beta/Beta.cpp:2: includes program/GameWiring.h: the game includes the program'
+
+tree
 mkdir "$work/t/game/stray"
 printf '#include "game/base/Base.h"\n' >"$work/t/game/stray/Stray.cpp"
 expect "a folder outside the map" 1 'game/stray/ is in no floor of the floor map'
