@@ -63,7 +63,7 @@ void AudioContainer::AddStandardEffects() {
   for (std::string_view name :
        {Sounds::BackButton, Sounds::NavigationButton, Sounds::ClosingSound, Sounds::ArrowSwipe,
         Sounds::ParentGateFail, Sounds::CategoryUnlock, Sounds::PuzzleClick, Sounds::TapSuccess,
-        Sounds::FinalTapSuccess, Sounds::HintButton}) {
+        Sounds::FinalTapSuccess, Sounds::HintButton, Sounds::LockedPage}) {
     audioContainer.push_back(AudioClip::Named(name));
   }
   for (int star = 1; star <= 3; ++star) audioContainer.push_back(AudioClip::Named(Sounds::Star(star)));

@@ -20,6 +20,8 @@ struct Sounds {
   static constexpr std::string_view TapSuccess = "Tap Success";
   static constexpr std::string_view FinalTapSuccess = "Final Tap Success";
   static constexpr std::string_view HintButton = "Hint Button";
+  // A soft "not yet" for a tap on a locked page.
+  static constexpr std::string_view LockedPage = "Locked Page";
 
   // "Star1", "Star2", "Star3" for the first, second and third star.
   static std::string Star(int number) { return "Star" + std::to_string(number); }

@@ -142,6 +142,10 @@ std::string CategoriesUtils::CategoryNameKey(std::string_view categoryName) {
   return key;
 }
 
+std::string CategoriesUtils::CategoryIconName(std::string_view categoryName) {
+  return "icon_" + CategoryNameKey(categoryName).substr(std::string_view("category_").size());
+}
+
 std::string CategoriesUtils::GetLocalizedCategoryName(std::string_view categoryName) {
   return LocalizationHelper::GetLocalizedString(CategoryNameKey(categoryName));
 }

@@ -82,6 +82,9 @@ class CategoriesUtils {
   // (U+0020; other white space stays): Sea Animals -> category_seaanimals.
   static std::string GetLocalizedCategoryName(std::string_view categoryName);
   static std::string CategoryNameKey(std::string_view categoryName);
+  // The category button's picture in the package's UI art: "icon_" + the name
+  // folded the same way (Sea Animals -> icon_seaanimals).
+  static std::string CategoryIconName(std::string_view categoryName);
 };
 
 }  // namespace sprig

@@ -5,9 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/Sounds.h"
+#include "game/furniture/PopupPicture.h"
 #include "game/localization/LocalizationHelper.h"
 
 namespace sprig {
@@ -31,7 +33,21 @@ sw::Object* FindDescendant(sw::Object* root, std::string_view name) {
 }  // namespace
 
 void AlertDialog::CreateLocalizedDialog(std::string_view key) {
+  if (IsOpen()) return;
   CreateDialog(LocalizationHelper::GetLocalizedString(key));
+  sw::Object* dialog = instance();
+  sw::Object* pictureObject = FindDescendant(dialog, PICTURE_OBJECT);
+  const bool shown =
+      ShowPopupPicture(pictureObject ? pictureObject->GetComponent<sw::Image>() : nullptr, key);
+  if (sw::Object* label = FindDescendant(dialog, MESSAGE_OBJECT)) {
+    auto& t = label->transform();
+    t.SetOffsetMax({t.offsetMax().x, shown ? MESSAGE_TOP_UNDER_PICTURE : MESSAGE_TOP});
+  }
+  // The panel grows by the picture's room, so the words keep theirs.
+  if (sw::Object* panel = shown && pictureObject ? pictureObject->parent() : nullptr) {
+    const sw::Vec2 size = panel->transform().sizeDelta();
+    panel->transform().SetSizeDelta({size.x, size.y + (MESSAGE_TOP - MESSAGE_TOP_UNDER_PICTURE)});
+  }
 }
 
 void AlertDialog::CreateDialog(std::string_view message) {

@@ -22,6 +22,9 @@ class AlertDialog : public sw::Component {
   static constexpr std::string_view TEMPLATE_NAME = "AlertDialog";
   // The text object inside the dialog's panel that shows the message.
   static constexpr std::string_view MESSAGE_OBJECT = "ErrorMessage";
+  // The message's picture (PopupPicture.h), above the words, which move down for it.
+  static constexpr std::string_view PICTURE_OBJECT = "ErrorPicture";
+  static constexpr float MESSAGE_TOP = -110, MESSAGE_TOP_UNDER_PICTURE = -270;
 
   const char* kind() const override { return "AlertDialog"; }
 

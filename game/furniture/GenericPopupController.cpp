@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/Sounds.h"
+#include "game/furniture/PopupPicture.h"
 #include "game/localization/LocalizationHelper.h"
 
 namespace sprig {
@@ -80,12 +81,21 @@ void GenericPopupController::Awake() {
 }
 
 void GenericPopupController::Start() {
+  const bool pictured = ShowPopupPicture(picture.get(), shown_.messageKey);
   if (sw::Object* panel = rect.get()) {
-    panel->transform().SetSizeDelta({static_cast<float>(shown_.width), static_cast<float>(shown_.height)});
-    panel->transform().SetLocalRotation(shown_.orientation == Orientation::PORTRAIT ? 0.0f : -90.0f);
+    // Upright, the panel grows by the picture's room; turned, it keeps its size across the screen.
+    const bool portrait = shown_.orientation == Orientation::PORTRAIT;
+    const float room = pictured && portrait ? MESSAGE_TOP - MESSAGE_TOP_UNDER_PICTURE : 0;
+    panel->transform().SetSizeDelta(
+        {static_cast<float>(shown_.width), static_cast<float>(shown_.height) + room});
+    panel->transform().SetLocalRotation(portrait ? 0.0f : -90.0f);
   }
   if (sw::Text* t = title.get()) t->SetText(LocalizationHelper::GetLocalizedString(shown_.titleKey));
-  if (sw::Text* t = message.get()) t->SetText(LocalizationHelper::GetLocalizedString(shown_.messageKey));
+  if (sw::Text* t = message.get()) {
+    t->SetText(LocalizationHelper::GetLocalizedString(shown_.messageKey));
+    t->transform().SetOffsetMax(
+        {t->transform().offsetMax().x, pictured ? MESSAGE_TOP_UNDER_PICTURE : MESSAGE_TOP});
+  }
   if (sw::Text* t = cta.get(); t && !shown_.ctaKey.empty()) {
     t->SetText(LocalizationHelper::GetLocalizedString(shown_.ctaKey));
   }

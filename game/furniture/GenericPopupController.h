@@ -19,6 +19,7 @@
 #include "game/foundation/Orientation.h"
 
 namespace sw {
+class Image;
 class Object;
 class Text;
 }  // namespace sw
@@ -46,6 +47,10 @@ class GenericPopupController : public sw::Component {
 
   sw::Ref<sw::Object> rect;  // the panel
   sw::Ref<sw::Text> title, message, cta;
+  // The message's picture (PopupPicture.h) between the title and the words;
+  // with one the words move down to make room.
+  sw::Ref<sw::Image> picture;
+  static constexpr float MESSAGE_TOP = -290, MESSAGE_TOP_UNDER_PICTURE = -470;
 
   static inline std::string titleLocalizationKey;
   static inline std::string messageLocalizationKey;

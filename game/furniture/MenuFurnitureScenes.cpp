@@ -110,6 +110,12 @@ sw::Object* BuildAlertDialog(sw::Object* parent) {
   message->transform().SetOffsetMin({90, 260});
   message->transform().SetOffsetMax({-90, -110});
   Label(message, "", 54, kInk, false);
+  sw::Object* pictureObject =
+      Rect(std::string(AlertDialog::PICTURE_OBJECT), panel, {0.5f, 1}, {0, -150}, {200, 200});
+  auto* picture = pictureObject->AddComponent<sw::Image>();
+  picture->raycastTarget = false;
+  picture->SetPreserveAspect(true);
+  pictureObject->SetActive(false);
   auto* alert = root->AddComponent<AlertDialog>();
   alert->darkLayer = dark;
   sw::Ref<AlertDialog> self(alert);
@@ -132,14 +138,21 @@ void BuildGenericPopup(sw::Scene&) {
   title->transform().SetSizeDelta({-240, 130});
   sw::Object* message = Stretched("Message", panel);
   message->transform().SetOffsetMin({100, 260});
-  message->transform().SetOffsetMax({-100, -290});
+  message->transform().SetOffsetMax({-100, GenericPopupController::MESSAGE_TOP});
   sw::Object* ctaText = nullptr;
+  sw::Object* pictureObject = Rect("Picture", panel, {0.5f, 1}, {0, -375}, {230, 230});
+  auto* picture = pictureObject->AddComponent<sw::Image>();
+  picture->raycastTarget = false;
+  picture->SetPreserveAspect(true);
+  pictureObject->SetActive(false);
 
   auto* popup = root->AddComponent<GenericPopupController>();
+  popup->picture = picture;
   popup->rect = panel;
   popup->title = Label(title, "", 72, kTitleInk, true);
   popup->message = Label(message, "", 52, kInk, false);
   popup->message->SetAlignment(sw::TextAnchor::UpperCenter);
+  popup->message->SetBestFit(true, 34, 52);
   sw::Ref<GenericPopupController> self(popup);
   PillButton("CtaButton", panel, "buttonOk", &ctaText)->onClick.Add(popup, [self] {
     if (GenericPopupController* p = self.get()) p->CtaButtonCallback();

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/SeasonalContent.h"
 #include "game/furniture/MenuArt.h"
+#include "game/furniture/PopupPicture.h"
 #include "game/localization/LocalizableLabel.h"
 #include "game/menu/MenuBanners.h"
 #include "game/menu/MenuPage.h"
@@ -98,8 +99,17 @@ sw::Object* MessagePanel(const std::string& name, sw::Object* tile, const std::s
                          std::function<void()> action) {
   sw::Object* panel = Stretched(name, tile);
   Picture(panel, "panel", {110, 110, 110, 110});
-  sw::Object* message = Rect(name + "Message", panel, {0.5f, 1}, {0, -150}, {kTile.x - 70, 230});
-  KeyLabel(message, messageKey, 46, kInk, true)->SetAlignment(sw::TextAnchor::MiddleCenter);
+  // A message that has a picture (PopupPicture.h) shows it on top, the words below it.
+  sw::Object* pictureObject = Rect(name + "Picture", panel, {0.5f, 1}, {0, -108}, {190, 190});
+  auto* picture = pictureObject->AddComponent<sw::Image>();
+  picture->raycastTarget = false;
+  picture->SetPreserveAspect(true);
+  const bool pictured = ShowPopupPicture(picture, messageKey);
+  sw::Object* message = pictured ? Rect(name + "Message", panel, {0.5f, 1}, {0, -268}, {kTile.x - 70, 140})
+                                 : Rect(name + "Message", panel, {0.5f, 1}, {0, -150}, {kTile.x - 70, 230});
+  sw::Text* words = KeyLabel(message, messageKey, 46, kInk, true);
+  words->SetAlignment(sw::TextAnchor::MiddleCenter);
+  if (pictured) words->SetBestFit(true, 32, 44);
   BigButton(buttonName, panel, "button_orange", buttonKey, {0, 90}, owner, std::move(action));
   return panel;
 }
@@ -216,8 +226,7 @@ void BuildCrossPromo(sw::Object* row) {
   };
   sw::Object* art = Rect("CrossPromoArt", tile, {0.5f, 0.5f}, {0, 10}, kPicture);
   Picture(art, "panel_blue", {80, 80, 80, 80})->SetColor(kPromoColor);
-  Picture(Rect("CrossPromoIcon", art, {0.5f, 0.5f}, {0, 0}, {190, 190}), "button_parents")->raycastTarget =
-      false;
+  Picture(Rect("CrossPromoIcon", art, {0.5f, 0.5f}, {0, 0}, {220, 220}), "icon_games")->raycastTarget = false;
   BigButton("CrossPromoButton", tile, "button_pink", "crossPromoCta", {0, 72}, banner, open);
   TitleStrip("CrossPromoTitleBar", tile, "crossPromoTitle", kPromoColor);
 }

@@ -10,11 +10,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/storage/Files.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/audio/Sounds.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/loader/BundleLoader.h"
 #include "game/localization/LocalizationHelper.h"
 #include "game/menu/NavigationBar.h"
@@ -261,6 +266,14 @@ void MenuCategoryPage::UnloadPage(int32_t index) {
   sw::Object::Destroy(object());
 }
 
+void MenuCategoryPage::AnswerLockedTap() {
+  Audio::SoundManager::Play(Audio::Sounds::LockedPage);
+  sw::Object* padlock = lockPadlock.get();
+  if (!padlock) return;
+  sw::Tweens::Complete(padlock);  // a second tap starts the shake again from rest
+  sw::Tweens::PunchRotation(padlock, 16, 0.5, 8, 0.6);
+}
+
 void MenuCategoryPage::OnDestroy() {
   CloseThumbnailBundle();
 }
@@ -279,6 +292,28 @@ void CategoryLock::Refresh() {
   if (sw::Text* text = label.get()) {
     text->SetText(
         LocalizationHelper::GetLocalizedStringWithPlaceholder(KeyFor(count), std::to_string(count)));
+  }
+  sw::Object* row = marks.get();
+  if (!row) return;
+  while (row->childCount() > 0) {
+    sw::Object* old = row->child(row->childCount() - 1);
+    old->SetParent(nullptr, false);
+    sw::Object::Destroy(old);
+  }
+  const int32_t total = std::max<int32_t>(count, ProgressionUtils::GetNewPuzzlesToUnlock());
+  if (count <= 0 || total <= 0) return;
+  // The marks' pictures have room for their shadow around the piece: a 92-unit mark shows a 61-unit piece.
+  constexpr float kSpacing = 4, kLargest = 92;
+  const float room = row->transform().rect().width > 0 ? row->transform().rect().width : 740;
+  const float side =
+      std::min(kLargest, (room - kSpacing * static_cast<float>(total - 1)) / static_cast<float>(total));
+  for (int32_t i = 0; i < total; ++i) {
+    const bool played = i < total - count;
+    sw::Object* mark = sw::Object::CreateRect(played ? "PuzzleMarkOn" : "PuzzleMarkOff", row);
+    mark->transform().SetSizeDelta({side, side});
+    auto* image = mark->AddComponent<sw::Image>();
+    image->raycastTarget = false;
+    if (auto sprite = PuzzleArt::UiSprite(played ? MARK_ON : MARK_OFF)) image->SetSprite(std::move(sprite));
   }
 }
 

@@ -69,6 +69,7 @@ class MenuCategoryPage : public MenuPage {
 
   sw::Ref<sw::Object> thumbnailsSection;
   sw::Ref<sw::Object> lockSection;
+  sw::Ref<sw::Object> lockPadlock;  // the big padlock on the veil
   std::optional<PuzzleType> puzzleType;
   std::shared_ptr<sw::Bundle> thumbnailBundle;
   std::vector<sw::Ref<Thumbnail>> thumbnails;
@@ -78,6 +79,9 @@ class MenuCategoryPage : public MenuPage {
   void Init(int32_t index);
   void LoadPage() override;
   void UnloadPage(int32_t index);
+  // A tap on the locked page (its thumbnails lie under the veil): the padlock
+  // shakes and a soft sound says "not yet", so the tap is never met by nothing.
+  void AnswerLockedTap();
   // The page's category in the shared catalogue, or null.
   CategoryInfo* categoryInfo() const;
 
@@ -108,7 +112,12 @@ class MenuCategoryPage : public MenuPage {
 class CategoryLock : public sw::Component {
  public:
   const char* kind() const override { return "CategoryLock"; }
+  static constexpr const char* MARK_ON = "puzzle_mark_on";
+  static constexpr const char* MARK_OFF = "puzzle_mark_off";
   sw::Ref<sw::Text> label;
+  // The same count in pictures for a child who cannot read: one puzzle mark
+  // for each puzzle the page asks for, filled for those already played.
+  sw::Ref<sw::Object> marks;
   std::string singularLocalizationKey;
   std::string pluralLocalizationKey;
   // The key for `count` puzzles to play.

@@ -145,9 +145,11 @@ sw::Object* BuildCategoryPage(sw::Object* parent) {
   grid->childAlignment = sw::TextAnchor::UpperCenter;
   section->AddComponent<sw::ContentSizeFitter>()->verticalFit = sw::ContentSizeFitter::FitMode::PreferredSize;
 
-  // The lock: a soft veil with a big padlock over the thumbnails; taps stop at it.
+  // The lock: a soft veil with a big padlock over the thumbnails; taps stop at
+  // it, and each is answered (the padlock shakes, a soft sound).
   sw::Object* lock = Stretched("LockSection", root);
-  lock->AddComponent<sw::Image>()->SetColor(sw::Color(1, 1, 1, 0.62f));
+  sw::Image* veil = lock->AddComponent<sw::Image>();
+  veil->SetColor(sw::Color(1, 1, 1, 0.62f));
   sw::Object* padlock = Rect("LockPadlock", lock, {0.5f, 1}, {0, -300}, {360, 360});
   Picture(padlock, "padlock")->raycastTarget = false;
   lock->SetActive(false);
@@ -155,19 +157,29 @@ sw::Object* BuildCategoryPage(sw::Object* parent) {
   auto* page = root->AddComponent<MenuCategoryPage>();
   page->thumbnailsSection = section;
   page->lockSection = lock;
+  page->lockPadlock = padlock;
+  sw::Ref<MenuCategoryPage> self(page);
+  MakeButton(lock, veil)->onClick.Add(page, [self] {
+    if (MenuCategoryPage* p = self.get()) p->AnswerLockedTap();
+  });
   return root;
 }
 
 sw::Object* BuildNavigationButton(sw::Object* parent) {
   sw::Object* root = sw::Object::CreateRect(NavigationBarButton::TEMPLATE_NAME, parent);
-  root->transform().SetSizeDelta({330, 130});
-  sw::Object* shadow = Rect("Shadow", root, {0.5f, 0.5f}, {0, -8}, {330, 130});
+  root->transform().SetSizeDelta({430, 130});
+  sw::Object* shadow = Rect("Shadow", root, {0.5f, 0.5f}, {0, -8}, {430, 130});
   Picture(shadow, "nav_button", {84, 84, 84, 84})->SetColor(sw::Color(0.1f, 0.2f, 0.35f, 0.25f));
   sw::Object* face = Stretched("Face", root);
   sw::Image* background = Picture(face, "nav_button", {84, 84, 84, 84});
+  // The theme's picture at the left, the word beside it.
+  sw::Object* iconObject = Rect("Icon", root, {0, 0.5f}, {70, 0}, {112, 112});
+  sw::Image* icon = iconObject->AddComponent<sw::Image>();
+  icon->raycastTarget = false;
+  icon->SetPreserveAspect(true);
   sw::Object* label = Stretched("Label", root);
-  label->transform().SetOffsetMin({26, 12});
-  label->transform().SetOffsetMax({-26, -12});
+  label->transform().SetOffsetMin({NavigationBarButton::WORD_LEFT_BESIDE_PICTURE, 10});
+  label->transform().SetOffsetMax({-20, -10});
   sw::Text* text = Label(label, "", 50, sw::Color::White(), true);
   text->SetBestFit(true, 28, 50);
   // A complete category wears a big gold crown, chosen or not (a grey one was missed at a glance).
@@ -179,6 +191,7 @@ sw::Object* BuildNavigationButton(sw::Object* parent) {
   auto* button = root->AddComponent<NavigationBarButton>();
   button->background = background;
   button->label = text;
+  button->icon = icon;
   button->shadow = shadow;
   button->crownOn = crownOn;
   button->crownOff = crownOff;
@@ -280,12 +293,24 @@ void BuildMenu(sw::Scene&) {
   sw::Object* playPadlock = Rect("Padlock", playBar, {0, 0.5f}, {120, 4}, {150, 150});
   Picture(playPadlock, "padlock")->raycastTarget = false;
   sw::Object* lockText = Stretched("CategoryLockLabel", playBar);
-  lockText->transform().SetOffsetMin({220, 20});
-  lockText->transform().SetOffsetMax({-40, -20});
+  lockText->transform().SetOffsetMin({220, 108});
+  lockText->transform().SetOffsetMax({-40, -14});
   sw::Text* lockLabel = Label(lockText, "categoryLockOne", 52, kInk, true);
-  lockLabel->SetBestFit(true, 30, 52);
+  lockLabel->SetBestFit(true, 30, 48);
+  // Under the sentence, the same count in puzzle marks.
+  sw::Object* marks = Stretched("PuzzleMarks", playBar);
+  marks->transform().SetAnchors({0, 0}, {1, 0});
+  marks->transform().SetPivot({0.5f, 0});
+  marks->transform().SetOffsetMin({220, 14});
+  marks->transform().SetOffsetMax({-40, 108});
+  auto* marksRow = marks->AddComponent<sw::HorizontalLayoutGroup>();
+  marksRow->spacing = 4;
+  marksRow->childAlignment = sw::TextAnchor::MiddleCenter;
+  marksRow->childForceExpandWidth = false;
+  marksRow->childForceExpandHeight = false;
   auto* categoryLock = lockText->AddComponent<CategoryLock>();
   categoryLock->label = lockLabel;
+  categoryLock->marks = marks;
   categoryLock->singularLocalizationKey = "categoryLockOne";
   categoryLock->pluralLocalizationKey = "categoryLockMany";
   playBar->SetActive(false);

@@ -18,6 +18,7 @@
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/foundation/PuzzleType.h"
 #include "game/furniture/GenericPopupController.h"
+#include "game/furniture/PuzzleArt.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/MenuPage.h"
 #include "game/progression/ProgressionUtils.h"
@@ -52,6 +53,16 @@ void NavigationBarButton::Init(sw::Color color, int32_t index, const std::string
   object()->SetName("NavigationButton" + std::to_string(index));
   SetHighlightState(false);
   if (sw::Text* text = label.get()) text->SetText(CategoriesUtils::GetLocalizedCategoryName(name));
+  if (sw::Image* picture = icon.get()) {
+    auto sprite = PuzzleArt::UiSprite(CategoriesUtils::CategoryIconName(name));
+    const bool pictured = sprite != nullptr;
+    picture->object()->SetActive(pictured);
+    if (pictured) picture->SetSprite(std::move(sprite));
+    if (sw::Text* text = label.get()) {
+      text->transform().SetOffsetMin(
+          {pictured ? WORD_LEFT_BESIDE_PICTURE : WORD_LEFT, text->transform().offsetMin().y});
+    }
+  }
 }
 
 void NavigationBarButton::GoToPage() {

@@ -52,6 +52,11 @@ class NavigationBarButton : public sw::Component {
   static void SetDownloadExplainationPopupShown(bool shown);
 
   sw::Ref<sw::Text> label;
+  // The theme's picture beside the word, so a child who cannot read picks by
+  // picture; hidden (the word takes the whole button) for a category without one.
+  sw::Ref<sw::Image> icon;
+  static constexpr float WORD_LEFT = 26,
+                         WORD_LEFT_BESIDE_PICTURE = 130;  // the word's left edge in the button
   sw::Ref<sw::Image> background;
   sw::Ref<sw::Object> shadow;
   sw::Ref<sw::Object> crownOn, crownOff;

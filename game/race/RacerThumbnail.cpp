@@ -15,8 +15,6 @@ namespace {
 constexpr sw::Color kInk = sw::Color::Hex(0x2f3e5c);
 // The badge's colour where nothing gives the page's.
 constexpr sw::Color kRaceOrange = sw::Color::Hex(0xff8c42);
-// What the badge says before the race has been played.
-constexpr const char* kUnplayedText = "?";
 
 }  // namespace
 
@@ -25,6 +23,9 @@ sw::Color RacerThumbnailScore::PageColor() {
 }
 
 void RacerThumbnailScore::SetState(int32_t score, int32_t maxScore) {
+  // Before the race has been played the card shows what it hunts (the
+  // preview drawn into the picture's corner) and no badge.
+  object()->SetActive(score > 0);
   const sw::Color colour = PageColor();
   sw::Text* text = scoreText.get();
   if (text && score > 0) text->SetText(fmt::format("{}/{}", score, maxScore));
@@ -90,7 +91,6 @@ sw::Object* MakeRacerScoreBadge(sw::Object* parent) {
   sw::Object* label = sw::Object::CreateRect("ScoreText", badge);
   label->transform().StretchToParent({28, 10}, {28, 10});
   auto* text = label->AddComponent<sw::Text>();
-  text->SetText(kUnplayedText);
   text->SetFontStyle(sw::FontStyle::Bold);
   text->SetFontSize(80);
   text->SetBestFit(true, 36, 80);

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -77,6 +79,33 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
   if (!WriteFileBytes(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
+// The race's card on the menu: the strip, and in its lower left corner the
+// thing the race hunts (its first object, the tray's preview, upright) on a white disc,
+// so a child sees what to look for before the race starts.
+Surface RaceThumbnail(const Composition& comp, Twemoji& art) {
+  Surface card = Thumbnail(comp.picture, kRaceThumbWidth, kRaceThumbHeight);
+  if (comp.objects.empty()) return card;
+  Context cr(card);
+  constexpr double kDisc = 150, kX = 36, kY = kRaceThumbHeight - 36 - kDisc;
+  cairo_set_source_rgba(cr, 0.1, 0.08, 0.25, 0.22);
+  cairo_arc(cr, kX + kDisc / 2 + 4, kY + kDisc / 2 + 7, kDisc / 2, 0, 2 * 3.14159265358979323846);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_arc(cr, kX + kDisc / 2, kY + kDisc / 2, kDisc / 2, 0, 2 * 3.14159265358979323846);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 6);
+  cairo_set_source_rgb(cr, 1.0, 0.55, 0.26);
+  cairo_stroke(cr);
+  // Upright, as the tray shows it.
+  const Surface preview = MakeCutout(art, Object(comp.objects.front().key).code, 160, 0);
+  const double fit = 104.0 / std::max(preview.Width(), preview.Height());
+  const int w = std::max(1, static_cast<int>(std::lround(preview.Width() * fit)));
+  const int h = std::max(1, static_cast<int>(std::lround(preview.Height() * fit)));
+  Blit(card, preview.Scaled(w, h), static_cast<int>(kX + (kDisc - w) / 2),
+       static_cast<int>(kY + (kDisc - h) / 2));
+  return card;
+}
+
 }  // namespace
 
 SceneSpec SceneOf(const PuzzlePlan& plan) {
@@ -137,7 +166,7 @@ PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposit
       assets.push_back(
           bundler::AssetSource::Sprite(fmt::format("sw_image{}", i + 1), EncodeStripedPng(slice, true)));
     }
-    out.thumbnailPng = EncodePng(Thumbnail(comp.picture, kRaceThumbWidth, kRaceThumbHeight), true);
+    out.thumbnailPng = EncodePng(RaceThumbnail(comp, art), true);
   } else {
     assets.push_back(bundler::AssetSource::Text("sw.json", out.definition));
     const int W = comp.picture.Width(), H = comp.picture.Height();
@@ -264,7 +293,7 @@ int RunBuild(const Options& options) {
   }
   WriteText(server / "content.json", index.dump(2) + "\n");
 
-  for (const auto& [name, surface] : DrawUiArt())
+  for (const auto& [name, surface] : DrawUiArt(art))
     WriteBytes(package / "UI" / (name + ".png"), EncodePng(surface));
   fs::create_directories(package / "Fonts");
   for (const auto& f : options.fonts)
@@ -288,7 +317,7 @@ int RunPreview(const Options& options, const std::string& outPng) {
   ParallelFor(static_cast<int>(plan.puzzles.size()), Jobs(options), [&](int i) {
     outputs[static_cast<std::size_t>(i)] = BuildPuzzle(plan.puzzles[static_cast<std::size_t>(i)], art, true);
   });
-  if (const int rc = WriteContactSheets(plan, outputs, outPng); rc != 0) return rc;
+  if (const int rc = WriteContactSheets(plan, outputs, outPng, art); rc != 0) return rc;
 
   // Every theme at the start, the middle and the end of the curve.
   std::vector<PuzzlePlan> samples;

@@ -172,7 +172,7 @@ int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<P
 }
 
 int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
-                       const std::string& outPng) {
+                       const std::string& outPng, Twemoji& art) {
   std::vector<std::size_t> pictures, races;
   for (std::size_t i = 0; i < plan.puzzles.size(); ++i)
     (plan.puzzles[i].kind == PuzzleKind::Racer ? races : pictures).push_back(i);
@@ -221,7 +221,7 @@ int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>&
   }
   {
     // The interface art, each piece at its own size with its name.
-    const std::vector<UiPicture> ui = DrawUiArt();
+    const std::vector<UiPicture> ui = DrawUiArt(art);
     const int width = 2400;
     int x = 20, y = 50, row = 0;
     std::vector<std::pair<int, int>> places;

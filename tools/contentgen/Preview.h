@@ -19,6 +19,6 @@ int WriteLevelSheets(const std::vector<PuzzlePlan>& samples, const std::vector<P
 int WriteObjectSheet(Twemoji& art, const std::string& outPng);
 
 int WriteContactSheets(const ContentPlan& plan, const std::vector<PuzzleOutput>& outputs,
-                       const std::string& outPng);
+                       const std::string& outPng, Twemoji& art);
 
 }  // namespace sw::contentgen

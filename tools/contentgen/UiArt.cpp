@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/contentgen/Drawing.h"
+#include "tools/contentgen/Plan.h"
 
 namespace sw::contentgen {
 
@@ -541,9 +542,188 @@ Surface StarsRibbon(int w, int h) {
       0.2);
 }
 
+// --- pictures that say it without words
+
+// A category's picture for its button: the theme's own thing on a white disc.
+// The seasons show one thing of each season, one in each quarter.
+const std::vector<std::string>& CategoryArt(const std::string& name) {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> kArt = {
+      {"Featured", {"1f31f"}},    {"Sky", {"26c5"}},
+      {"Sea Animals", {"1f420"}}, {"Forest", {"1f333"}},
+      {"Farm", {"1f404"}},        {"Kitchen", {"1fad6"}},
+      {"Races", {"1f3c1"}},       {"Space", {"1f680"}},
+      {"Town", {"1f3e0"}},        {"Garden", {"1f337"}},
+      {"Playroom", {"1f9f8"}},    {"Party", {"1f388"}},
+      {"Beach", {"26f1"}},        {"Seasonal", {"2600", "1f341", "2744", "1f338"}},
+  };
+  for (const auto& [n, codes] : kArt)
+    if (n == name) return codes;
+  throw std::runtime_error("no picture for the category " + name);
+}
+
+std::string CategoryArtName(const std::string& categoryName) {
+  return "icon_" + CategoryKey(categoryName).substr(std::string("category_").size());
+}
+
+Surface CategoryIcon(Twemoji& art, const std::vector<std::string>& codes) {
+  constexpr int kSize = 160;
+  return Piece(kSize, kSize, [&](cairo_t* cr) {
+    const double c = kSize / 2.0;
+    Circle(cr, c, c, c - 3);
+    Set(cr, 0xFFFFFF);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 5);
+    Set(cr, 0xD6E4F5);
+    cairo_stroke(cr);
+    const int one = codes.size() == 1 ? 112 : 58;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const Surface e = art.Render(codes[i], one);
+      const double x = codes.size() == 1 ? c - one / 2.0 : (i % 2 == 0 ? c - one - 2 : c + 2);
+      const double y = codes.size() == 1 ? c - one / 2.0 : (i < 2 ? c - one - 2 : c + 2);
+      cairo_set_source_surface(cr, e.Raw(), std::round(x), std::round(y));
+      cairo_paint(cr);
+    }
+  });
+}
+
+void CloudPath(cairo_t* cr, double x, double y, double w, double h) {
+  // Three puffs on a flat base.
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w * 0.3, y + h * 0.62, h * 0.36, kPi * 0.5, kPi * 1.5);
+  cairo_arc(cr, x + w * 0.5, y + h * 0.42, h * 0.4, kPi * 1.05, kPi * 1.95);
+  cairo_arc(cr, x + w * 0.72, y + h * 0.6, h * 0.34, kPi * 1.4, kPi * 0.5);
+  cairo_close_path(cr);
+}
+
+// A cloud with an arrow coming down from it: this is fetched from the internet.
+Surface DownloadCloud(int size) {
+  return Piece(size, size, [=](cairo_t* cr) {
+    const double u = size / 10.0;
+    CloudPath(cr, 0.4 * u, 0.6 * u, 9.2 * u, 5.2 * u);
+    Glossy(cr, 0.6 * u, 5.2 * u, 0x74C0FC);
+    Set(cr, 0xFFFFFF, 0.35);
+    Circle(cr, 4.2 * u, 2.6 * u, 0.9 * u);
+    cairo_fill(cr);
+    // The arrow, white-edged so it reads over the cloud and below it.
+    for (int pass = 0; pass < 2; ++pass) {
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_width(cr, pass == 0 ? 1.6 * u : 0.9 * u);
+      Set(cr, pass == 0 ? 0xFFFFFF : 0x2F6FD6);
+      cairo_move_to(cr, 5 * u, 3.2 * u);
+      cairo_line_to(cr, 5 * u, 8.6 * u);
+      cairo_move_to(cr, 3.2 * u, 6.9 * u);
+      cairo_line_to(cr, 5 * u, 8.7 * u);
+      cairo_line_to(cr, 6.8 * u, 6.9 * u);
+      cairo_stroke(cr);
+    }
+  });
+}
+
+// A plug pulled out of its socket: there is no connection.
+Surface Unplugged(int size) {
+  return Piece(size, size, [=](cairo_t* cr) {
+    const double u = size / 10.0;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // The cable, from the lower left.
+    cairo_set_line_width(cr, 0.7 * u);
+    Set(cr, 0x5C677D);
+    cairo_move_to(cr, 0.4 * u, 9.2 * u);
+    cairo_curve_to(cr, 1.6 * u, 9.2 * u, 1.4 * u, 6.4 * u, 2.6 * u, 6.0 * u);
+    cairo_stroke(cr);
+    // The plug: a body and two prongs pointing right.
+    RoundedRect(cr, 2.2 * u, 4.3 * u, 2.4 * u, 2.6 * u, 0.6 * u);
+    Glossy(cr, 4.3 * u, 2.6 * u, 0xFF8A3D);
+    Set(cr, 0xB9C0CE);
+    cairo_rectangle(cr, 4.6 * u, 4.8 * u, 1.1 * u, 0.45 * u);
+    cairo_rectangle(cr, 4.6 * u, 5.95 * u, 1.1 * u, 0.45 * u);
+    cairo_fill(cr);
+    // The socket on the right, with its two holes.
+    RoundedRect(cr, 6.9 * u, 3.6 * u, 2.7 * u, 4 * u, 0.8 * u);
+    Glossy(cr, 3.6 * u, 4 * u, 0xF1F3F8);
+    Set(cr, 0x5C677D);
+    RoundedRect(cr, 7.3 * u, 4.8 * u, 0.7 * u, 0.45 * u, 0.2 * u);
+    RoundedRect(cr, 7.3 * u, 5.95 * u, 0.7 * u, 0.45 * u, 0.2 * u);
+    cairo_fill(cr);
+    // The gap between them, marked by two short strokes.
+    cairo_set_line_width(cr, 0.35 * u);
+    Set(cr, 0xFF6B6B);
+    for (double y : {3.6, 7.6}) {
+      cairo_move_to(cr, 6.0 * u, y * u);
+      cairo_line_to(cr, 6.5 * u, (y + (y < 5 ? -0.6 : 0.6)) * u);
+    }
+    cairo_stroke(cr);
+  });
+}
+
+// One puzzle of those that open the next page: a puzzle piece, filled once played.
+Surface PuzzleMark(int size, bool on) {
+  return Piece(size, size, [=](cairo_t* cr) {
+    const double u = size / 10.0;
+    cairo_move_to(cr, 1.5 * u, 2.5 * u);
+    cairo_line_to(cr, 3.8 * u, 2.5 * u);
+    cairo_arc(cr, 5 * u, 2.2 * u, 1.25 * u, kPi * 0.8, kPi * 0.2);
+    cairo_line_to(cr, 8.5 * u, 2.5 * u);
+    cairo_line_to(cr, 8.5 * u, 4.6 * u);
+    cairo_arc(cr, 8.8 * u, 5.9 * u, 1.25 * u, kPi * 1.3, kPi * 0.7);
+    cairo_line_to(cr, 8.5 * u, 8.5 * u);
+    cairo_line_to(cr, 1.5 * u, 8.5 * u);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (on) {
+      Glossy(cr, 1 * u, 7.5 * u, 0x5CCB5F);
+    } else {
+      Set(cr, 0xFFFFFF, 0.9);
+      cairo_fill_preserve(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      cairo_set_line_width(cr, 0.5 * u);
+      Set(cr, 0xB4BDCF);
+      cairo_stroke(cr);
+    }
+  });
+}
+
+// Other games: a tablet showing a grid of bright little game pictures.
+Surface OtherGames(int size) {
+  return Piece(size, size, [=](cairo_t* cr) {
+    const double u = size / 10.0;
+    RoundedRect(cr, 1.2 * u, 0.6 * u, 7.6 * u, 8.8 * u, 1.1 * u);
+    Glossy(cr, 0.6 * u, 8.8 * u, 0x4C5A78);
+    Set(cr, 0xE8F4FF);
+    RoundedRect(cr, 1.9 * u, 1.4 * u, 6.2 * u, 6.6 * u, 0.5 * u);
+    cairo_fill(cr);
+    const unsigned tiles[] = {0xFF6B6B, 0xFFC83D, 0x5CCB5F, 0x3D9BFF};
+    for (int i = 0; i < 4; ++i) {
+      const double x = (2.4 + (i % 2) * 2.75) * u, y = (1.9 + (i / 2) * 2.9) * u;
+      RoundedRect(cr, x, y, 2.45 * u, 2.6 * u, 0.45 * u);
+      Glossy(cr, y, 2.6 * u, tiles[i]);
+    }
+    // A star, a heart, a ball and a leaf on the tiles.
+    Set(cr, 0xFFFFFF);
+    StarPath(cr, 3.62 * u, 3.25 * u, 0.85 * u, 0.38 * u);
+    cairo_fill(cr);
+    Circle(cr, 6.38 * u, 3.2 * u, 0.75 * u);
+    cairo_fill(cr);
+    cairo_move_to(cr, 3.62 * u, 6.9 * u);
+    cairo_curve_to(cr, 2.6 * u, 6.1 * u, 2.9 * u, 5.2 * u, 3.62 * u, 5.8 * u);
+    cairo_curve_to(cr, 4.3 * u, 5.2 * u, 4.6 * u, 6.1 * u, 3.62 * u, 6.9 * u);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 6.38 * u, 6.1 * u);
+    cairo_rotate(cr, -0.6);
+    cairo_scale(cr, 1, 0.5);
+    Circle(cr, 0, 0, 0.85 * u);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    Set(cr, 0x9AA3B5);
+    Circle(cr, 5 * u, 8.7 * u, 0.35 * u);
+    cairo_fill(cr);
+  });
+}
+
 }  // namespace
 
-std::vector<UiPicture> DrawUiArt() {
+std::vector<UiPicture> DrawUiArt(Twemoji& art) {
   std::vector<UiPicture> out;
   const auto add = [&](std::string name, Surface s) { out.push_back({std::move(name), std::move(s)}); };
   add("logo", Logo());
@@ -590,6 +770,13 @@ std::vector<UiPicture> DrawUiArt() {
   add("progress_track", Bar(640, 56, 0, true));
   add("progress_fill", Bar(640, 56, 0x5CCB5F, false));
   add("thumbnail_frame", ThumbnailFrame(520));
+  add("icon_download", DownloadCloud(240));
+  add("icon_offline", Unplugged(240));
+  add("icon_games", OtherGames(240));
+  add("puzzle_mark_on", PuzzleMark(96, true));
+  add("puzzle_mark_off", PuzzleMark(96, false));
+  for (const CategoryPlan& c : Plan().categories)
+    add(CategoryArtName(c.name), CategoryIcon(art, CategoryArt(c.name)));
   const std::vector<std::string> names = UiArtNames();
   if (names.size() != out.size()) throw std::runtime_error("UiArtNames() and DrawUiArt() disagree");
   for (std::size_t i = 0; i < names.size(); ++i)
@@ -599,48 +786,55 @@ std::vector<UiPicture> DrawUiArt() {
 
 std::vector<std::string> UiArtNames() {
   // Kept beside DrawUiArt, which checks that it draws exactly these, in this order.
-  return {"logo",
-          "button_green",
-          "button_blue",
-          "button_orange",
-          "button_pink",
-          "nav_button",
-          "button_home",
-          "button_replay",
-          "button_next",
-          "button_play",
-          "button_pause",
-          "button_hint",
-          "button_settings",
-          "button_close",
-          "button_back",
-          "button_parents",
-          "button_orientation",
-          "panel",
-          "panel_blue",
-          "title_bar",
-          "star_on",
-          "star_off",
-          "star_small_on",
-          "star_small_off",
-          "stars_ribbon",
-          "padlock",
-          "crown_on",
-          "crown_off",
-          "checkmark",
-          "download_badge",
-          "loading_wheel",
-          "race_slot_empty",
-          "race_slot_filled",
-          "countdown_circle",
-          "hint_circle",
-          "wrong_dot",
-          "sparkle",
-          "switch_background",
-          "switch_knob",
-          "progress_track",
-          "progress_fill",
-          "thumbnail_frame"};
+  std::vector<std::string> names = {"logo",
+                                    "button_green",
+                                    "button_blue",
+                                    "button_orange",
+                                    "button_pink",
+                                    "nav_button",
+                                    "button_home",
+                                    "button_replay",
+                                    "button_next",
+                                    "button_play",
+                                    "button_pause",
+                                    "button_hint",
+                                    "button_settings",
+                                    "button_close",
+                                    "button_back",
+                                    "button_parents",
+                                    "button_orientation",
+                                    "panel",
+                                    "panel_blue",
+                                    "title_bar",
+                                    "star_on",
+                                    "star_off",
+                                    "star_small_on",
+                                    "star_small_off",
+                                    "stars_ribbon",
+                                    "padlock",
+                                    "crown_on",
+                                    "crown_off",
+                                    "checkmark",
+                                    "download_badge",
+                                    "loading_wheel",
+                                    "race_slot_empty",
+                                    "race_slot_filled",
+                                    "countdown_circle",
+                                    "hint_circle",
+                                    "wrong_dot",
+                                    "sparkle",
+                                    "switch_background",
+                                    "switch_knob",
+                                    "progress_track",
+                                    "progress_fill",
+                                    "thumbnail_frame",
+                                    "icon_download",
+                                    "icon_offline",
+                                    "icon_games",
+                                    "puzzle_mark_on",
+                                    "puzzle_mark_off"};
+  for (const CategoryPlan& c : Plan().categories) names.push_back(CategoryArtName(c.name));
+  return names;
 }
 
 }  // namespace sw::contentgen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/contentgen/Image.h"
+#include "tools/contentgen/Twemoji.h"
 
 namespace sw::contentgen {
 
@@ -16,7 +17,9 @@ struct UiPicture {
   Surface surface;
 };
 
-std::vector<UiPicture> DrawUiArt();
+// The category buttons' pictures ("icon_" + the category name lower-cased
+// without blanks) show Twemoji art on a disc; the rest is drawn with cairo.
+std::vector<UiPicture> DrawUiArt(Twemoji& art);
 
 // The names DrawUiArt produces, in order, without drawing (the tests check the UI folder against it).
 std::vector<std::string> UiArtNames();

@@ -58,6 +58,7 @@ clip "Closing Sound" synth 0.25 sine 900-300 fade 0.01 0.25 0.15 vol 0.5
 clip "Arrow Swipe" synth 0.3 pinknoise fade 0.08 0.3 0.2 lowpass 1800 highpass 300 vol 0.6
 clip "Parent Gate Fail" synth 0.14 square 196 fade 0 0.14 0.04 vol 0.3 : synth 0.22 square 147 fade 0 0.22 0.1 vol 0.3 lowpass 1500
 clip "Puzzle Click" synth 0.08 sine 1300-600 fade 0 0.08 0.05 vol 0.7
+clip "Locked Page" synth 0.12 pluck G4 fade 0 0.12 0.08 vol 0.45 : synth 0.2 pluck D4 fade 0 0.2 0.14 vol 0.4 lowpass 2400
 clip "Hint Button" synth 0.45 sine 600-1800 tremolo 14 60 fade 0.01 0.45 0.25 vol 0.45
 
 # Finds and rewards: bright plucked chimes.

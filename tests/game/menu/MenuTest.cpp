@@ -7,9 +7,13 @@
 #include <algorithm>
 
 #include "engine/assets/Bundle.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/KeyframeAnimation.h"
 #include "engine/ui/Text.h"
 #include "game/api/LoginManager.h"
@@ -22,6 +26,7 @@
 #include "game/foundation/AppServices.h"
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/foundation/PrefKeys.h"
+#include "game/furniture/AlertDialog.h"
 #include "game/furniture/GenericPopupController.h"
 #include "game/furniture/MenuFurnitureScenes.h"
 #include "game/loader/BundleLoader.h"
@@ -497,6 +502,169 @@ TEST_F(MenuTest, AThumbnailBundleThatNeverOpensIsAskedForAFewTimesOnly) {
   for (const auto& line : sw::Log::History())
     givenUp += line.find("do not open") != std::string::npos ? 1 : 0;
   EXPECT_EQ(givenUp, 1);
+}
+
+TEST_F(MenuTest, CategoryButtonsCarryTheirThemesPicture) {
+  OpenMenu();
+  ASSERT_NE(CategoriesManager::Catalogue(), nullptr);
+  const std::vector<CategoryInfo>& categories = *CategoriesManager::Catalogue();
+  ASSERT_GE(categories.size(), 7u);
+  int buttons = 0;
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    sw::Object* o = sw::Object::Find("NavigationButton" + std::to_string(i));
+    if (!o) continue;
+    ++buttons;
+    NavigationBarButton* button = o->GetComponent<NavigationBarButton>();
+    ASSERT_NE(button, nullptr);
+    SCOPED_TRACE(button->categoryName);
+    sw::Image* icon = button->icon.get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->object()->activeSelf());
+    ASSERT_NE(icon->sprite(), nullptr);
+    EXPECT_EQ(icon->sprite()->name(), CategoriesUtils::CategoryIconName(categories[i].name));
+    // The word beside the picture, not under it.
+    ASSERT_NE(button->label.get(), nullptr);
+    const sw::Rect word = sw::RectUtility::ScreenBounds(button->label->transform());
+    const sw::Rect picture = sw::RectUtility::ScreenBounds(icon->transform());
+    EXPECT_GE(word.x, picture.x + picture.width - 1) << word.x << " " << picture.x << "+" << picture.width;
+  }
+  EXPECT_GE(buttons, 7);
+  EXPECT_EQ(CategoriesUtils::CategoryIconName("Sea Animals"), "icon_seaanimals");
+
+  // A category the package has no picture for shows its word across the whole button.
+  sw::Object* o = sw::Object::Find("NavigationButton1");
+  ASSERT_NE(o, nullptr);
+  NavigationBarButton* button = o->GetComponent<NavigationBarButton>();
+  ASSERT_TRUE(button && button->icon.get() && button->label.get());
+  button->Init(sw::Color::White(), 1, "Dinosaurs");
+  EXPECT_FALSE(button->icon->object()->activeSelf());
+  EXPECT_EQ(button->label->transform().offsetMin().x, NavigationBarButton::WORD_LEFT);
+  // And back to a known one: the word beside its picture again.
+  button->Init(sw::Color::White(), 1, "Sky");
+  EXPECT_TRUE(button->icon->object()->activeSelf());
+  EXPECT_EQ(button->label->transform().offsetMin().x, NavigationBarButton::WORD_LEFT_BESIDE_PICTURE);
+}
+
+TEST_F(MenuTest, ATapOnALockedPageIsAnsweredAndTheMarksShowHowFarItIs) {
+  // Two of the five puzzles that open the eighth category are played.
+  ProgressionUtils::SetPuzzlesToUnlock(3);
+  OpenMenu();
+  Show(7);
+  ASSERT_TRUE(Page()->lockSection->activeSelf());
+  ASSERT_TRUE(Menu()->progressivePlayBar->activeSelf());
+  Frames(2);
+  sw::Object* marks = Menu()->progressivePlayBar->FindChild("PuzzleMarks");
+  ASSERT_NE(marks, nullptr);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < marks->childCount(); ++i) names.push_back(marks->child(i)->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"PuzzleMarkOn", "PuzzleMarkOn", "PuzzleMarkOff", "PuzzleMarkOff",
+                                             "PuzzleMarkOff"}));
+  for (std::size_t i = 0; i < marks->childCount(); ++i) {
+    const sw::Image* mark = marks->child(i)->GetComponent<sw::Image>();
+    ASSERT_TRUE(mark && mark->sprite());
+    EXPECT_EQ(mark->sprite()->name(), i < 2 ? CategoryLock::MARK_ON : CategoryLock::MARK_OFF);
+  }
+  // One more played: the marks follow.
+  ProgressionUtils::SetPuzzlesToUnlock(2);
+  CategoryLock* lock =
+      Menu()->progressivePlayBar->FindChild("CategoryLockLabel")->GetComponent<CategoryLock>();
+  ASSERT_NE(lock, nullptr);
+  lock->Refresh();
+  Frames(1);
+  int on = 0;
+  for (std::size_t i = 0; i < marks->childCount(); ++i) on += marks->child(i)->name() == "PuzzleMarkOn";
+  EXPECT_EQ(marks->childCount(), 5u);
+  EXPECT_EQ(on, 3);
+
+  // A tap on the veil over the thumbnails: a soft sound, and the padlock shakes and comes to rest.
+  sw::Object* padlock = Page()->lockPadlock.get();
+  ASSERT_NE(padlock, nullptr);
+  AppServices::Audio().ClearHistory();
+  sw::Button* veil = Page()->lockSection->GetComponent<sw::Button>();
+  ASSERT_NE(veil, nullptr);
+  veil->onClick.Invoke();
+  Frames(6);
+  EXPECT_NE(padlock->transform().localRotation(), 0);
+  const auto& history = AppServices::Audio().History();
+  EXPECT_TRUE(
+      std::any_of(history.begin(), history.end(), [](const auto& s) { return s.name == "Locked Page"; }));
+  Frames(60);
+  EXPECT_NEAR(padlock->transform().localRotation(), 0, 1e-3);
+  EXPECT_TRUE(Page()->lockSection->activeSelf());
+  EXPECT_EQ(Page()->pageIndex, 7);
+}
+
+TEST_F(MenuTest, PopupsThatNeedReadingCarryAPicture) {
+  RegisterMenuBanners();
+  OpenMenu();
+  struct Case {
+    const char* message;
+    const char* picture;  // nullptr: none
+  };
+  for (const Case& c :
+       {Case{"downloadOnlineMessage", "icon_download"}, Case{"downloadOfflineMessage", "icon_offline"},
+        Case{"updatePopUpMessage", nullptr}}) {
+    SCOPED_TRACE(c.message);
+    GenericPopupController::Open("downloadOnlineTitle", c.message, "", 1000, 1000, Orientation::PORTRAIT);
+    ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("GenericPopup") != nullptr; }));
+    Frames(2);
+    GenericPopupController* popup = sw::Object::Find("GenericPopup")->GetComponent<GenericPopupController>();
+    ASSERT_TRUE(popup && popup->picture.get() && popup->message.get());
+    sw::Image* picture = popup->picture.get();
+    EXPECT_EQ(picture->object()->activeSelf(), c.picture != nullptr);
+    if (c.picture) {
+      ASSERT_NE(picture->sprite(), nullptr);
+      EXPECT_EQ(picture->sprite()->name(), c.picture);
+    }
+    // The words move down below a picture.
+    EXPECT_EQ(
+        popup->message->transform().offsetMax().y,
+        c.picture ? GenericPopupController::MESSAGE_TOP_UNDER_PICTURE : GenericPopupController::MESSAGE_TOP);
+    popup->CloseButtonCallback();
+    ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("GenericPopup") == nullptr; }));
+  }
+
+  // The no-connection alert: a plug pulled out.
+  AlertDialog::CreateLocalizedDialog("noInternet");
+  sw::Object* alert = AlertDialog::instance();
+  ASSERT_NE(alert, nullptr);
+  const std::string picturePath = "Panel/" + std::string(AlertDialog::PICTURE_OBJECT);
+  sw::Object* picture = alert->FindChild(picturePath);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->activeSelf());
+  const sw::Image* image = picture->GetComponent<sw::Image>();
+  ASSERT_TRUE(image && image->sprite());
+  EXPECT_EQ(image->sprite()->name(), "icon_offline");
+  alert->GetComponent<AlertDialog>()->CloseButtonCallback();
+  Frames(1);
+  AlertDialog::CreateLocalizedDialog("genericErrorBody");
+  ASSERT_NE(AlertDialog::instance(), nullptr);
+  ASSERT_NE(AlertDialog::instance()->FindChild(picturePath), nullptr);
+  EXPECT_FALSE(AlertDialog::instance()->FindChild(picturePath)->activeSelf());
+  AlertDialog::instance()->GetComponent<AlertDialog>()->CloseButtonCallback();
+
+  // The daily card without a connection shows the plug above its words.
+  sw::Object* daily = sw::Object::Find("DailyChallengeBanner");
+  ASSERT_NE(daily, nullptr);
+  sw::Object* offline = daily->FindChild("DailyNoInternetPanel/DailyNoInternetPanelPicture");
+  ASSERT_NE(offline, nullptr);
+  EXPECT_TRUE(offline->activeSelf());
+  const sw::Image* plug = offline->GetComponent<sw::Image>();
+  ASSERT_TRUE(plug && plug->sprite());
+  EXPECT_EQ(plug->sprite()->name(), "icon_offline");
+  EXPECT_FALSE(daily->FindChild("DailyErrorPanel/DailyErrorPanelPicture")->activeSelf());
+}
+
+TEST_F(MenuTest, TheChildsBannersComeBeforeTheGrownUps) {
+  RegisterMenuBanners();
+  OpenMenu();
+  sw::Object* row = sw::Object::Find("BannerRowContent");
+  ASSERT_NE(row, nullptr);
+  std::vector<std::string> order;
+  for (std::size_t i = 0; i < row->childCount(); ++i) order.push_back(row->child(i)->name());
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"DailyChallengeBanner", "MonthlyPuzzleBanner", "SeasonalCategoryBanner",
+                                      "EmailCaptureBanner", "CrossPromoBanner"}));
 }
 
 }  // namespace

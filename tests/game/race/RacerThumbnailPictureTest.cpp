@@ -1,7 +1,7 @@
 // Race thumbnails drawn headless with the game's own art and a race's real
 // picture: never played, played, and perfect, one above the other (saved as
 // race_thumbnails.png in the build tree), and checked where the badge must be
-// white or in the page's colour.
+// white or in the page's colour, and where the card shows what the race hunts.
 
 #include <gtest/gtest.h>
 
@@ -92,10 +92,8 @@ TEST(RacerThumbnailPictureTest, BadgesDrawnForEachResult) {
   int w = 0, h = 0;
   auto px = (*device)->ReadPixels(&w, &h);
   ASSERT_TRUE(px.ok()) << px.error();
-  // The share of the badge's pixels drawn in a colour: the background covers most of the badge,
-  // the text much less.
-  auto share = [&](RacerThumbnail* t, sw::Color colour) {
-    const sw::Rect r = sw::RectUtility::ScreenBounds(t->scoreSection->transform());
+  // The share of a rectangle's pixels drawn in a colour.
+  auto shareIn = [&](const sw::Rect& r, sw::Color colour) {
     int hits = 0, all = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
@@ -111,10 +109,21 @@ TEST(RacerThumbnailPictureTest, BadgesDrawnForEachResult) {
     }
     return all > 0 ? static_cast<double>(hits) / all : 0.0;
   };
-  for (int i = 0; i < 2; ++i) {
-    RacerThumbnail* t = cards[static_cast<size_t>(i)];
-    EXPECT_GT(share(t, sw::Color::White()), 2 * share(t, page)) << ids[i] << ": a white badge";
+  // The badge's: its background covers most of it, the text much less.
+  auto share = [&](RacerThumbnail* t, sw::Color colour) {
+    return shareIn(sw::RectUtility::ScreenBounds(t->scoreSection->transform()), colour);
+  };
+  // Every card shows what its race hunts on a white disc in its lower left
+  // corner (x 36-186, y 216-366 of the 1294 x 402 picture).
+  for (int i = 0; i < 3; ++i) {
+    const sw::Rect card = sw::RectUtility::ScreenBounds(cards[static_cast<size_t>(i)]->transform());
+    const sw::Rect disc{card.x + card.width * 36 / 1294, card.y + card.height * 36 / 402,
+                        card.width * 150 / 1294, card.height * 150 / 402};
+    EXPECT_GT(shareIn(disc, sw::Color::White()), 0.3) << ids[i] << ": the preview's disc";
   }
+  // Never played: no badge; played: a white one; perfect: one in the page's colour.
+  EXPECT_FALSE(cards[0]->scoreSection->activeSelf());
+  EXPECT_GT(share(cards[1], sw::Color::White()), 2 * share(cards[1], page)) << ids[1] << ": a white badge";
   EXPECT_GT(share(cards[2], page), 2 * share(cards[2], sw::Color::White())) << "a badge in the page's colour";
 
   (*bundle)->Release(false);

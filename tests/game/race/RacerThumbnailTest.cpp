@@ -1,5 +1,6 @@
-// The race thumbnail's badge from the stored result: never played, played,
-// perfect, and the unplayed 0 of 0 that must not look perfect.
+// The race thumbnail's badge from the stored result: never played (no badge:
+// the card's picture shows what the race hunts), played, perfect, and the
+// unplayed 0 of 0 that must not look perfect.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 struct BadgeCase {
   const char* name;
   std::optional<int32_t> score, maxScore;  // what the store holds (nothing when absent)
-  const char* text;
+  const char* text;                        // nullptr: no badge
   bool played, perfect;
 };
 
@@ -40,6 +41,8 @@ TEST_P(RacerThumbnailTest, BadgeShowsTheLastResult) {
 
   sw::Object* badge = thumbnail->scoreSection.get();
   ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->activeSelf(), c.text != nullptr);
+  if (c.text == nullptr) return;
   sw::Text& text = Must(Must(badge->GetComponent<RacerThumbnailScore>()).scoreText);
   const sw::Color background = Must(badge->GetComponent<sw::Image>()).color();
   EXPECT_EQ(text.text(), c.text);
@@ -54,9 +57,9 @@ TEST_P(RacerThumbnailTest, BadgeShowsTheLastResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, RacerThumbnailTest,
-    ::testing::Values(BadgeCase{"NeverOpened", std::nullopt, std::nullopt, "?", false, false},
-                      BadgeCase{"ZeroOfZero", 0, 0, "?", false, false},
-                      BadgeCase{"BuiltButNothingFound", 0, 9, "?", false, false},
+    ::testing::Values(BadgeCase{"NeverOpened", std::nullopt, std::nullopt, nullptr, false, false},
+                      BadgeCase{"ZeroOfZero", 0, 0, nullptr, false, false},
+                      BadgeCase{"BuiltButNothingFound", 0, 9, nullptr, false, false},
                       BadgeCase{"Played", 7, 12, "7/12", true, false},
                       BadgeCase{"Perfect", 12, 12, "12/12", true, true}),
     [](const ::testing::TestParamInfo<BadgeCase>& p) { return std::string(p.param.name); });

@@ -358,8 +358,8 @@ void ExpectWave(const fs::path& path, double minSeconds) {
 
 TEST(Sounds, EveryNameOfTheVocabularyHasAClipAndEverySceneHasMusic) {
   for (const char* name : {"Back Button", "Nav Buttons", "Closing Sound", "Arrow Swipe", "Parent Gate Fail",
-                           "Puzzle Race Reveal", "Puzzle Click", "Tap Success", "Final Tap Success",
-                           "Hint Button", "Star1", "Star2", "Star3"}) {
+                           "Puzzle Race Reveal", "Puzzle Click", "Locked Page", "Tap Success",
+                           "Final Tap Success", "Hint Button", "Star1", "Star2", "Star3"}) {
     ExpectWave(PackageDir() / "Audio" / (std::string(name) + ".wav"), 0.05);
   }
   for (const char* music : {"Menu Music", "Puzzle Music", "Race Music"})
