@@ -97,7 +97,11 @@ class PostgresConnection : public Connection {
 std::unique_ptr<Database> OpenPostgres(const std::string& url, int connections, std::string* error) {
   std::vector<std::unique_ptr<Connection>> pool;
   for (int i = 0; i < std::max(1, connections); ++i) {
-    PGconn* conn = PQconnectdb(url.c_str());
+    // A database host that does not answer holds a request 5 s at most (an address that names its
+    // own connect_timeout keeps it).
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"5", url.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
       // libpq's message names host and cause, never the password of the address.
       std::string message = conn ? PQerrorMessage(conn) : "out of memory";

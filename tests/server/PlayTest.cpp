@@ -171,8 +171,15 @@ TEST_P(PostgresServerTest, ADatabaseThatRestartsIsUsedAgainAtOnce) {
         ->status;
   };
   EXPECT_EQ(post(3), 201);
-  // Its connections' processes end (an immediate shutdown, as in a crash); the pool finds out
-  // before it sends a statement on them, and connects again.
+  // Its connections' processes end (an immediate shutdown, as in a crash): while it is away a
+  // post is refused as not kept; once it is back the pool finds the closed connections before it
+  // sends a statement on them, and connects again.
+  ASSERT_TRUE(cluster_->Stop());
+  auto away = c.Post(ScoresPath(guest.uid), Bearer(guest.access),
+                     Envelope("scores", {{"gameId", 12}, {"value", 2}}), "application/json");
+  ASSERT_TRUE(away);
+  EXPECT_EQ(away->status, 503);
+  EXPECT_EQ(away->get_header_value("Retry-After"), "5");
   ASSERT_TRUE(cluster_->Restart());
   EXPECT_EQ(post(4), 201);
   EXPECT_EQ(post(7), 201);

@@ -50,11 +50,13 @@ class TestCluster {
     return cluster;
   }
 
-  // Stops the cluster at once (as a crash would) and starts it again; true once it answers.
-  bool Restart() {
+  // Stops the cluster at once (an immediate shutdown, as in a crash).
+  bool Stop() {
     const std::string stop = std::string(SW_SOURCE_DIR "/scripts/pg-cluster stop ") + folder_;
-    return std::system(stop.c_str()) == 0 && Run();
+    return std::system(stop.c_str()) == 0;
   }
+  // Starts it again; true once it answers.
+  bool Restart() { return Run(); }
 
   static constexpr std::int64_t kFileLimit = 16 * 1024 * 1024;
 
