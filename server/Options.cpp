@@ -33,6 +33,8 @@ const char* UsageText() {
   --log-max-bytes N      the log moves to FILE.1 at this size (default 16 MiB; 3 older kept)
   --hashing-threads N    password hashes computed at once (default: a quarter of the processors)
   --web DIR              serve the browser build's site (build/web/site) under /web/
+  --web-test DIR         for tests: lay DIR (build/web/test-site: the page that runs
+                         driver scripts, and the scripts) over the site
   --fault RULE           STATUS:PATH, hang:PATH, garbage:PATH, slow:PATH:MS, close:PATH (repeatable)
   --threads N            worker threads (default 32)
 Once listening it prints "listening on http://HOST:PORT" on stdout.
@@ -111,6 +113,8 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, 
       if (!number(1, 256, &o.limits.hashingThreads)) return std::nullopt;
     } else if (a == "--web") {
       o.webDir = v;
+    } else if (a == "--web-test") {
+      o.webTestDir = v;
     } else if (a == "--fault") {
       if (!ParseFaultRule(v, error)) return std::nullopt;
       o.faults.push_back(v);

@@ -19,6 +19,7 @@
 #include "server/Http.h"
 #include "server/RequestLog.h"
 #include "server/Routes.h"
+#include "server/WebSite.h"
 
 #ifndef SW_SERVER_CONTENT_DIR
 #error "SW_SERVER_CONTENT_DIR must name the build's content server tree"
@@ -48,28 +49,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   return !ec;
-}
-
-// The type of a file of the browser build's site, by its name's ending.
-const char* WebFileType(const std::string& path) {
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {".html", "text/html"},
-      {".css", "text/css"},
-      // The script with its charset named; the wasm as application/wasm, so that the
-      // browser compiles it while it downloads.
-      {".js", "application/javascript; charset=utf-8"},
-      {".wasm", "application/wasm"},
-      {".json", "application/json"},
-      {".png", "image/png"},
-      {".svg", "image/svg+xml"},
-      {".ico", "image/x-icon"},
-      {".txt", "text/plain"},
-  };
-  for (const auto& [ending, type] : kTypes) {
-    const std::string_view e(ending);
-    if (path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0) return type;
-  }
-  return "application/octet-stream";
 }
 
 }  // namespace
@@ -233,6 +212,7 @@ std::string Server::Impl::Prepare() {
     if (!std::filesystem::is_regular_file(o.webDir / "index.html", webError))
       return "the page folder " + o.webDir.string() + " has no index.html (build the preset web)";
   }
+  if (!o.webTestDir.empty() && o.webDir.empty()) return "--web-test wants --web (the site it lies over)";
   if (!o.logFile.empty()) {
     if (auto problem = log.Open(o.logFile, o.logMaxBytes); !problem.empty()) return problem;
   }
@@ -254,26 +234,9 @@ void Server::Impl::Routes() {
   // The browser build's page, on the same origin as the API and the content.
   // Its config.json hands the page this server's addresses.
   auto& routes = router;
-  if (const auto& web = ctx.options.webDir; !web.empty()) {
-    routes.Get("/web/config.json", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_header("Cache-Control", "no-cache");
-      res.set_content(GameConfigurationAt(ctx.publicUrl), "application/json");
-    });
-    routes.Get("/web", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/"); });
-    // The site's files as they are (never compressed on the fly: compressing the script for
-    // each request held up the page's start by most of a second), read as safely as the content.
-    routes.Get("/web/(.*)", [site = ContentTree(web)](const httplib::Request& req, httplib::Response& res) {
-      std::string relative = req.matches[1];
-      if (relative.empty() || relative.back() == '/') relative += "index.html";
-      auto bytes = site.Read(relative);
-      if (!bytes) {
-        res.status = 404;
-        res.set_content("not found\n", "text/plain");
-        return;
-      }
-      res.set_header("Cache-Control", "no-cache");
-      res.set_content(std::move(*bytes), WebFileType(relative));
-    });
+  if (!ctx.options.webDir.empty()) {
+    RegisterWebSite(routes, {ctx.options.webDir, ctx.options.webTestDir,
+                             [this] { return GameConfigurationAt(ctx.publicUrl); }});
   }
   // Content: the platform trees, under the production base and the test base alike.
   const std::string test = "(?:/test-content)?";

@@ -90,6 +90,7 @@ struct ServerOptions {
   std::filesystem::path logFile;                // one line per request, when set
   std::int64_t logMaxBytes = 16 * 1024 * 1024;  // then it moves to FILE.1 (FILE.2, FILE.3 kept)
   std::filesystem::path webDir;                 // the browser build's site, served under /web/, when set
+  std::filesystem::path webTestDir;             // the test page and scripts over it (tests only), when set
   std::vector<std::string> faults;
   int threads = 32;
   ServerLimits limits;

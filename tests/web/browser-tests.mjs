@@ -2,8 +2,12 @@
 // playwright-core, against the page served by sprigwells-server --web.
 //
 //   node tests/web/browser-tests.mjs --server BUILD/backend/sprigwells-server --site BUILD_WEB/site
-//        [--content DIR] [--shots DIR] [--figures FILE] [--scale css] [--only NAME]
+//        [--test-site BUILD_WEB/test-site] [--content DIR] [--shots DIR] [--figures FILE]
+//        [--scale css] [--only NAME[,NAME...]]
 //
+// The server serves the test site (the page that runs driver scripts, and the
+// scripts) over the site, as only a server started for tests does; the tests
+// of the family's page start one without it.
 // Chromium is the `chromium` on PATH, or $SW_CHROMIUM. Each test prints one
 // line and the run ends with "browser: N passed, N failed"; the exit status is
 // the number of failed tests. Figures (first menu frame, frame times, first
@@ -11,6 +15,7 @@
 // are measured, not held against goals, since a loaded machine slows them.
 // Every wait is on a condition with a generous limit, never a fixed sleep.
 import { spawn, execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,9 +29,10 @@ const opt = (name, fallback) => {
 };
 const serverBin = opt('server');
 const site = opt('site');
+const testSite = opt('test-site', site && path.join(path.dirname(site), 'test-site'));
 const content = opt('content');
 const shots = opt('shots');
-const only = opt('only');
+const only = opt('only') ? opt('only').split(',') : null;
 const figuresFile = opt('figures');
 const figures = [];
 function figure(text) {
@@ -36,7 +42,8 @@ function figure(text) {
 // --scale css: screenshots at CSS pixels (small, for the docs) instead of device pixels.
 const scale = opt('scale', 'device');
 if (!serverBin || !site) {
-  console.error('usage: browser-tests.mjs --server PATH --site DIR [--content DIR] [--shots DIR] [--scale css] [--only NAME]');
+  console.error('usage: browser-tests.mjs --server PATH --site DIR [--test-site DIR] [--content DIR] [--shots DIR] ' +
+                '[--scale css] [--only NAME,...]');
   process.exit(2);
 }
 
@@ -55,9 +62,11 @@ function findChromium() {
 }
 
 // The reference server on a free port, with a data folder of its own.
-async function startServer() {
+// `forTests` lays the test site (or `testWeb`) over the site; `web` serves another site folder.
+async function startServer({ forTests = true, web = site, testWeb = testSite } = {}) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'sw-web-server-'));
-  const args = ['--port', '0', '--data', data, '--web', site];
+  const args = ['--port', '0', '--data', data, '--web', web];
+  if (forTests) args.push('--web-test', testWeb);
   if (content) args.push('--content', content);
   const child = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
@@ -69,7 +78,15 @@ async function startServer() {
     });
     child.on('exit', (code) => reject(new Error('the server ended with ' + code)));
   });
-  return { child, url, data };
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const ended = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await ended;
+    }
+    fs.rmSync(data, { recursive: true, force: true });
+  };
+  return { child, url, data, stop };
 }
 
 // WebGL through ANGLE on Mesa's OpenGL (llvmpipe: the software rasterizer the desktop build's
@@ -81,11 +98,17 @@ const glFlags = {
 };
 let glRenderer = '';
 
-async function launchWith(gl) {
+let glChosen = 'mesa';
+function browserArgs(gl = glChosen) {
   const args = ['--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', ...glFlags[gl]];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
+  return args;
+}
+
+async function launchWith(gl) {
+  glChosen = gl;
+  const browser = await chromium.launch({ executablePath: findChromium(), args: browserArgs(gl), headless: true });
   const page = await browser.newPage();
   const renderer = await page.evaluate(() => {
     const gl = document.createElement('canvas').getContext('webgl2');
@@ -125,10 +148,6 @@ function consoleLine(page, re, ms) {
   return line;
 }
 
-function gzipSize(file) {
-  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-}
-
 // The desktop's default game size (1080x1920), which the e2e scripts were written at.
 const desktopSize = { width: 360, height: 640, deviceScaleFactor: 3 };
 const sizes = {
@@ -138,10 +157,13 @@ const sizes = {
   'tablet-landscape': { width: 1024, height: 768, deviceScaleFactor: 2 },
 };
 
-async function newPage(browser, size = sizes['phone-portrait']) {
+// A page in a context of its own. The tests of play run without the service
+// worker (its fetches would escape the page's network throttling); the tests
+// of installing and offline play ask for it.
+async function newPage(browser, size = sizes['phone-portrait'], { worker = false } = {}) {
   const context = await browser.newContext({ viewport: { width: size.width, height: size.height },
                                              deviceScaleFactor: size.deviceScaleFactor, hasTouch: true,
-                                             isMobile: true });
+                                             isMobile: true, serviceWorkers: worker ? 'allow' : 'block' });
   const page = await context.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -174,9 +196,10 @@ async function gameSeconds(page, seconds) {
 // Runs a driver script in the page; resolves with its exit status. `query`
 // adds to the page's address (such as '&lang=es').
 async function runScript(page, base, name, ms = 240000, query = '') {
-  const ended = consoleLine(page, /sprigwells: script \S+ ended with exit status (\d+)/, ms);
+  const ended = consoleLine(page, /sprigwells: script \S+ (?:ended with exit status (\d+)|cannot be fetched)/, ms);
   await page.goto(base + '?script=' + name + query);
-  return Number((await ended)[1]);
+  const line = await ended;
+  return line[1] === undefined ? 'not fetched' : Number(line[1]);
 }
 
 // The driver's dump of the live page (call only while no script runs).
@@ -197,31 +220,346 @@ const foundCount = async (page) => {
   return tray ? tray.found : -1;
 };
 
+// The bytes that come over the network for a context: the page's requests and
+// its service worker's (Playwright reports both in Chromium); a page request
+// that the worker answers from its caches costs nothing. `since(t)` sums every
+// request started after t and before now, whole even when it ends later: the
+// figure is never below what went over the wire.
+function wireMeter(context) {
+  const requests = [];
+  context.on('request', (request) => {
+    const entry = { url: request.url(), at: Date.now(), done: null };
+    entry.done = request.response().then(async (response) => {
+      if (!response) return { bytes: 0, body: 0, response };
+      await response.finished().catch(() => {});
+      if (response.fromServiceWorker()) return { bytes: 0, body: 0, response };
+      // A file from the HTTP cache has a body of 0 (its headers are still counted).
+      const sizes = await request.sizes().catch(() => ({ responseBodySize: 0, responseHeadersSize: 0 }));
+      const body = Math.max(0, sizes.responseBodySize);
+      return { bytes: body + Math.max(0, sizes.responseHeadersSize), body, response };
+    }).catch(() => ({ bytes: 0, body: 0, response: null }));
+    requests.push(entry);
+  });
+  return {
+    async since(t0, t1 = Date.now()) {
+      const chosen = requests.filter((r) => r.at >= t0 && r.at <= t1);
+      const settled = await Promise.all(chosen.map((r) => Promise.race([
+        r.done, new Promise((resolve) => setTimeout(() => resolve({ bytes: 0, body: 0, response: null, hung: true }), 5000))])));
+      return chosen.map((r, i) => ({ url: r.url, ...settled[i] }));
+    },
+  };
+}
+
+const sum = (list) => list.reduce((a, r) => a + r.bytes, 0);
+const kib = (n) => (n / 1024).toFixed(1);
+const mib = (n) => (n / 1048576).toFixed(2);
+// The page's network as a family at 9 Mbit/s with 60 ms of latency would have it.
+const nineMbit = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
+const unthrottled = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+
+// Loads the page (the family's, unless told) and waits for the menu's first
+// frame; what the page measured on the way.
+async function loadToMenu(page, url) {
+  const firstScene = consoleLine(page, /sprigwells: scene (\S+) shown at (\d+) ms/, 120000);
+  const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown at (\d+) ms/, 120000);
+  const t0 = Date.now();
+  await page.goto(url);
+  const first = await firstScene;
+  const menuAt = Number((await menu)[1]);
+  const t1 = Date.now();
+  const measured = await page.evaluate(() => ({
+    load: window.swLoad,
+    paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime || 0,
+    build: window.swBuild,
+  }));
+  return { t0, t1, firstScene: first[1], firstAt: Number(first[2]), menuAt, ...measured };
+}
+
+// Waits until the service worker controls the page and has kept the whole starter pack.
+async function packKept(page) {
+  await until(page, 'the starter pack kept for offline play',
+              () => navigator.serviceWorker.controller && window.swPack && window.swPack.have === window.swPack.total &&
+                    window.swPack.build === window.swBuild, null, 180000);
+  return page.evaluate(() => window.swPack);
+}
+
+// The site holds what the game needs and nothing else: no tests, no sources.
+function siteFiles(dir, rel = '') {
+  return fs.readdirSync(path.join(dir, rel), { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? siteFiles(dir, path.join(rel, e.name)) : [path.join(rel, e.name)]);
+}
+
 const tests = {
-  // The page's first download and the first menu frame after navigation.
-  async first_menu_frame(browser, base) {
-    const bytes = ['sprigwells.js', 'sprigwells.wasm', 'sprigwells.data', 'index.html']
-      .map((f) => gzipSize(path.join(site, f)));
-    const total = bytes.reduce((a, b) => a + b, 0);
-    figure(`first download gzipped ${(total / 1048576).toFixed(2)} MiB ` +
-                `(script ${(bytes[0] / 1048576).toFixed(2)}, wasm ${(bytes[1] / 1048576).toFixed(2)}, ` +
-                `preloaded data ${(bytes[2] / 1048576).toFixed(2)}, page ${(bytes[3] / 1024).toFixed(1)} KiB)`);
-    const { context, page, log } = await newPage(browser);
-    const first = consoleLine(page, /sprigwells: scene (\S+) shown at (\d+) ms/, 60000);
-    const menu = consoleLine(page, /sprigwells: scene _Scenes\/NewMenu shown at (\d+) ms/, 60000);
-    await page.goto(base);
-    const firstAt = Number((await first)[2]);
-    const at = Number((await menu)[1]);
-    // The start scene shows the studio's logo for 3 s by design before the menu.
-    figure(`first frame (${(await first)[1]}) ${firstAt} ms after navigation, ` +
-                `first menu frame ${at} ms (${at - firstAt - 3000} ms beyond the logo's 3 s)`);
-    const gl = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      return { w: c.width, h: c.height, cssW: c.clientWidth, dpr: devicePixelRatio };
-    });
-    await context.close();
-    if (gl.w !== Math.round(gl.cssW * gl.dpr)) throw new Error(`canvas ${gl.w} px wide for ${gl.cssW} css px at ${gl.dpr}`);
-    if (log.some((l) => /WebGL|pageerror/i.test(l) && /error|fail/i.test(l))) throw new Error(log.join('\n'));
+  // A first visit to the family's page at 9 Mbit/s and 60 ms: the loading
+  // screen's bar moves from the first bytes, and the bytes before the menu's
+  // first frame. Then, with the worker in place: the starter pack kept, and a
+  // reload that transfers only the page.
+  async first_visit(browser) {
+    const server = await startServer({ forTests: false });
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait'], { worker: true });
+    try {
+      const meter = wireMeter(context);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', nineMbit);
+      let loadingShot = null;
+      if (shots) {
+        // The loading screen part-way, as a family sees it.
+        loadingShot = page.waitForFunction(() => window.swLoad && window.swLoad.received > window.swLoad.total / 3,
+                                           null, { timeout: 120000, polling: 50 })
+          .then(() => page.screenshot({ path: path.join(shots, 'loading-phone-portrait.png'), scale }))
+          .catch(() => {});
+      }
+      const first = await loadToMenu(page, server.url);
+      await loadingShot;
+      const before = await meter.since(first.t0, first.t1);
+      const bytes = sum(before);
+      const of = (re) => sum(before.filter((r) => re.test(r.url)));
+      figure(`first visit at 9 Mbit/s, 60 ms: ${mib(bytes)} MiB on the wire before the menu's first frame ` +
+             `(wasm ${mib(of(/\.wasm$/))}, preloaded data ${mib(of(/\.data$/))}, script ${mib(of(/sprigwells\.[0-9a-f]+\.js$/))}, ` +
+             `page ${kib(of(/\/web\/$/))} KiB, the rest ${kib(bytes - of(/\.(wasm|data)$|sprigwells\.[0-9a-f]+\.js$|\/web\/$/))} KiB ` +
+             `in ${before.length} requests)`);
+      const values = first.load.values.filter((v) => v > 0.02 && v < 0.98);
+      figure(`first visit: first paint ${first.paint.toFixed(0)} ms, progress first shown ${first.load.firstProgressShownAt.toFixed(0)} ms ` +
+             `(first bytes ${first.load.firstBytesAt.toFixed(0)} ms, ${values.length} bar steps), game's first frame ` +
+             `(${first.firstScene}) ${first.firstAt} ms, menu ${first.menuAt} ms (${first.menuAt - first.firstAt - 3000} ms ` +
+             `beyond the logo's 3 s)`);
+      if (bytes > 6 * 1048576) throw new Error(`${mib(bytes)} MiB before the menu's first frame (goal 6)`);
+      if (values.length < 3) throw new Error('the loading bar did not move: ' + first.load.values.join(' '));
+      if (!(first.load.firstProgressShownAt > 0 && first.load.firstProgressShownAt < first.firstAt))
+        throw new Error('no progress shown before the game\'s first frame');
+      // Compressed on the wire, the wasm still as application/wasm; named files kept for good.
+      for (const [re, type] of [[/\.wasm$/, 'application/wasm'], [/\.data$/, 'application/octet-stream']]) {
+        const r = before.find((x) => re.test(x.url));
+        const h = r && r.response ? await r.response.allHeaders() : {};
+        if (h['content-encoding'] !== 'gzip' || h['content-type'] !== type || !/immutable/.test(h['cache-control'] || ''))
+          throw new Error(`${r ? r.url : re}: ${JSON.stringify(h)}`);
+      }
+
+      // The worker comes with the menu and keeps the starter pack.
+      await cdp.send('Network.emulateNetworkConditions', unthrottled);
+      const keptAt = Date.now();
+      const pack = await packKept(page);
+      figure(`the starter pack and the voices (${pack.total} files) kept for offline play ${((Date.now() - keptAt) / 1000).toFixed(1)} s after the menu`);
+      const persistent = await page.evaluate(() => window.swPersistent);
+      figure(`persistent storage asked for, granted: ${persistent}`);
+      if (persistent === undefined) throw new Error('persistent storage was not asked for');
+
+      // A reload: only the page's own small requests go over the wire.
+      await cdp.send('Network.emulateNetworkConditions', nineMbit);
+      const again = await loadToMenu(page, server.url);
+      const reload = await meter.since(again.t0, again.t1);
+      const big = reload.filter((r) => r.body > 0 && /\/app\//.test(r.url));
+      figure(`reload with the worker: ${kib(sum(reload))} KiB on the wire before the menu's first frame ` +
+             `(${reload.filter((r) => r.bytes > 0).map((r) => r.url.replace(server.url, '') + ' ' + r.bytes).join(', ')}); ` +
+             `menu ${again.menuAt} ms`);
+      if (sum(reload) > 100 * 1024) throw new Error(`a reload transferred ${kib(sum(reload))} KiB (goal 100)`);
+      if (big.length) throw new Error('a reload fetched the program again: ' + big.map((r) => r.url).join(' '));
+      if (log.some((l) => /pageerror|cannot start/.test(l))) throw new Error(log.filter((l) => /pageerror|cannot start/.test(l)).join('\n'));
+    } finally {
+      await context.close();
+      await server.stop();
+    }
+  },
+
+  // Chromium finds nothing that keeps the page from being installed as an app
+  // (a profile on disk: an incognito window cannot install).
+  async installable() {
+    const server = await startServer({ forTests: false });
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sw-web-profile-'));
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: findChromium(), args: browserArgs(), headless: true,
+      viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await loadToMenu(page, server.url);
+      await packKept(page);
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send('Page.getAppManifest');
+      // The icons are fetched as Chromium looks: asked again until its answer settles.
+      let errors = [];
+      for (let i = 0; i < 50; i++) {
+        errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+        if (!errors.length) break;
+        await page.waitForTimeout(200);
+      }
+      figure(`installability errors: ${JSON.stringify(errors)}; manifest errors: ${JSON.stringify(manifest.errors)}`);
+      if (errors.length) throw new Error('not installable: ' + JSON.stringify(errors));
+      if (manifest.errors.length) throw new Error('manifest: ' + JSON.stringify(manifest.errors));
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      await server.stop();
+    }
+  },
+
+  // Without a service worker (a browser that has none, or before it came) the
+  // HTTP caches alone keep a reload small: the program's files by their names,
+  // the page by its tag.
+  async reload_http_cache(browser) {
+    const server = await startServer({ forTests: false });
+    const { context, page } = await newPage(browser);
+    try {
+      const meter = wireMeter(context);
+      await loadToMenu(page, server.url);
+      const again = await loadToMenu(page, server.url);
+      const reload = await meter.since(again.t0, again.t1);
+      const pageRequest = reload.find((r) => /\/web\/$/.test(r.url));
+      figure(`reload without the worker: ${kib(sum(reload))} KiB on the wire before the menu's first frame, ` +
+             `the page's body ${pageRequest ? pageRequest.body : 'not asked for'} bytes (revalidated by its tag)`);
+      if (!pageRequest || pageRequest.body > 0) throw new Error('the page came again whole, or not at all');
+      if (sum(reload) > 100 * 1024) throw new Error(`a reload transferred ${kib(sum(reload))} KiB (goal 100)`);
+      const refetched = reload.filter((r) => r.body > 0 && /\/app\//.test(r.url));
+      if (refetched.length) throw new Error('a reload fetched the program again: ' + refetched.map((r) => r.url + ' ' + r.bytes).join(', '));
+    } finally {
+      await context.close();
+      await server.stop();
+    }
+  },
+
+  // Offline after one visit (the server stopped): the page starts from the
+  // worker's caches, a starter puzzle plays to the win screen, and a puzzle
+  // that was never fetched shows the no-connection popup.
+  async offline_after_first_visit(browser) {
+    const server = await startServer();
+    const { context, page, log } = await newPage(browser, desktopSize, { worker: true });
+    try {
+      await loadToMenu(page, server.url);
+      await packKept(page);
+      await server.stop();
+      // Only the driver's script still comes, from the test's own folder: nothing else answers.
+      await context.route('**/web/scripts/*', (route) => route.fulfill({
+        path: path.join(testSite, 'scripts', path.basename(new URL(route.request().url()).pathname)) }));
+      const status = await runScript(page, server.url, 'web_offline');
+      if (status !== 0) throw new Error('web_offline ended with ' + status + '\n' + log.slice(-30).join('\n'));
+    } finally {
+      await context.close();
+      await server.stop();
+    }
+  },
+
+  // A new build served while a game is open: it installs beside the open
+  // game, which plays on with its own files (a reload too); the new build
+  // takes over at the next start.
+  async new_build_while_playing(browser) {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sw-web-builds-'));
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait'], { worker: true });
+    let server = null;
+    try {
+      // The site and the test page, each behind a link that a deployment turns.
+      const siteLink = path.join(work, 'site'), testLink = path.join(work, 'test-site');
+      fs.symlinkSync(path.resolve(site), siteLink);
+      fs.symlinkSync(path.resolve(testSite), testLink);
+      server = await startServer({ web: siteLink, testWeb: testLink });
+      await loadToMenu(page, server.url);
+      const buildA = (await packKept(page)).build;
+      const status = await runScript(page, server.url, 'web_open_puzzle');
+      if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+
+      // Build B: the same files under another build's identity.
+      const buildB = crypto.randomBytes(8).toString('hex');
+      for (const [from, name] of [[site, 'site-b'], [testSite, 'test-site-b']]) {
+        const to = path.join(work, name);
+        fs.cpSync(path.resolve(from), to, { recursive: true });
+        for (const f of ['index.html', 'sw.js']) {
+          const file = path.join(to, f);
+          if (!fs.existsSync(file)) continue;
+          const text = fs.readFileSync(file, 'utf8').replaceAll(buildA, buildB);
+          fs.writeFileSync(file, text);
+          fs.writeFileSync(file + '.gz', zlib.gzipSync(text));
+        }
+      }
+      const meter = wireMeter(context);
+      const turnedAt = Date.now();
+      for (const [link, name] of [[siteLink, 'site-b'], [testLink, 'test-site-b']]) {
+        fs.symlinkSync(path.join(work, name), link + '.new');
+        fs.renameSync(link + '.new', link);
+      }
+      // The browser looks for a new worker now and then; here at once.
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      for (let i = 0; ; i++) {
+        if (await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting))) break;
+        if (i === 600) throw new Error('no new build installed and waiting within 60 s');
+        await page.waitForTimeout(100);
+      }
+      // The open game plays on: a touch still finds an object, under the old build.
+      const before = await foundCount(page);
+      await tapHiddenObject(page, 'airplane', sizes['phone-portrait'].deviceScaleFactor);
+      await until(page, 'the find', (n) => JSON.parse(UTF8ToString(Module._sw_page_dump())).objects
+        .flatMap((x) => x.components).find((c) => c.kind === 'MenuObjects')?.found > n, before);
+      const during = await page.evaluate(async () => ({ build: window.swBuild, caches: await caches.keys() }));
+      if (during.build !== buildA || !during.caches.includes('sprigwells-app-' + buildA))
+        throw new Error('the open game lost its build: ' + JSON.stringify(during));
+      const refetched = (await meter.since(turnedAt)).filter((r) => r.body > 0 && /\/app\//.test(r.url));
+      if (refetched.length) throw new Error('the new build fetched unchanged files: ' + refetched.map((r) => r.url).join(' '));
+
+      // A reload while the game is open keeps its build: nothing changes under it.
+      const reloaded = await loadToMenu(page, server.url);
+      if (reloaded.build !== buildA) throw new Error('a reload of the open game ran ' + reloaded.build);
+      // The next start (the app closed and opened again) is the new build's,
+      // and the old one's caches are gone.
+      await page.close();
+      // The browser lets the waiting build take over once no page of the old one is open.
+      for (let i = 0; ; i++) {
+        const states = await Promise.all(context.serviceWorkers().map((w) => w.evaluate(
+          () => BUILD + ':' + (self.registration.active === self.serviceWorker ? 'active' : 'not')).catch(() => '')));
+        if (states.includes(buildB + ':active')) break;
+        if (i === 300) throw new Error('the new build did not take over once the old page closed: ' + states.join(' '));
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      const next = await context.newPage();
+      next.on('console', (m) => log.push(m.text()));
+      const started = await loadToMenu(next, server.url);
+      const after = await next.evaluate(async () => ({ build: window.swBuild, caches: await caches.keys() }));
+      figure(`new build: ${buildA} open, ${buildB} installed and waiting while the game played; the next start ran ` +
+             `${after.build} (menu at ${started.menuAt} ms), caches ${after.caches.join(' ')}`);
+      if (after.build !== buildB) throw new Error('the next start ran ' + after.build);
+      if (after.caches.some((c) => c.includes(buildA))) throw new Error('the old build\'s caches stayed: ' + after.caches);
+      if (log.some((l) => /pageerror/.test(l))) throw new Error(log.filter((l) => /pageerror/.test(l)).join('\n'));
+    } finally {
+      await context.close();
+      if (server) await server.stop();
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+  },
+
+  // The family's page runs no test: no scripts are served, ?script= does
+  // nothing but play, the site holds no tests or sources; and a bad query on
+  // the test page plays too instead of leaving a blank page.
+  async family_page_runs_no_test(browser) {
+    const allowed = /^(index\.html|sw\.js|manifest\.webmanifest)(\.gz)?$|^app\/[^/]+\.[0-9a-f]{16}\.(js|wasm|data|png)(\.gz)?$|^package\/(StarterPack|Voices)\//;
+    const stray = siteFiles(site).filter((f) => !allowed.test(f));
+    if (stray.length) throw new Error('the site holds more than the game: ' + stray.slice(0, 10).join(' '));
+    const family = await startServer({ forTests: false });
+    const testing = await startServer();
+    try {
+      for (const name of ['puzzle_play.script', 'secret_room_delete_bundles.script', 'web_offline.script']) {
+        const r = await fetch(family.url + 'scripts/' + name);
+        if (r.status !== 404) throw new Error(`the family's server serves scripts/${name} (${r.status})`);
+      }
+      const html = await (await fetch(family.url)).text();
+      if (/--script|script=|swTest/.test(html)) throw new Error('the family\'s page holds the driver\'s hook');
+      const cases = [
+        [family, '?script=secret_room_delete_bundles'],
+        [family, '?script=puzzle_play&lang=%zz'],
+        [testing, '?script=nosuchscript'],
+        [testing, '?script=../../secret'],
+      ];
+      for (const [server, query] of cases) {
+        const { context, page, log } = await newPage(browser);
+        try {
+          await loadToMenu(page, server.url + query);
+          await gameSeconds(page, 1);
+          const ran = log.filter((l) => /sprigwells: script \S+ ended/.test(l));
+          if (ran.length) throw new Error(`${query}: a script ran: ${ran.join(' ')}`);
+        } finally {
+          await context.close();
+        }
+      }
+    } finally {
+      await family.stop();
+      await testing.stop();
+    }
   },
 
   // The menu's music through the game's mixer on the page's audio device: what
@@ -471,7 +809,7 @@ figure(`WebGL renderer: ${glRenderer}`);
 let failed = 0, passed = 0;
 try {
   for (const [name, test] of Object.entries(tests)) {
-    if (only && only !== name) continue;
+    if (only && !only.includes(name)) continue;
     const started = Date.now();
     try {
       await test(browser, server.url);
@@ -484,8 +822,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.child.kill('SIGTERM');
-  fs.rmSync(server.data, { recursive: true, force: true });
+  await server.stop();
 }
 if (figuresFile) fs.writeFileSync(figuresFile, figures.map((f) => f + '\n').join(''));
 console.log(`browser: ${passed} passed, ${failed} failed`);

@@ -233,7 +233,7 @@ int RunBuild(const Options& options) {
 
   // Both trees are the generator's own: start them afresh so nothing stale survives.
   for (const fs::path& p :
-       {package / "StarterPack", package / "Text", package / "UI", package / "Fonts", server})
+       {package / "StarterPack", package / "Text", package / "UI", package / "Web", package / "Fonts", server})
     fs::remove_all(p);
 
   // First, while the generator is small: the speech step forks a child per word.
@@ -295,6 +295,8 @@ int RunBuild(const Options& options) {
 
   for (const auto& [name, surface] : DrawUiArt(art))
     WriteBytes(package / "UI" / (name + ".png"), EncodePng(surface));
+  for (const auto& [name, surface] : DrawWebArt())
+    WriteBytes(package / "Web" / (name + ".png"), EncodePng(surface));
   fs::create_directories(package / "Fonts");
   for (const auto& f : options.fonts)
     fs::copy_file(f, package / "Fonts" / fs::path(f).filename(), fs::copy_options::overwrite_existing);

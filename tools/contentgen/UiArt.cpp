@@ -355,36 +355,41 @@ Surface LoadingWheel(int size) {
       0.2);
 }
 
+// The logo's sprig: a curved stem with three leaves, its foot at (560, 150).
+void Sprig(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 14);
+  Set(cr, 0x3E9B4F);
+  cairo_move_to(cr, 560, 150);
+  cairo_curve_to(cr, 560, 90, 600, 60, 640, 40);
+  cairo_stroke(cr);
+  const auto leaf = [&](double x, double y, double angle, unsigned color) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, 30, -40, 90, -40, 110, 0);
+    cairo_curve_to(cr, 90, 40, 30, 40, 0, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    Glossy(cr, y - 60, 120, color);
+  };
+  leaf(560, 110, -2.6, 0x6BD66B);
+  leaf(575, 85, -0.6, 0x5CCB5F);
+  leaf(640, 40, -0.9, 0x8BE08B);
+}
+
 Surface Logo() {
   const int w = 1100, h = 380;
   return Piece(w, h, [=](cairo_t* cr) {
-    // A sprig: a curved stem with three leaves above the word. It is drawn at
-    // 0.7 about the stem's foot so that the top leaf stays inside the piece
-    // (at full size its tip reached 66 px above the top edge and was cut off).
+    // The sprig above the word. It is drawn at 0.7 about the stem's foot so
+    // that the top leaf stays inside the piece (at full size its tip reached
+    // 66 px above the top edge and was cut off).
     cairo_save(cr);
     cairo_translate(cr, 560, 158);
     cairo_scale(cr, 0.7, 0.7);
     cairo_translate(cr, -560, -150);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, 14);
-    Set(cr, 0x3E9B4F);
-    cairo_move_to(cr, 560, 150);
-    cairo_curve_to(cr, 560, 90, 600, 60, 640, 40);
-    cairo_stroke(cr);
-    const auto leaf = [&](double x, double y, double angle, unsigned color) {
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_rotate(cr, angle);
-      cairo_move_to(cr, 0, 0);
-      cairo_curve_to(cr, 30, -40, 90, -40, 110, 0);
-      cairo_curve_to(cr, 90, 40, 30, 40, 0, 0);
-      cairo_close_path(cr);
-      cairo_restore(cr);
-      Glossy(cr, y - 60, 120, color);
-    };
-    leaf(560, 110, -2.6, 0x6BD66B);
-    leaf(575, 85, -0.6, 0x5CCB5F);
-    leaf(640, 40, -0.9, 0x8BE08B);
+    Sprig(cr);
     cairo_restore(cr);
     // The word, letter by letter in bright colours with a white rim.
     const char* word = "Sprigwells";
@@ -782,6 +787,57 @@ std::vector<UiPicture> DrawUiArt(Twemoji& art) {
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] != out[i].name) throw std::runtime_error("UiArtNames() lacks " + out[i].name);
   return out;
+}
+
+namespace {
+
+// The app's icon: the sprig large on the loading screen's sky. A maskable icon
+// fills its square edge to edge (the home screen cuts its own shape) and keeps
+// the sprig inside the middle four fifths; the other has rounded corners.
+Surface AppIcon(int size, bool maskable) {
+  // The sprig alone, cut to its own bounds, drawn large once and scaled down.
+  Surface sprig(800, 800);
+  {
+    Context cr(sprig);
+    cairo_translate(cr, 400, 400);
+    cairo_scale(cr, 2.2, 2.2);
+    cairo_translate(cr, -600, -80);
+    Sprig(cr);
+  }
+  sprig = sprig.Crop(sprig.OpaqueBounds());
+  Surface out(size, size);
+  {
+    Context cr(out);
+    const double inset = maskable ? 0 : size * 0.04;
+    RoundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, maskable ? 0 : size * 0.2);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, size);
+    const Rgb top = Hex(0x7CD4FF), bottom = Hex(0xFFF4C7);
+    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+  }
+  // The safe zone of a maskable icon is the circle of 80 % of its width.
+  const double room = size * (maskable ? 0.56 : 0.7);
+  const double k = room / std::max(sprig.Width(), sprig.Height());
+  const int w = std::max(1, static_cast<int>(sprig.Width() * k)), h = std::max(1, static_cast<int>(sprig.Height() * k));
+  const Surface small = sprig.Scaled(w, h);
+  const Surface shadow = ShadowOf(small, std::max(2, size / 60), 0.1, 0.08, 0.25, 0.3);
+  Blit(out, shadow, (size - w) / 2, (size - h) / 2 + size / 80);
+  Blit(out, small, (size - w) / 2, (size - h) / 2);
+  return out;
+}
+
+}  // namespace
+
+std::vector<UiPicture> DrawWebArt() {
+  const Surface logo = Logo();
+  constexpr int kLogoWidth = 560;
+  return {{"icon-192", AppIcon(192, false)},
+          {"icon-512", AppIcon(512, false)},
+          {"icon-maskable-512", AppIcon(512, true)},
+          {"loading-logo", logo.Scaled(kLogoWidth, logo.Height() * kLogoWidth / logo.Width())}};
 }
 
 std::vector<std::string> UiArtNames() {

@@ -21,6 +21,11 @@ struct UiPicture {
 // without blanks) show Twemoji art on a disc; the rest is drawn with cairo.
 std::vector<UiPicture> DrawUiArt(Twemoji& art);
 
+// The browser build's own pictures, written to the package's Web folder as
+// "<name>.png": the app's icons (192 and 512 pixels, and a 512-pixel maskable
+// one that fills its square) and the logo small enough to be part of the page.
+std::vector<UiPicture> DrawWebArt();
+
 // The names DrawUiArt produces, in order, without drawing (the tests check the UI folder against it).
 std::vector<std::string> UiArtNames();
 

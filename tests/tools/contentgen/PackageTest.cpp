@@ -380,5 +380,25 @@ TEST(Look, FontsAndInterfaceArtAreInThePackage) {
   }
 }
 
+// The web app manifest names these icons with their sizes; a home screen that
+// cuts a maskable icon to its own shape needs its corners painted.
+TEST(Look, TheBrowserIconsHaveTheSizesAndCornersTheManifestPromises) {
+  const struct {
+    const char* name;
+    int size;
+    bool fullBleed;
+  } icons[] = {{"icon-192", 192, false}, {"icon-512", 512, false}, {"icon-maskable-512", 512, true}};
+  for (const auto& icon : icons) {
+    auto texture = Texture::LoadFile((PackageDir() / "Web" / (std::string(icon.name) + ".png")).string());
+    ASSERT_TRUE(texture.ok()) << icon.name << ": " << texture.error();
+    EXPECT_EQ((*texture)->width(), icon.size) << icon.name;
+    EXPECT_EQ((*texture)->height(), icon.size) << icon.name;
+    const uint8_t cornerAlpha = (*texture)->pixels()[3];
+    const uint8_t middleAlpha = (*texture)->pixels()[(icon.size / 2 * icon.size + icon.size / 2) * 4 + 3];
+    EXPECT_EQ(cornerAlpha, icon.fullBleed ? 255 : 0) << icon.name;
+    EXPECT_EQ(middleAlpha, 255) << icon.name;
+  }
+}
+
 }  // namespace
 }  // namespace sw::contentgen::testing
