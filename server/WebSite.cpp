@@ -5,6 +5,7 @@
 #include "server/Http.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -68,8 +69,9 @@ std::optional<fs::path> FileIn(const fs::path& dir, const fs::path& rel) {
   return file;
 }
 
-// Whether the Accept-Encoding header takes gzip (a "gzip;q=0" refuses it).
-bool TakesGzip(const std::string& header) {
+// The items of a comma-separated header, spaces removed.
+std::vector<std::string> ListItems(const std::string& header) {
+  std::vector<std::string> items;
   std::size_t at = 0;
   while (at < header.size()) {
     std::size_t comma = header.find(',', at);
@@ -77,6 +79,14 @@ bool TakesGzip(const std::string& header) {
     std::string item = header.substr(at, comma - at);
     at = comma + 1;
     item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// Whether the Accept-Encoding header takes gzip (a "gzip;q=0" refuses it).
+bool TakesGzip(const std::string& header) {
+  for (const std::string& item : ListItems(header)) {
     const std::size_t semi = item.find(';');
     const std::string coding = item.substr(0, semi);
     if (coding != "gzip" && coding != "*") continue;
@@ -90,13 +100,7 @@ bool TakesGzip(const std::string& header) {
 
 // Whether If-None-Match names the tag (or is "*"); weak tags compare by their value.
 bool Matches(const std::string& ifNoneMatch, const std::string& tag) {
-  std::size_t at = 0;
-  while (at < ifNoneMatch.size()) {
-    std::size_t comma = ifNoneMatch.find(',', at);
-    if (comma == std::string::npos) comma = ifNoneMatch.size();
-    std::string item = ifNoneMatch.substr(at, comma - at);
-    at = comma + 1;
-    item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
+  for (std::string item : ListItems(ifNoneMatch)) {
     if (item.rfind("W/", 0) == 0) item = item.substr(2);
     if (item == "*" || item == tag) return true;
   }
