@@ -47,11 +47,14 @@ TEST_F(WebSiteTest, ServesTheSiteCompressedWhereItCanWithTheTypesTheBrowserNeeds
   } cases[] = {
       {"/web/", "gzip, deflate, br", "gzipped page", "text/html; charset=utf-8", "gzip"},
       {"/web/index.html", "br", "<!doctype html><title>Sprigwells</title>", "text/html; charset=utf-8", ""},
-      {"/web/index.html", "gzip;q=0, deflate", "<!doctype html><title>Sprigwells</title>", "text/html; charset=utf-8", ""},
+      {"/web/index.html", "gzip;q=0, deflate", "<!doctype html><title>Sprigwells</title>",
+       "text/html; charset=utf-8", ""},
       {"/web/app/sprigwells.0123456789abcdef.wasm", "gzip", "gzipped wasm", "application/wasm", "gzip"},
       {"/web/app/sprigwells.0123456789abcdef.wasm", "", "wasm bytes", "application/wasm", ""},
-      {"/web/app/sprigwells.0123456789abcdef.js", "gzip", nullptr, "application/javascript; charset=utf-8", ""},
-      {"/web/package/StarterPack/Puzzles/puzzle00001", "gzip", "starter bundle", "application/octet-stream", ""},
+      {"/web/app/sprigwells.0123456789abcdef.js", "gzip", nullptr, "application/javascript; charset=utf-8",
+       ""},
+      {"/web/package/StarterPack/Puzzles/puzzle00001", "gzip", "starter bundle", "application/octet-stream",
+       ""},
       {"/web/package/Voices/en/alarm%20clock.ogg", "gzip", "a voice", "audio/ogg", ""},
   };
   for (const auto& t : cases) {

@@ -232,8 +232,8 @@ int RunBuild(const Options& options) {
   const fs::path package(options.packageDir), server(options.serverDir);
 
   // Both trees are the generator's own: start them afresh so nothing stale survives.
-  for (const fs::path& p :
-       {package / "StarterPack", package / "Text", package / "UI", package / "Web", package / "Fonts", server})
+  for (const fs::path& p : {package / "StarterPack", package / "Text", package / "UI", package / "Web",
+                            package / "Fonts", server})
     fs::remove_all(p);
 
   // First, while the generator is small: the speech step forks a child per word.

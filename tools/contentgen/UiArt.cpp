@@ -821,7 +821,8 @@ Surface AppIcon(int size, bool maskable) {
   // The safe zone of a maskable icon is the circle of 80 % of its width.
   const double room = size * (maskable ? 0.56 : 0.7);
   const double k = room / std::max(sprig.Width(), sprig.Height());
-  const int w = std::max(1, static_cast<int>(sprig.Width() * k)), h = std::max(1, static_cast<int>(sprig.Height() * k));
+  const int w = std::max(1, static_cast<int>(sprig.Width() * k)),
+            h = std::max(1, static_cast<int>(sprig.Height() * k));
   const Surface small = sprig.Scaled(w, h);
   const Surface shadow = ShadowOf(small, std::max(2, size / 60), 0.1, 0.08, 0.25, 0.3);
   Blit(out, shadow, (size - w) / 2, (size - h) / 2 + size / 80);
