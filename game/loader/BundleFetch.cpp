@@ -93,4 +93,34 @@ sw::Routine BundleFetch::Run(std::string documentsPath, std::string address) {
   source = Source::Server;
 }
 
+std::string BannerFetch::BannerAddress(const std::string& puzzleAddress) {
+  if (!sw::IsWebUrl(puzzleAddress) || puzzleAddress.find_first_of("?#") != std::string::npos ||
+      puzzleAddress.ends_with("/"))
+    return {};
+  return puzzleAddress + BANNER_SUFFIX;
+}
+
+sw::Routine BannerFetch::Run(std::string documentsPath, std::string address) {
+  bundle.reset();
+  small = false;
+  source = BundleFetch::Source::None;
+  if (const std::string banner = BannerAddress(address);
+      !banner.empty() && !sw::files::FileExists(documentsPath)) {
+    const std::string name = std::filesystem::path(documentsPath).filename().string() + BANNER_SUFFIX;
+    auto request = sw::BundleRequest::Start(banner);
+    co_await request->Wait();
+    if (auto b = BundleOf(*request, name)) {
+      bundle = b;
+      small = true;
+      source = BundleFetch::Source::Server;
+      co_return;
+    }
+    sw::Log::Info("No banner bundle at {} ({}): the whole puzzle comes", banner, request->Error());
+  }
+  BundleFetch whole;
+  co_await whole.Run(documentsPath, address);
+  bundle = whole.bundle;
+  source = whole.source;
+}
+
 }  // namespace sprig

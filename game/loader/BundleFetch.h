@@ -41,4 +41,21 @@ struct BundleFetch {
   std::string error;  // why there is no bundle
 };
 
+// What a menu banner shows comes from a small bundle beside the puzzle's on the
+// content server, its name the puzzle's with BANNER_SUFFIX ("daily1001_banner":
+// only the "thumbnails" sheet), not from the whole puzzle; a puzzle kept in the
+// documents folder gives it from there, and a server without the small bundle
+// sends the whole puzzle as before (kept, as BundleFetch keeps it).
+struct BannerFetch {
+  static constexpr const char* BANNER_SUFFIX = "_banner";
+  // The small bundle's address beside the puzzle's; empty for an address with a query or fragment.
+  static std::string BannerAddress(const std::string& puzzleAddress);
+
+  sw::Routine Run(std::string documentsPath, std::string address);
+
+  std::shared_ptr<sw::Bundle> bundle;
+  BundleFetch::Source source = BundleFetch::Source::None;
+  bool small = false;  // from the small bundle
+};
+
 }  // namespace sprig

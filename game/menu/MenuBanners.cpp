@@ -99,7 +99,7 @@ sw::Routine DailyChallengeBannerController::Populate() {
   const DailyChallengePuzzleDefinition challenge = *DailyChallengesManager::CurrentChallenge;
   const std::string localPath =
       DownloadUtils::GetPuzzleInDocuments(PuzzleType::Daily, PuzzleId(challenge.id));
-  BundleFetch fetch;
+  BannerFetch fetch;
   co_await fetch.Run(localPath, challenge.bundleUrl.value_or(""));
   if (!fetch.bundle) OnError();
   co_await OnLoadSuccessfulAsync(fetch.bundle);
@@ -197,7 +197,7 @@ void MonthlyPuzzleBannerController::Dump(sw::DumpFields& out) const {
 }
 
 sw::Routine MonthlyPuzzleBannerController::Populate() {
-  BundleFetch fetch;
+  BannerFetch fetch;
   co_await fetch.Run(DownloadUtils::GetPuzzleInDocuments(PuzzleType::Monthly, PuzzleId(id_)),
                      DownloadUtils::GetUrlForMonthlyPuzzlePath(id_));
   if (!fetch.bundle) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/Sounds.h"
+#include "game/content/CacheUtils.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/furniture/PuzzleArt.h"
@@ -228,8 +229,11 @@ sw::Routine MenuCategoryPage::CheckDownloadedPuzzles() {
       reopened.value()->Release(false);
       return true;
     };
-    bool found = false;
-    {
+    // The starter pack's manifest names every bundle the pack holds: asking it
+    // reads no bundle (in the browser a read of the pack is a download of the
+    // whole puzzle). Without a readable manifest the pack itself is asked.
+    bool found = CacheUtils::GetHashForBundle(name).ok();
+    if (!found && !CacheUtils::manifest) {
       auto request = sw::BundleRequest::Start(DownloadUtils::GetPuzzlePathInPackage(type, id));
       co_await request->Wait();
       found = onDevice(*request);

@@ -39,7 +39,9 @@ add_custom_target(sw_web_audio DEPENDS ${audio_files})
 add_dependencies(sprigwells sw_web_audio)
 
 set(preload "SHELL:--preload-file ${preload_audio}@/package/Audio")
-foreach(item Fonts UI Text config.json data.json)
+# The starter pack's manifests too: the menu learns from them which puzzles the
+# pack holds without fetching any.
+foreach(item Fonts UI Text config.json data.json StarterPack/iOS StarterPack/Android)
   list(APPEND preload "SHELL:--preload-file ${SW_WEB_PACKAGE_DIR}/${item}@/package/${item}")
 endforeach()
 target_link_options(sprigwells PRIVATE

@@ -175,9 +175,13 @@ PuzzleOutput BuildPuzzle(const PuzzlePlan& plan, Twemoji& art, bool keepComposit
     assets.push_back(
         bundler::AssetSource::Sheet("sw_res_object", EncodeStripedPng(objects.picture), objectRegions));
     if (plan.kind == PuzzleKind::Daily || plan.kind == PuzzleKind::Monthly) {
-      assets.push_back(bundler::AssetSource::Sheet(
+      const auto banner = bundler::AssetSource::Sheet(
           "thumbnails", EncodePng(Thumbnail(comp.picture, kBannerWidth, kBannerHeight), true),
-          {Region({"thumbnail_big", {0, 0, kBannerWidth, kBannerHeight}})}));
+          {Region({"thumbnail_big", {0, 0, kBannerWidth, kBannerHeight}})});
+      assets.push_back(banner);
+      const std::string bannerName = plan.BundleName() + "_banner";
+      out.banner = Checked(
+          bundler::BuildBundle(bannerName, std::span<const bundler::AssetSource>(&banner, 1)), bannerName);
     }
     out.thumbnailPng = EncodePng(Thumbnail(comp.picture, kThumbnailSide, kThumbnailSide), true);
   }
@@ -248,8 +252,12 @@ int RunBuild(const Options& options) {
   const fs::path starter = package / "StarterPack" / "Puzzles";
   for (std::size_t i = 0; i < plan.puzzles.size(); ++i) {
     const PuzzlePlan& p = plan.puzzles[i];
-    for (const char* platform : {"ios", "android"})
+    for (const char* platform : {"ios", "android"}) {
       WriteBytes(server / platform / p.ServerPath(), outputs[i].bundle);
+      // The menu's banner shows this small bundle, not the whole puzzle.
+      if (!outputs[i].banner.empty())
+        WriteBytes(server / platform / (p.ServerPath() + "_banner"), outputs[i].banner);
+    }
     if (p.starter) {
       WriteBytes(starter / p.BundleName(), outputs[i].bundle);
       manifest.push_back({p.BundleName(), Hash128::Of(outputs[i].bundle)});

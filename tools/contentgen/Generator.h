@@ -29,6 +29,7 @@ struct PuzzleOutput {
   std::string definition;           // the "sw.json" or "coordinates.json" text
   Bytes bundle;                     // the bundle file
   Bytes thumbnailPng;               // its sprite in the category thumbnail bundle
+  Bytes banner;                     // daily and monthly: the menu banner's small bundle ("thumbnails" alone)
   Composition composition;          // kept only when asked (preview)
   std::vector<SheetEntry> regions;  // object sprites in their sheet (preview)
 };

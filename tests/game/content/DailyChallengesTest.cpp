@@ -3,7 +3,9 @@
 // reference server.
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <mutex>
 
 #include <algorithm>
 #include <filesystem>
@@ -278,6 +280,74 @@ TEST_F(DailyTest, BannerDownloadsFollowTheLoadersRules) {
   contenttest::WriteText(kept, "truncated");
   EXPECT_FALSE(run(server.Url("/garbage"))->bundle);
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// A banner fetches the small bundle beside the puzzle's and keeps nothing; a
+// server without one sends the whole puzzle (kept, as before); a kept puzzle
+// gives the banner without a request.
+TEST_F(DailyTest, ABannerFetchesItsSmallBundleNotTheWholePuzzle) {
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  const std::vector<uint8_t> whole = contenttest::TinyBundle("monthly202501");
+  const std::vector<uint8_t> small = contenttest::TinyBundle("monthly202501_banner");
+  std::vector<std::string> asked;
+  std::mutex askedLock;
+  test::LoopbackHttpServer server([&](const std::string& target) {
+    {
+      std::lock_guard<std::mutex> hold(askedLock);
+      asked.push_back(target);
+    }
+    if (target == "/with/monthly202501") return test::HttpAnswer{200, contenttest::AsText(whole)};
+    if (target == "/with/monthly202501_banner") return test::HttpAnswer{200, contenttest::AsText(small)};
+    if (target == "/without/monthly202501") return test::HttpAnswer{200, contenttest::AsText(whole)};
+    return test::HttpAnswer{404, "not found"};
+  });
+  ASSERT_TRUE(server.Start());
+  sw::SceneManager::RegisterScene("FetchScene", [](sw::Scene&) { sw::Object::Create("Runner"); });
+  sw::SceneManager::LoadSceneImmediate("FetchScene");
+  auto* holder = sw::Object::Find("Runner")->AddComponent<DailyChallengesManager>();
+  const std::filesystem::path kept = AppServices::Folders().documentsFolder() / "monthly202501";
+  const auto run = [&](const std::string& address) {
+    {
+      std::lock_guard<std::mutex> hold(askedLock);
+      asked.clear();
+    }
+    auto fetch = std::make_shared<BannerFetch>();
+    sw::RoutineHandle h = holder->StartRoutine(fetch->Run(kept.string(), address));
+    EXPECT_TRUE(test::FramesUntil([&] { return h->finished(); }, 3000, std::chrono::seconds(30)));
+    if (fetch->bundle) fetch->bundle->Release(false);
+    std::lock_guard<std::mutex> hold(askedLock);
+    return std::make_pair(fetch, asked);
+  };
+  const struct {
+    const char* address;
+    bool small;
+    std::vector<std::string> asked;
+    bool keptAfter;
+  } cases[] = {
+      {"/with/monthly202501", true, {"/with/monthly202501_banner"}, false},
+      {"/without/monthly202501", false, {"/without/monthly202501_banner", "/without/monthly202501"}, true},
+      // Kept now: read from the documents folder, nothing asked.
+      {"/with/monthly202501", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    const auto [fetch, seen] = run(server.Url(c.address));
+    ASSERT_TRUE(fetch->bundle) << c.address;
+    EXPECT_EQ(fetch->small, c.small) << c.address;
+    EXPECT_EQ(seen, c.asked) << c.address;
+    EXPECT_EQ(std::filesystem::exists(kept), c.keptAfter) << c.address;
+  }
+  const struct {
+    const char* address;
+    const char* banner;
+  } addresses[] = {
+      {"https://cdn.example.org/ios/daily_challenges/daily1001",
+       "https://cdn.example.org/ios/daily_challenges/daily1001_banner"},
+      {"https://cdn.example.org/daily1001?signature=abc", ""},
+      {"https://cdn.example.org/daily1001#x", ""},
+      {"file:///documents/daily1001", ""},
+      {"", ""},
+  };
+  for (const auto& a : addresses) EXPECT_EQ(BannerFetch::BannerAddress(a.address), a.banner) << a.address;
 }
 
 // The game's request against the reference server: the date goes in as it is,

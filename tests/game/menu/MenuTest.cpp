@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/api/LoginManager.h"
 #include "game/content/AccountProgress.h"
+#include "game/content/CacheUtils.h"
 #include "game/content/CategoriesManager.h"
 #include "game/content/DailyChallengesManager.h"
 #include "game/content/DownloadUtils.h"
@@ -331,6 +332,74 @@ TEST_F(MenuTest, APuzzleWhoseBundleAnotherCheckHoldsOpenShowsNoDownloadBadge) {
   ASSERT_NE(ThumbnailOf("00001"), nullptr);
   EXPECT_FALSE(ThumbnailOf("00001")->IsDownloadable());
   held.value()->Release(false);
+}
+
+// The download check asks the starter pack's manifest which puzzles the pack
+// holds and reads none of their bundles (in the browser each read of the pack
+// is a download of the whole puzzle); without a manifest it reads the pack.
+class MenuCheckTest : public MenuTest {
+ protected:
+  // The game's package with the manifest or the starter puzzles' bundles left out.
+  MenuCheckTest(bool withManifest, bool withPuzzles) : package_(root() / "package-copy") {
+    namespace fs = std::filesystem;
+    const fs::path from = MenuTest::PackageFolder();
+    fs::create_directories(package_ / "StarterPack" / "Puzzles");
+    for (const char* item : {"data.json", "config.json", "Text", "UI", "Fonts"})
+      fs::copy(from / item, package_ / item, fs::copy_options::recursive);
+    if (withManifest) {
+      for (const char* manifest : {"iOS", "Android"})
+        fs::copy_file(from / "StarterPack" / manifest, package_ / "StarterPack" / manifest);
+    }
+    for (const auto& entry : fs::directory_iterator(from / "StarterPack" / "Puzzles")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("thumbnails") || withPuzzles)
+        fs::copy_file(entry.path(), package_ / "StarterPack" / "Puzzles" / name);
+    }
+  }
+  void SetUp() override {
+    CacheUtils::manifest.reset();
+    MenuTest::SetUp();
+  }
+  void TearDown() override {
+    MenuTest::TearDown();
+    CacheUtils::manifest.reset();
+  }
+  std::filesystem::path PackageFolder() const override { return package_; }
+
+  std::filesystem::path package_;
+};
+
+class MenuCheckByManifestTest : public MenuCheckTest {
+ protected:
+  MenuCheckByManifestTest() : MenuCheckTest(true, false) {}
+};
+
+class MenuCheckWithoutManifestTest : public MenuCheckTest {
+ protected:
+  MenuCheckWithoutManifestTest() : MenuCheckTest(false, true) {}
+};
+
+TEST_F(MenuCheckByManifestTest, StarterPuzzlesNeedNoReadOfTheirBundles) {
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  // The pack's puzzle bundles are not there to be read: only the manifest says they are.
+  for (const char* id : {"00001", "00002"}) {
+    ASSERT_NE(ThumbnailOf(id), nullptr) << id;
+    EXPECT_FALSE(ThumbnailOf(id)->IsDownloadable()) << id;
+  }
+  Show(7);
+  ASSERT_NE(ThumbnailOf("00034"), nullptr);
+  EXPECT_TRUE(ThumbnailOf("00034")->IsDownloadable());
+}
+
+TEST_F(MenuCheckWithoutManifestTest, ThePackItselfIsReadWhenItHasNoManifest) {
+  MenuController::SetCurrentPageIndex(1);
+  OpenMenu();
+  ASSERT_NE(ThumbnailOf("00001"), nullptr);
+  EXPECT_FALSE(ThumbnailOf("00001")->IsDownloadable());
+  Show(7);
+  ASSERT_NE(ThumbnailOf("00034"), nullptr);
+  EXPECT_TRUE(ThumbnailOf("00034")->IsDownloadable());
 }
 
 TEST_F(MenuTest, FeaturedAndSeasonalOrders) {

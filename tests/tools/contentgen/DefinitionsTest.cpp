@@ -100,6 +100,8 @@ std::vector<BundleCase> AllBundles() {
     if (!fs::exists(dir)) continue;
     for (const auto& f : fs::directory_iterator(dir)) {
       const std::string path = std::string(folder) + "/" + f.path().filename().string();
+      // A banner's small bundle is no puzzle (its test is below).
+      if (path.ends_with("_banner")) continue;
       cases.push_back({path, races.count(path) > 0, std::string(folder) != "puzzles"});
     }
   }
@@ -218,8 +220,22 @@ TEST_P(GeneratedBundle, DefinitionMatchesThePicture) {
   if (c.banner) {
     auto banner = bundle->LoadSheet("thumbnails");
     ASSERT_TRUE(banner.ok()) << banner.error();
-    EXPECT_TRUE(std::any_of(banner->begin(), banner->end(),
-                            [](const auto& s) { return s->name() == "thumbnail_big"; }));
+    const auto big = std::find_if(banner->begin(), banner->end(),
+                                  [](const auto& s) { return s->name() == "thumbnail_big"; });
+    ASSERT_NE(big, banner->end());
+    // Beside it, the menu banner's small bundle: that sheet alone, the same picture's size.
+    auto small = OpenBundle(ServerDir() / "ios" / (c.path + "_banner"));
+    ASSERT_TRUE(small) << c.path << "_banner";
+    EXPECT_FALSE(small->Contains("sw.json"));
+    EXPECT_FALSE(small->Contains("sw_res_image"));
+    auto smallSheet = small->LoadSheet("thumbnails");
+    ASSERT_TRUE(smallSheet.ok()) << smallSheet.error();
+    ASSERT_EQ(smallSheet->size(), 1u);
+    EXPECT_EQ((*smallSheet)[0]->name(), "thumbnail_big");
+    EXPECT_EQ((*smallSheet)[0]->region().width, (*big)->region().width);
+    EXPECT_EQ((*smallSheet)[0]->region().height, (*big)->region().height);
+    EXPECT_LT(fs::file_size(ServerDir() / "ios" / (c.path + "_banner")) * 4,
+              fs::file_size(ServerDir() / "ios" / c.path));
   }
 }
 

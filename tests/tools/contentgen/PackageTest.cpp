@@ -305,6 +305,7 @@ TEST(WordList, NamesEveryObjectLabelInBothLanguages) {
   std::set<std::string> labels;
   for (const char* folder : {"puzzles", "daily_challenges", "monthly_puzzles"}) {
     for (const auto& f : fs::directory_iterator(ServerDir() / "ios" / folder)) {
+      if (f.path().filename().string().ends_with("_banner")) continue;  // a banner's picture alone
       auto bundle = OpenBundle(f.path());
       ASSERT_TRUE(bundle);
       auto text = bundle->LoadText(bundle->Contains("sw.json") ? "sw.json" : "coordinates.json");
