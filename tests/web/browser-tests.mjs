@@ -206,6 +206,10 @@ async function runScript(page, base, name, ms = 240000, query = '') {
 const pageDump = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
 
 // Touches the on-screen centre of the named hidden object, where the dump puts it.
+// The names of the open puzzle's hidden objects, in the order the game lists them (the tray's).
+const hiddenObjectNames = (state) =>
+  state.objects.filter((x) => x.components.some((c) => c.kind === 'HiddenObject')).map((x) => x.name);
+
 async function tapHiddenObject(page, name, dpr) {
   const state = await pageDump(page);
   const o = state.objects.find((x) => x.name === name && x.active &&
@@ -627,14 +631,18 @@ const tests = {
       await until(page, `find of ${name}`, (n) => JSON.parse(UTF8ToString(Module._sw_page_dump())).objects
         .flatMap((x) => x.components).find((c) => c.kind === 'MenuObjects')?.found > n, found);
     };
-    for (const name of ['airplane', 'star', 'umbrella', 'parrot', 'owl']) await tapObject(name);
+    // The puzzle's objects in the tray's order, read from the game, so the test follows the content.
+    const names = hiddenObjectNames(await dump(page));
+    if (names.length < 2) throw new Error('the puzzle shows ' + names.length + ' hidden objects');
+    const last = names[names.length - 1];
+    for (const name of names.slice(0, -1)) await tapObject(name);
     // The found objects leave the tray; the last one comes in.
-    await until(page, 'the butterfly in the tray', () => {
+    await until(page, `the ${last} in the tray`, (last) => {
       const objects = JSON.parse(UTF8ToString(Module._sw_page_dump())).objects;
-      return objects.some((x) => x.name === 'butterfly' && x.active && objects.some(
-        (p) => p.active && x.path === p.path + '/butterfly' && p.components.some((c) => c.kind === 'MenuObject')));
-    });
-    await tapObject('butterfly');
+      return objects.some((x) => x.name === last && x.active && objects.some(
+        (p) => p.active && x.path === p.path + '/' + last && p.components.some((c) => c.kind === 'MenuObject')));
+    }, last);
+    await tapObject(last);
     await until(page, 'win screen', () => JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes
                                             .includes('_Scenes/WinScreen'));
     await until(page, 'save in IndexedDB', () => window.swPersistIdle() && (window.swPersisted || 0) > 0);
@@ -733,7 +741,8 @@ const tests = {
     await canvasFits(sizes['phone-portrait']);
     const status = await runScript(page, base, 'web_open_puzzle');
     if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
-    const turns = [['phone-landscape', 'airplane'], ['phone-portrait', 'star'], ['phone-landscape', 'umbrella']];
+    const names = hiddenObjectNames(await pageDump(page));
+    const turns = [['phone-landscape', names[0]], ['phone-portrait', names[1]], ['phone-landscape', names[2]]];
     for (const [shape, name] of turns) {
       await canvasFits(sizes[shape]);
       const before = await foundCount(page);
