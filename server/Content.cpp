@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -116,32 +117,49 @@ bool ContentTree::IsSafeRelativePath(std::string_view relative) {
   return true;
 }
 
-std::optional<std::string> ContentTree::Read(std::string_view relative) const {
-  if (!IsSafeRelativePath(relative)) return std::nullopt;
-  const auto segments = Split(relative, '/');
-  auto dir = std::make_unique<Fd>(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir->get() < 0) return std::nullopt;
-  for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
-    const std::string name(segments[i]);
-    auto next = std::make_unique<Fd>(
-        ::openat(dir->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (next->get() < 0) return std::nullopt;
-    dir = std::move(next);
-  }
-  const std::string leaf(segments.back());
-  Fd file(::openat(dir->get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxContentFile)
-    return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+ContentFile::~ContentFile() {
+  ::close(fd_);
+}
+
+std::optional<std::string> ContentFile::ReadAt(std::size_t offset, std::size_t length) const {
+  if (offset >= size_) return std::string();
+  std::string bytes(std::min(length, size_ - offset), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    const auto n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n <= 0) return std::nullopt;
     done += static_cast<std::size_t>(n);
   }
   return bytes;
+}
+
+std::shared_ptr<const ContentFile> ContentTree::Open(std::string_view relative) const {
+  if (!IsSafeRelativePath(relative)) return nullptr;
+  const auto segments = Split(relative, '/');
+  auto dir = std::make_unique<Fd>(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir->get() < 0) return nullptr;
+  for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+    const std::string name(segments[i]);
+    auto next = std::make_unique<Fd>(
+        ::openat(dir->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next->get() < 0) return nullptr;
+    dir = std::move(next);
+  }
+  const std::string leaf(segments.back());
+  const int fd = ::openat(dir->get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxContentFile) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_shared<const ContentFile>(fd, static_cast<std::size_t>(st.st_size));
+}
+
+std::optional<std::string> ContentTree::Read(std::string_view relative) const {
+  const auto file = Open(relative);
+  if (!file) return std::nullopt;
+  return file->ReadAt(0, file->Size());
 }
 
 std::int64_t LocalDateTime::LocalDayNumber() const {

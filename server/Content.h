@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,22 @@ namespace sprig::server {
 // opened one folder at a time below the root without following symbolic links, so
 // no path can leave the tree: "..", ".", empty segments, back-slashes and NUL are
 // refused, and so is any link, wherever it points.
+// A file of the content tree, open for reading piece by piece (closed with the last copy).
+class ContentFile {
+ public:
+  ContentFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  ContentFile(const ContentFile&) = delete;
+  ContentFile& operator=(const ContentFile&) = delete;
+  ~ContentFile();
+  std::size_t Size() const { return size_; }
+  // Up to `length` bytes from `offset` (fewer only at the end); nothing when the read fails.
+  std::optional<std::string> ReadAt(std::size_t offset, std::size_t length) const;
+
+ private:
+  int fd_;
+  std::size_t size_;
+};
+
 class ContentTree {
  public:
   explicit ContentTree(std::filesystem::path root) : root_(std::move(root)) {}
@@ -24,6 +41,8 @@ class ContentTree {
   // The bytes of the file at `relative` ("ios/puzzles/puzzle00001"), or nothing
   // when the path is unsafe, names no regular file, or the file is over 256 MiB.
   std::optional<std::string> Read(std::string_view relative) const;
+  // The same file, opened by the same rules, to be read piece by piece.
+  std::shared_ptr<const ContentFile> Open(std::string_view relative) const;
 
   static bool IsSafeRelativePath(std::string_view relative);
 

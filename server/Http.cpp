@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -119,7 +120,9 @@ std::string RefusalBytes(const Refusal& r) {
   return out;
 }
 
-std::string AnswerBytes(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
+// The answer as it goes out; with `streamed`, only its head (the body comes from the provider).
+std::string AnswerBytes(const httplib::Request& req, const httplib::Response& res, bool keepAlive,
+                        std::optional<std::size_t> streamed = std::nullopt) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + StatusText(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
     if (EqualsNoCase(name, "Content-Length") || EqualsNoCase(name, "Connection") ||
@@ -134,9 +137,9 @@ std::string AnswerBytes(const httplib::Request& req, const httplib::Response& re
     out += "\r\n";
   }
   const bool noBody = res.status == 204 || res.status == 304 || (res.status >= 100 && res.status < 200);
-  if (!noBody) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  if (!noBody) out += "Content-Length: " + std::to_string(streamed.value_or(res.body.size())) + "\r\n";
   out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (!noBody && req.method != "HEAD") out += res.body;
+  if (!noBody && req.method != "HEAD" && !streamed) out += res.body;
   return out;
 }
 
@@ -256,6 +259,9 @@ struct HttpServer::Impl {
     bool started = false;  // a byte of the current request head has come
     bool keepAlive = true;
     int served = 0;
+    // A body read piece by piece as the client takes it (a file of the content tree).
+    httplib::ContentProvider provider;
+    std::size_t providerAt = 0, providerLength = 0;
     std::string address;
     int port = 0;
     Clock::time_point deadline{};
@@ -279,7 +285,11 @@ struct HttpServer::Impl {
     HttpOutcome outcome;
     std::string bytes;
     bool keepAlive;
+    httplib::ContentProvider provider;
+    std::size_t providerLength = 0;
   };
+  // How much of a provided body is read at a time: what a slow reader holds, besides the kernel's buffer.
+  static constexpr std::size_t kPiece = 64 * 1024;
 
   HttpLimits limits;
   int workerCount = 4;
@@ -294,9 +304,11 @@ struct HttpServer::Impl {
   std::vector<std::thread> workers;
   std::unordered_map<int, Connection> connections;
   std::set<std::pair<Clock::time_point, int>> timers;
-  // Connections that still had bytes to read when their turn ended (one connection's
-  // flood must not hold up the others): read again on the next round.
+  // Connections that still had bytes to read, or to write, when their turn ended (one
+  // connection's flood or download must not hold up the others): taken up on the next round.
   std::vector<int> again;
+  std::vector<int> writeAgain;
+  static constexpr std::size_t kSendTurn = 256 * 1024;
 
   std::mutex jobMutex;
   std::condition_variable jobSignal;
@@ -444,6 +456,7 @@ void HttpServer::Stop() {
   for (auto& [fd, c] : d.connections) ::close(fd);
   d.connections.clear();
   d.again.clear();
+  d.writeAgain.clear();
   if (d.listenFd >= 0) ::close(d.listenFd);
   d.listenFd = -1;
   d.timers.clear();
@@ -455,7 +468,7 @@ void HttpServer::Impl::Run() {
   epoll_event events[256];
   while (!stopping) {
     int timeout = 1000;
-    if (!again.empty()) {
+    if (!again.empty() || !writeAgain.empty()) {
       timeout = 0;
     } else if (!timers.empty()) {
       const auto wait =
@@ -476,6 +489,14 @@ void HttpServer::Impl::Run() {
       }
     }
     std::vector<int> turn;
+    turn.swap(writeAgain);
+    for (const int fd : turn) {
+      auto it = connections.find(fd);
+      if (it != connections.end() && !stopping && it->second.state == State::Send && Send(it->second)) {
+        Read(it->second);
+      }
+    }
+    turn.clear();
     turn.swap(again);
     for (const int fd : turn) {
       if (auto it = connections.find(fd); it != connections.end() && !stopping) Read(it->second);
@@ -899,8 +920,16 @@ void HttpServer::Impl::Work() {
           R"({"errors":[{"status":"500","code":"INTERNAL","title":"the server could not answer"}]})",
           "application/json");
     }
-    Done d{job.fd, job.id, outcome, {}, job.keepAlive};
-    if (outcome == HttpOutcome::Answer) d.bytes = AnswerBytes(job.request, res, job.keepAlive);
+    Done d{job.fd, job.id, outcome, {}, job.keepAlive, {}, 0};
+    if (outcome == HttpOutcome::Answer && res.content_provider_ && !res.is_chunked_content_provider_) {
+      d.bytes = AnswerBytes(job.request, res, job.keepAlive, res.content_length_);
+      if (job.request.method != "HEAD" && res.content_length_ > 0) {
+        d.provider = std::move(res.content_provider_);
+        d.providerLength = res.content_length_;
+      }
+    } else if (outcome == HttpOutcome::Answer) {
+      d.bytes = AnswerBytes(job.request, res, job.keepAlive);
+    }
     {
       std::lock_guard lock(doneMutex);
       done.push_back(std::move(d));
@@ -930,6 +959,9 @@ void HttpServer::Impl::TakeDone() {
       case HttpOutcome::Answer:
         c.out = std::move(d.bytes);
         c.sent = 0;
+        c.provider = std::move(d.provider);
+        c.providerAt = 0;
+        c.providerLength = d.providerLength;
         c.closeAfterSend = !d.keepAlive;
         c.state = State::Send;
         SetDeadline(c, limits.sendMs);
@@ -940,7 +972,32 @@ void HttpServer::Impl::TakeDone() {
 }
 
 bool HttpServer::Impl::Send(Connection& c) {
-  while (c.sent < c.out.size()) {
+  std::size_t turn = 0;
+  for (;;) {
+    if (turn >= kSendTurn) {
+      writeAgain.push_back(c.fd);
+      return true;
+    }
+    if (c.sent == c.out.size()) {
+      if (!c.provider || c.providerAt >= c.providerLength) break;
+      // The next piece of a provided body, once the last one is in the kernel's hands.
+      c.out.clear();
+      c.sent = 0;
+      httplib::DataSink sink;
+      sink.write = [&c](const char* data, std::size_t n) {
+        c.out.append(data, n);
+        return true;
+      };
+      sink.is_writable = [] { return true; };
+      sink.done = [] {};
+      const std::size_t length = std::min(kPiece, c.providerLength - c.providerAt);
+      if (!c.provider(c.providerAt, length, sink) || c.out.empty() || c.out.size() > length) {
+        Close(c);  // the file could not be read: the answer ends short, so the connection ends
+        return false;
+      }
+      c.providerAt += c.out.size();
+      continue;
+    }
     const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -949,8 +1006,10 @@ bool HttpServer::Impl::Send(Connection& c) {
       return false;
     }
     c.sent += static_cast<std::size_t>(n);
-    if (c.sent < c.out.size()) SetDeadline(c, limits.sendMs);  // progress moves the deadline on
+    turn += static_cast<std::size_t>(n);
+    SetDeadline(c, limits.sendMs);  // progress moves the deadline on
   }
+  c.provider = nullptr;
   return AfterAnswer(c);
 }
 

@@ -220,14 +220,19 @@ std::string Server::Impl::Prepare() {
 }
 
 void Server::Impl::ServeContent(httplib::Response& res, const std::string& relative) {
-  auto bytes = ctx.content.Read(relative);
-  if (!bytes) {
+  auto file = ctx.content.Open(relative);
+  if (!file) {
     res.status = 404;
     res.set_content("not found\n", "text/plain");
     return;
   }
   res.status = 200;
-  res.set_content(std::move(*bytes), "application/octet-stream");
+  // Read a piece at a time as the client takes it: a slow reader holds a piece, never the bundle.
+  res.set_content_provider(file->Size(), "application/octet-stream",
+                           [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             const auto piece = file->ReadAt(offset, length);
+                             return piece && !piece->empty() && sink.write(piece->data(), piece->size());
+                           });
 }
 
 void Server::Impl::Routes() {

@@ -141,7 +141,7 @@ class HostileTest : public ServerTest {
   // A normal client's request is answered (on a fresh connection of its own).
   void ExpectServed(const char* during) {
     auto r = Client().Get("/content.json");
-    ASSERT_TRUE(r) << during;
+    ASSERT_TRUE(r) << during << ": " << httplib::to_string(r.error());
     EXPECT_EQ(r->status, 200) << during;
   }
 };
@@ -347,6 +347,27 @@ TEST_F(HostileTest, TwoThousandSlowConnectionsHoldNoThread) {
   for (auto& c : crowd) open += c.StillOpen() ? 1 : 0;
   EXPECT_EQ(open, 2000) << "the crowd was served by waiting it out, not by holding no thread";
   EXPECT_LT(ResidentBytes(), before + 16 * 1024 * 1024);
+}
+
+TEST_F(HostileTest, SlowReadersOfABundleHoldAPieceOfItNotTheWhole) {
+  // 8 MiB, every byte telling its place, asked for by 200 clients that read nothing.
+  std::string bundle(8 << 20, '\0');
+  for (std::size_t i = 0; i < bundle.size(); ++i) bundle[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+  WriteText(root_ / "content/ios/puzzles/large", bundle);
+  const std::size_t before = ResidentBytes();
+  std::vector<Raw> readers;
+  for (int i = 0; i < 200; ++i) {
+    readers.emplace_back(server_->Port());
+    ASSERT_TRUE(readers.back().Send("GET /ios/puzzles/large HTTP/1.1\r\nHost: x\r\n\r\n"));
+  }
+  ExpectServed("with 200 slow readers of a bundle");
+  // Held whole, the answers would be 1,600 MiB.
+  EXPECT_LT(ResidentBytes(), before + 64 * 1024 * 1024);
+  // What a reader gets in the end is the file, byte for byte.
+  const std::string answer = readers.front().ReadAnswer(false, 20000);
+  ASSERT_EQ(StatusOf(answer), 200);
+  EXPECT_TRUE(answer.size() > bundle.size() &&
+              answer.compare(answer.size() - bundle.size(), bundle.size(), bundle) == 0);
 }
 
 TEST_F(HostileTest, BeyondTheConnectionLimitTheLongestWaitingMakesRoom) {
