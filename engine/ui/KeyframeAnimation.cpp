@@ -352,6 +352,29 @@ Rgba PaintShackle(float x, float y, float w, float h) {
   return {base, base * 1.02f, base * 1.08f, 1};
 }
 
+// The padlock's parts are painted the first time it shows, not when it is made: a menu builds
+// its padlock, hidden, for an unlock that seldom comes, and painting the two parts (nine samples a
+// pixel) takes about ten milliseconds of the menu's start.
+class PadlockPainter final : public Component {
+ public:
+  const char* kind() const override { return "PadlockPainter"; }
+
+  void OnEnable() override {
+    if (painted_) return;
+    painted_ = true;
+    Give("Shackle", "padlock/shackle", 150, 150, PaintShackle);
+    Give("Body", "padlock/body", 220, 180, PaintBody);
+  }
+
+ private:
+  void Give(const char* part, const char* name, int w, int h, Painter painter) {
+    Object* o = object()->FindChild(part);
+    if (Image* image = o ? o->GetComponent<Image>() : nullptr)
+      image->SetSprite(Sprite::FromTexture(Paint(name, w, h, painter), name));
+  }
+  bool painted_ = false;
+};
+
 }  // namespace
 
 Object* CreatePadlock(Object* parent, std::string name) {
@@ -364,16 +387,15 @@ Object* CreatePadlock(Object* parent, std::string name) {
   shackle->transform().SetPivot({(75.0f + 52.0f) / 150.0f, 0.1f});
   shackle->transform().SetAnchoredPosition({52, 10});
   auto* shackleImage = shackle->AddComponent<Image>();
-  shackleImage->SetSprite(
-      Sprite::FromTexture(Paint("padlock/shackle", 150, 150, PaintShackle), "padlock/shackle"));
   shackleImage->raycastTarget = false;
 
   Object* body = Object::CreateRect("Body", root);
   body->transform().SetSizeDelta({220, 180});
   body->transform().SetAnchoredPosition({0, -60});
   auto* bodyImage = body->AddComponent<Image>();
-  bodyImage->SetSprite(Sprite::FromTexture(Paint("padlock/body", 220, 180, PaintBody), "padlock/body"));
   bodyImage->raycastTarget = false;
+  // Last, with its parts in place: made where it shows, it paints them at once.
+  root->AddComponent<PadlockPainter>();
 
   auto* anim = root->AddComponent<KeyframeAnimation>();
   AnimationClip open;

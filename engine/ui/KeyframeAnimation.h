@@ -135,7 +135,8 @@ class KeyframeAnimation : public Component {
 
 // A padlock drawn from procedural art with the animation "animation": the
 // shackle lifts and swings open, then the body drops and fades away. Made
-// under `parent`, about 220 x 320 units, centred on its object.
+// under `parent`, about 220 x 320 units, centred on its object. Its parts are painted when it is
+// first active (a padlock built hidden costs nothing until it shows).
 Object* CreatePadlock(Object* parent, std::string name = "Padlock");
 
 }  // namespace sw

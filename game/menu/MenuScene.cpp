@@ -321,6 +321,8 @@ void BuildMenu(sw::Scene&) {
   sw::Object* padlock = sw::CreatePadlock(dark, "UnlockPadlock");
   padlock->transform().SetAnchoredPosition({0, 1400});
   padlock->transform().SetLocalScale({2.2f, 2.2f, 1});
+  // Hidden until an unlock plays (the controller shows it then, and the padlock is painted then).
+  dark->SetActive(false);
 
   sw::Object* holder = sw::Object::Create("MenuController");
   holder->AddComponent<ThumbnailFactory>();

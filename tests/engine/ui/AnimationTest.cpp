@@ -161,5 +161,27 @@ TEST_F(AnimationTest, PadlockOpensAndFadesAway) {
   EXPECT_EQ(padlock->transform().localScale(), Vec3(0.7f, 0.7f, 1)) << "the game's placement is kept";
 }
 
+// A padlock built hidden is painted only when it first shows, and only once.
+TEST_F(AnimationTest, APadlockBuiltHiddenIsPaintedWhenItFirstShows) {
+  Object* veil = Object::CreateRect("veil", canvas);
+  veil->SetActive(false);
+  Object* padlock = CreatePadlock(veil);
+  Image* body = padlock->FindChild("Body")->GetComponent<Image>();
+  Image* shackle = padlock->FindChild("Shackle")->GetComponent<Image>();
+  EXPECT_EQ(body->sprite(), nullptr);
+  EXPECT_EQ(shackle->sprite(), nullptr);
+  veil->SetActive(true);
+  ASSERT_NE(body->sprite(), nullptr);
+  ASSERT_NE(shackle->sprite(), nullptr);
+  EXPECT_EQ(body->sprite()->texture()->width(), 220);
+  EXPECT_EQ(shackle->sprite()->texture()->width(), 150);
+  const std::shared_ptr<Sprite> painted = body->sprite();
+  veil->SetActive(false);
+  veil->SetActive(true);
+  EXPECT_EQ(body->sprite(), painted) << "painted once";
+  // And one made where it shows is painted at once.
+  EXPECT_NE(CreatePadlock(canvas)->FindChild("Body")->GetComponent<Image>()->sprite(), nullptr);
+}
+
 }  // namespace
 }  // namespace sw

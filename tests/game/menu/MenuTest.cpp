@@ -116,6 +116,10 @@ TEST_F(MenuTest, OpensOnTheStoredPageOrTheNewestUnlocked) {
   EXPECT_EQ(Page()->pageIndex, 0);
   EXPECT_EQ(MenuController::CurrentPageIndex(), 0);
   EXPECT_FALSE(Menu()->padlockDarkOverlay->activeSelf());
+  auto padlockBody = [](MenuController& m) {
+    return m.padlockAnimation->object()->FindChild("Body")->GetComponent<sw::Image>()->sprite();
+  };
+  EXPECT_EQ(padlockBody(*Menu()), nullptr) << "no unlock: the padlock is never painted";
 
   // Just unlocked: the newest category, the padlock drops in and opens; the veil goes with its end.
   ProgressionUtils::SetUnlockedCategories(8);
@@ -124,6 +128,7 @@ TEST_F(MenuTest, OpensOnTheStoredPageOrTheNewestUnlocked) {
   EXPECT_EQ(Page()->pageIndex, 7);
   EXPECT_FALSE(ProgressionUtils::ShouldUnlockCategory());
   EXPECT_TRUE(menu.padlockDarkOverlay->activeSelf());
+  EXPECT_NE(padlockBody(menu), nullptr);
   EXPECT_TRUE(menu.isUnlocking());
   Frames(60 * 2 + 5);  // a second's wait, a second's drop
   EXPECT_TRUE(menu.padlockAnimation->IsPlaying(0));
