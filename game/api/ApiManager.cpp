@@ -139,12 +139,33 @@ sw::Routine ApiManager::RefreshSession(double timeLimit) {
   }
 }
 
+sw::Routine ApiManager::SendAuthenticated(std::function<sw::HttpRequestOptions()> make, double timeLimit,
+                                          std::shared_ptr<sw::HttpRequest>& request, bool& timedOut) {
+  const double end = sw::Time::unscaledTime() + timeLimit;
+  const auto left = [&] { return timeLimit > 0 ? end - sw::Time::unscaledTime() : 0.0; };
+  request = sw::HttpClient::Shared().Send(make());
+  co_await AwaitAnswer(request, timeLimit, timedOut);
+  if (timedOut || request->StatusCode() != 401 || !LoginManager::IsUserLogged() ||
+      LoginManager::RefreshToken().empty())
+    co_return;
+  const std::string refused = LoginManager::AccessToken();
+  sw::Log::Info("session: the access token was refused; renewing it once");
+  if (timeLimit > 0 && left() <= 0) co_return;
+  co_await RefreshSession(left());
+  if (LoginManager::AccessToken() == refused || (timeLimit > 0 && left() <= 0)) co_return;
+  request = sw::HttpClient::Shared().Send(make());
+  co_await AwaitAnswer(request, left(), timedOut);
+}
+
 sw::Routine ApiManager::GetScores(double timeLimit) {
   if (!HasUser("scores request")) co_return;
-  auto request = sw::HttpClient::Shared().Send(Request(
-      sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders()));
+  std::function<sw::HttpRequestOptions()> make = [] {
+    return Request(sw::HttpMethod::Get, ApiConfig::EndPoints::Scores(LoginManager::Uid()),
+                   AuthenticatedHeaders());
+  };
+  std::shared_ptr<sw::HttpRequest> request;
   bool timedOut = false;
-  co_await AwaitAnswer(request, timeLimit, timedOut);
+  co_await SendAuthenticated(make, timeLimit, request, timedOut);
   if (!request->Succeeded()) {
     sw::Log::Info("API Error: {}", ErrorText(*request, timedOut, timeLimit));
     co_return;
@@ -162,11 +183,13 @@ sw::Routine ApiManager::PostScore(PuzzleId puzzleId, int32_t score) {
                                                : JsonValue::Text(puzzleId.ToString()));
   attributes.Add("value", JsonValue::Number(score));
   if (!HasUser("score post")) co_return;
-  auto request = sw::HttpClient::Shared().Send(
-      Request(sw::HttpMethod::Post, ApiConfig::EndPoints::Scores(LoginManager::Uid()), AuthenticatedHeaders(),
-              GenerateBody("scores", attributes)));
+  std::function<sw::HttpRequestOptions()> make = [body = GenerateBody("scores", attributes)] {
+    return Request(sw::HttpMethod::Post, ApiConfig::EndPoints::Scores(LoginManager::Uid()),
+                   AuthenticatedHeaders(), body);
+  };
+  std::shared_ptr<sw::HttpRequest> request;
   bool timedOut = false;
-  co_await AwaitAnswer(request, SCORE_POST_TIME_LIMIT, timedOut);
+  co_await SendAuthenticated(make, SCORE_POST_TIME_LIMIT, request, timedOut);
   if (!request->Succeeded())
     sw::Log::Info("API Error: {}", ErrorText(*request, timedOut, SCORE_POST_TIME_LIMIT));
 }

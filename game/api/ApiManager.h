@@ -31,6 +31,7 @@
 // of the score keeper (StarSystemManager::scoreSender).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,12 @@ class ApiManager : public sw::Component {
   // frame time have passed (0: waits as long as it takes); `timedOut` tells which.
   static sw::Routine AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
                                  bool& timedOut);
+  // Sends the request that `make` builds with the current access token. A logged-in player's token
+  // that has run out (401) is renewed once with the refresh token and the request sent again, so a
+  // game left open past the token's life still reads and posts its scores; guests have no refresh
+  // token. The whole exchange keeps to timeLimit (0: no limit).
+  sw::Routine SendAuthenticated(std::function<sw::HttpRequestOptions()> make, double timeLimit,
+                                std::shared_ptr<sw::HttpRequest>& request, bool& timedOut);
   // The failure's text: the request's error, or "no answer within N s".
   static std::string ErrorText(const sw::HttpRequest& request, bool timedOut, double timeLimit);
 

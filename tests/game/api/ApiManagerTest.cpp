@@ -156,6 +156,48 @@ TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
   ExpectNoSecretInLog();
 }
 
+// Access tokens are short-lived: one that has run out is renewed once with the refresh token and
+// the request sent again, so a game left open for days still posts its wins. A guest has no refresh
+// token, and a refresh that fails leaves one refused request, never a loop.
+TEST_F(ApiManagerTest, AnExpiredAccessTokenIsRenewedOnceAndTheRequestSentAgain) {
+  struct Case {
+    const char* what;
+    bool logged;        // a registered player with a refresh token
+    bool refreshWorks;  // the refresh token is still good
+    size_t requests;    // requests the backend sees
+    bool stored;        // the post reached the account
+  };
+  const Case cases[] = {
+      {"registered", true, true, 3, true},
+      {"registered, refresh refused", true, false, 2, false},
+      {"guest", false, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto account = backend_.AddAccount();
+    LoginManager::IsUserLogged(c.logged);
+    LoginManager::Uid(account.uid);
+    LoginManager::AccessToken("run-out-token");
+    LoginManager::RefreshToken(c.logged ? (c.refreshWorks ? account.refreshToken : "ended-refresh") : "");
+    const size_t before = backend_.Requests().size();
+    ASSERT_TRUE(Run(Api().PostScore(PuzzleId("00001"), 2)));
+    EXPECT_EQ(backend_.Requests().size() - before, c.requests);
+    int64_t stored = 0;
+    for (const auto& a : backend_.Accounts())
+      if (a.uid == account.uid && a.scores.count(1)) stored = a.scores.at(1);
+    EXPECT_EQ(stored, c.stored ? 2 : 0);
+    if (c.stored) {
+      EXPECT_NE(LoginManager::AccessToken(), "run-out-token");
+      EXPECT_EQ(backend_.Requests().back().authorization, "Bearer " + LoginManager::AccessToken());
+      // The score read renews the same way.
+      LoginManager::AccessToken("run-out-again");
+      ASSERT_TRUE(Run(Api().GetScores()));
+      EXPECT_EQ(StarSystemManager::GetScore("00001"), 2);
+    }
+  }
+  ExpectNoSecretInLog();
+}
+
 TEST_F(ApiManagerTest, TheStagingSwitchAppliesFromTheNextRequest) {
   EXPECT_EQ(ApiConfig::EndPoints::Scores("u"), backend_.Url("/api/v1/users/u/scores.json"));
   CustomGlobals::Configuration::DEBUG_UseEdgeApis(true);
