@@ -6,9 +6,23 @@ namespace sw {
 
 void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int width) {
   const uint8_t* rows[3] = {above, row, below};
+  // Whether column x of the three rows holds a visible pixel. A clear pixel with none in its own
+  // column or the two beside it has no colour to take, and most of a cut-out's margin is such:
+  // it is passed over after three looks instead of eight. (The bleed writes colours only, so the
+  // alphas looked at do not change during the row.)
+  auto visible = [&](int x) {
+    if (x >= width) return false;
+    const size_t a = static_cast<size_t>(x) * 4 + 3;
+    return row[a] != 0 || (above && above[a] != 0) || (below && below[a] != 0);
+  };
+  bool left = false, middle = visible(0);
   for (int x = 0; x < width; ++x) {
+    const bool right = visible(x + 1);
+    const bool near = left || middle || right;
+    left = middle;
+    middle = right;
     uint8_t* p = row + static_cast<size_t>(x) * 4;
-    if (p[3] != 0) continue;
+    if (p[3] != 0 || !near) continue;
     int r = 0, g = 0, b = 0, n = 0;
     for (const uint8_t* line : rows) {
       if (!line) continue;

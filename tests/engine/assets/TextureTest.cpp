@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "engine/assets/EdgeBleed.h"
 #include "engine/assets/Texture.h"
 #include "tests/engine/assets/BmpTestUtil.h"
 #include "tests/support/FreshProcess.h"
@@ -73,6 +74,46 @@ TEST(TextureDecode, LargePicturesBleedAcrossTheBandsOfRowsTheyAreSplitInto) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The bleed against the rule written out plainly: a clear pixel takes the average colour of its
+// visible neighbours among the eight around it (those of the rows as written), its alpha kept.
+// Pictures mostly clear, mostly visible and in between, one and a few pixels wide or high.
+TEST(TextureDecode, TheBleedGivesEachClearPixelItsVisibleNeighboursAverage) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (const auto [w, h, visibleIn256] :
+       {std::array<int, 3>{37, 23, 8}, std::array<int, 3>{64, 40, 128}, std::array<int, 3>{50, 30, 250},
+        std::array<int, 3>{1, 17, 60}, std::array<int, 3>{19, 1, 60}, std::array<int, 3>{2, 2, 100}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      const bool visible = static_cast<int>(next() >> 24) < visibleIn256;
+      for (int k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>(next() >> 24);
+      px[i + 3] = visible ? static_cast<uint8_t>(1 + (next() >> 25)) : 0;
+    }
+    std::vector<uint8_t> want = px;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &want[(static_cast<size_t>(y) * w + x) * 4];
+        if (p[3] != 0) continue;
+        int sum[3] = {}, n = 0;
+        for (int ny = y - 1; ny <= y + 1; ++ny) {
+          for (int nx = x - 1; nx <= x + 1; ++nx) {
+            if (ny < 0 || ny >= h || nx < 0 || nx >= w || (nx == x && ny == y)) continue;
+            const uint8_t* q = &px[(static_cast<size_t>(ny) * w + nx) * 4];
+            if (q[3] == 0) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += q[k];
+            ++n;
+          }
+        }
+        if (n > 0)
+          for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(sum[k] / n);
+      }
+    }
+    BleedRows(px.data(), w, h, 0, h);
+    EXPECT_EQ(px, want);
+  }
 }
 
 TEST(TextureDecode, DroppedPixelsOfADecodedPictureComeBackWhenRead) {
