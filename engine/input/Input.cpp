@@ -24,6 +24,7 @@ struct InputState {
   bool mouseHeld = false, mouseDown = false, mouseUp = false;
   Vec2 mousePosition;
   bool touchSupported = false;
+  bool backTaken = false;
 };
 
 InputState& State() {
@@ -76,6 +77,12 @@ bool Input::GetKeyDown(Key key) {
 bool Input::BackPressed() {
   return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back);
 }
+bool Input::TakeBack() {
+  InputState& s = State();
+  if (!BackPressed() || s.backTaken) return false;
+  s.backTaken = true;
+  return true;
+}
 const std::string& Input::inputString() {
   return State().text;
 }
@@ -115,6 +122,7 @@ void Input::BeginFrame() {
     t.deltaPosition = {};
   }
   s.keysDown.fill(false);
+  s.backTaken = false;
   s.text.clear();
 
   // One change of state per finger and frame: a finger that went down this

@@ -42,6 +42,10 @@ class Input {
   static bool GetKeyDown(Key key);
   // The back key (Escape on the desktop, the Android back key) went down this frame.
   static bool BackPressed();
+  // The back key went down this frame and nobody has taken it yet: takes it
+  // (later calls in the frame answer false), so one press closes one panel
+  // however many listen for the key.
+  static bool TakeBack();
   // Text typed this frame (UTF-8).
   static const std::string& inputString();
   static bool touchSupported();

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/Sounds.h"
@@ -123,6 +124,10 @@ void ParentGateManager::Cancel() {
   Audio::SoundManager::Play(Audio::Sounds::BackButton);
   if (cursorPosition > 0) --cursorPosition;
   if (sw::Text* t = placeholders[cursorPosition].get()) t->SetText(PLACEHOLDER_CHAR);
+}
+
+void ParentGateManager::Update() {
+  if (isOpen && sw::Input::TakeBack()) Close();
 }
 
 void ParentGateManager::Close() {

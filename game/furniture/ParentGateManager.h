@@ -100,6 +100,8 @@ class ParentGateManager : public sw::Component {
  protected:
   void Awake() override;
   void Start() override;
+  // The back key closes the open panel: it lies over whatever asked for it.
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -20,6 +21,7 @@
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/furniture/EmailPopups.h"
 #include "game/furniture/InputFieldError.h"
+#include "game/furniture/LoadingScreen.h"
 #include "game/furniture/OutwardAddress.h"
 #include "game/furniture/ParentGateManager.h"
 #include "game/localization/LocalizationHelper.h"
@@ -47,6 +49,13 @@ void Mask(const sw::Ref<sw::InputField>& field, bool showPlain) {
   if (sw::InputField* f = field.get())
     f->SetContentType(showPlain ? sw::InputField::ContentType::Standard
                                 : sw::InputField::ContentType::Password);
+}
+
+// The key belongs to the gate while it is open, and to nobody while a scene loads.
+bool BackKeyIsOurs() {
+  if (!sw::Input::BackPressed() || LoadingScreen::isLoading) return false;
+  ParentGateManager* gate = ParentGateManager::sharedInstance();
+  return !(gate && gate->isOpen);
 }
 
 }  // namespace
@@ -149,6 +158,20 @@ sw::Routine LoginController::LoginRoutine() {
   } else {
     ShowError(LocalizationHelper::GetLocalizedString("loginPageError"));
   }
+}
+
+void LoginController::Update() {
+  if (!BackKeyIsOurs() || !sw::Input::TakeBack()) return;
+  ForgotPasswordPopupController* reset = forgotPasswordPopup.get();
+  if (sw::Object* panel = reset ? reset->popup.get() : nullptr; panel && panel->activeInHierarchy()) {
+    reset->CloseButtonCallback();
+    return;
+  }
+  CloseButtonCallback();
+}
+
+void RegisterController::Update() {
+  if (BackKeyIsOurs() && sw::Input::TakeBack()) CloseButtonCallback();
 }
 
 void LoginController::ForgotPasswordButtonCallback() {

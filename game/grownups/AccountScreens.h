@@ -109,6 +109,8 @@ class LoginController : public AccountScreenController {
 
  protected:
   void OnScreenStart() override;
+  // The back key closes the top-most panel: the password-reset popup, else the screen.
+  void Update() override;
 
  private:
   sw::Routine LoginRoutine();
@@ -158,6 +160,8 @@ class RegisterController : public AccountScreenController, public ParentGateDele
 
  protected:
   void OnScreenStart() override;
+  // The back key closes the screen (as its close button does), unless the gate lies over it.
+  void Update() override;
 
  private:
   void ResetErrors();

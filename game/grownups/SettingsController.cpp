@@ -64,9 +64,11 @@ void SettingsController::Start() {
 }
 
 void SettingsController::Update() {
+  // What lies over the settings (the login or registration screen, the gate) takes the key first.
   if (sw::Input::BackPressed() && !LoadingScreen::isLoading && !LoginController::isActive &&
       !RegisterController::isActive &&
-      !(ParentGateManager::sharedInstance() && ParentGateManager::sharedInstance()->isOpen))
+      !(ParentGateManager::sharedInstance() && ParentGateManager::sharedInstance()->isOpen) &&
+      sw::Input::TakeBack())
     CloseButtonCallback();
 }
 

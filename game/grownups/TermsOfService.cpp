@@ -47,11 +47,9 @@ void ParentPageController::Update() {
   if (sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME) || LoginController::isActive ||
       RegisterController::isActive)
     return;
-  if (ParentGateManager* gate = ParentGateManager::sharedInstance(); gate && gate->isOpen) {
-    gate->Close();
-    return;
-  }
-  BackButtonCallback();
+  // The gate closes itself on the key.
+  if (ParentGateManager* gate = ParentGateManager::sharedInstance(); gate && gate->isOpen) return;
+  if (sw::Input::TakeBack()) BackButtonCallback();
 }
 
 }  // namespace sprig

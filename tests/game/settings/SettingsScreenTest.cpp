@@ -12,6 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -275,6 +276,46 @@ TEST_F(SettingsScreenTest, TheLogoutSitsBehindTheGate) {
   EXPECT_EQ(StarSystemManager::GetScore("00001"), 0);
   EXPECT_TRUE(LoginController::isActive);
   EXPECT_TRUE(Shown("LoginButton"));
+}
+
+// One press of the back key closes the top-most panel and nothing under it: the
+// gate over the settings, the registration over the settings, the login's
+// password-reset popup over the login screen, then the login, then the settings.
+TEST_F(SettingsScreenTest, TheBackKeyClosesTheTopMostPanelOnly) {
+  const auto back = [this] {
+    sw::Input::QueueKey(sw::Key::Back);
+    Frames(3);
+  };
+  ASSERT_NE(OpenSettings(), nullptr);
+  Press("RegisterButton");
+  ASSERT_TRUE(Gate().isOpen);
+  back();
+  EXPECT_FALSE(Gate().isOpen);
+  EXPECT_FALSE(RegisterController::isActive);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME));
+
+  Press("RegisterButton");
+  Enter("1985");
+  ASSERT_TRUE(test::FramesUntil([] { return Shown("RegisterPanel"); }));
+  back();
+  EXPECT_FALSE(sw::SceneManager::IsLoaded(RegisterController::SCENE_NAME));
+  EXPECT_FALSE(RegisterController::isActive);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME));
+
+  Press("LoginButton");
+  ASSERT_TRUE(test::FramesUntil([] { return Shown("LoginPanel"); }));
+  Frames(1);
+  Press("ForgotPasswordButton");
+  ASSERT_TRUE(Shown("SendLinkPanel"));
+  back();
+  EXPECT_FALSE(Shown("SendLinkPanel"));
+  EXPECT_TRUE(Shown("LoginPanel"));
+  back();
+  EXPECT_FALSE(sw::SceneManager::IsLoaded(LoginController::SCENE_NAME));
+  EXPECT_FALSE(LoginController::isActive);
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME));
+  back();
+  EXPECT_FALSE(sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME));
 }
 
 }  // namespace
