@@ -17,6 +17,7 @@
 #include "game/foundation/CustomPlayerPrefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/furniture/GenericPopupController.h"
+#include "game/furniture/ParentGateManager.h"
 #include "game/menu/MenuPage.h"
 #include "game/menu/NavigationBar.h"
 #include "game/progression/ProgressionUtils.h"
@@ -235,7 +236,7 @@ void MenuController::Update() {
     const float alpha = topY > hideButtonsLine->transform().position().y ? 0.0f : 1.0f;
     if (alpha != buttonsTargetAlpha_) {
       buttonsTargetAlpha_ = alpha;
-      for (sw::Image* image : {settingsButton.get(), larkmoorLogo.get()}) {
+      for (sw::Image* image : {settingsButton.get(), parentsButton.get(), larkmoorLogo.get()}) {
         if (image) sw::DOFade(image, alpha, BUTTONS_FADE_DURATION);
       }
     }
@@ -250,6 +251,20 @@ void MenuController::SettingsButtonCallback() {
     return;
   }
   sw::SceneManager::LoadScene(settings, sw::LoadSceneMode::Additive);
+}
+
+void MenuController::ParentPageButtonCallback() {
+  Audio::SoundManager::Play("Nav Buttons");
+  ParentGateManager::OpenGate(*this);
+}
+
+void MenuController::OnParentGateSuccess() {
+  const std::string parentPage = PARENT_PAGE_SCENE_NAME;
+  if (!sw::SceneManager::IsRegistered(parentPage)) {
+    sw::Log::Info("Menu: no parents' page in this build");
+    return;
+  }
+  sw::SceneManager::LoadScene(parentPage);
 }
 
 void MenuController::OnKonamiEntered() {

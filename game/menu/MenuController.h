@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec.h"
+#include "game/furniture/ParentGateDelegate.h"
 
 namespace sw {
 class Image;
@@ -30,9 +31,10 @@ namespace sprig {
 class MenuPage;
 class TitleBar;
 
-class MenuController : public sw::Component {
+class MenuController : public sw::Component, public ParentGateDelegate {
  public:
   static constexpr const char* SCENE_NAME = "_Scenes/NewMenu";
+  static constexpr const char* PARENT_PAGE_SCENE_NAME = "_Scenes/ParentPage";
   static constexpr int32_t OLD_USERS_UNLOCKED_CONTENT_THRESHOLD = 1;
   static constexpr float BUTTONS_FADE_DURATION = 0.2f;
   static constexpr int32_t MAX_CATEGORIES_FOR_OLD_USERS = 15;
@@ -65,6 +67,7 @@ class MenuController : public sw::Component {
   sw::Ref<sw::ScrollRect> scrollRect;
   sw::Ref<TitleBar> titleBar;
   sw::Ref<sw::Image> settingsButton;
+  sw::Ref<sw::Image> parentsButton;
   sw::Ref<sw::Image> larkmoorLogo;
   std::string categoryPageTemplate;
 
@@ -74,7 +77,13 @@ class MenuController : public sw::Component {
   void OnNavigationButtonPressed(int32_t pageIndex);
   void OnPageLoaded();
   void SettingsButtonCallback();
+  // The parents' button: the parental gate first, then the parents' page.
+  void ParentPageButtonCallback();
   void OnKonamiEntered();
+
+  void OnParentGateSuccess() override;
+  void OnParentGateClosed() override {}
+  std::string GetReadableName() override { return "main_menu"; }
   // The unlock animation is running.
   bool isUnlocking() const { return unlocking_; }
   // Builds again what shows progress (the page's thumbnails, the category

@@ -229,7 +229,10 @@ void BuildMenu(sw::Scene&) {
   sw::Object* topBar = Band("TopBar", content, 0, kTopBarHeight);
   sw::Object* settings = Rect("SettingsButton", topBar, {0, 0.5f}, {140, -10}, {190, 190});
   sw::Image* settingsImage = Picture(settings, "button_settings");
-  sw::Object* logo = Rect("LarkmoorLogo", topBar, {0.5f, 0.5f}, {90, -10}, {640, 221});
+  // The grown-ups' way in, behind the parental gate, on the other side of the logo.
+  sw::Object* parents = Rect("ParentsButton", topBar, {1, 0.5f}, {-140, -10}, {190, 190});
+  sw::Image* parentsImage = Picture(parents, "button_parents");
+  sw::Object* logo = Rect("LarkmoorLogo", topBar, {0.5f, 0.5f}, {0, -10}, {600, 207});
   sw::Image* logoImage = Picture(logo, "logo");
   logoImage->raycastTarget = false;
   logoImage->SetPreserveAspect(true);
@@ -341,11 +344,15 @@ void BuildMenu(sw::Scene&) {
   menu->scrollRect = scroll;
   menu->titleBar = titleBar;
   menu->settingsButton = settingsImage;
+  menu->parentsButton = parentsImage;
   menu->larkmoorLogo = logoImage;
   menu->categoryPageTemplate = MenuCategoryPage::TEMPLATE_NAME;
   sw::Ref<MenuController> self(menu);
   MakeButton(settings, settingsImage)->onClick.Add(menu, [self] {
     if (MenuController* m = self.get()) m->SettingsButtonCallback();
+  });
+  MakeButton(parents, parentsImage)->onClick.Add(menu, [self] {
+    if (MenuController* m = self.get()) m->ParentPageButtonCallback();
   });
 
   MenuSceneParts parts{canvas, content, overlay, menu};

@@ -30,6 +30,8 @@
 #include "game/furniture/AlertDialog.h"
 #include "game/furniture/GenericPopupController.h"
 #include "game/furniture/MenuFurnitureScenes.h"
+#include "game/furniture/ParentGateManager.h"
+#include "game/grownups/GrownupsScenes.h"
 #include "game/loader/BundleLoader.h"
 #include "game/loader/ContentScenes.h"
 #include "game/localization/SprigwellsLocalizationManager.h"
@@ -321,6 +323,36 @@ TEST_F(MenuTest, AnAccountChangeRebuildsWhatShowsProgress) {
   EXPECT_FALSE(Bar()->ButtonFor(1)->isCompleted);
   EXPECT_TRUE(Bar()->ButtonFor(1)->isHighlighted);
   EXPECT_EQ(sw::Object::FindAll(MenuCategoryPage::TEMPLATE_NAME).size(), 1u) << "one page at a time";
+}
+
+// The menu's way to the parents' page: the gate first, asked by "main_menu"; a
+// child's year opens nothing, a grown-up's opens the page.
+TEST_F(MenuTest, TheParentsButtonAsksTheGateThenOpensTheParentsPage) {
+  RegisterGrownupsScenes();
+  ParentGateManager::currentYear = [] { return 2027; };
+  OpenMenu();
+  MenuController* menu = Menu();
+  EXPECT_EQ(menu->GetReadableName(), "main_menu");
+  const auto press = [] {
+    sw::Object* button = sw::Object::Find("ParentsButton");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<sw::Button>()->Press();
+    Frames(2);
+  };
+  const auto enter = [](const char* year) {
+    for (const char* c = year; *c; ++c) ParentGateManager::sharedInstance()->SetNumber(*c - '0');
+    Frames(2);
+  };
+  press();
+  ASSERT_NE(ParentGateManager::sharedInstance(), nullptr);
+  EXPECT_TRUE(ParentGateManager::sharedInstance()->isOpen);
+  enter("2019");
+  EXPECT_FALSE(ParentGateManager::sharedInstance()->isOpen);
+  EXPECT_FALSE(sw::SceneManager::IsLoaded(MenuController::PARENT_PAGE_SCENE_NAME));
+  press();
+  enter("1984");
+  EXPECT_TRUE(sw::SceneManager::IsLoaded(MenuController::PARENT_PAGE_SCENE_NAME));
+  ParentGateManager::currentYear = nullptr;
 }
 
 // The page being left may still hold a starter puzzle's bundle open for its own
