@@ -26,7 +26,11 @@ sw::Object* Stretched(const std::string& name, sw::Object* parent) {
 
 sw::Object* CanvasRoot(const std::string& name, int sortingOrder, sw::Object* parent) {
   sw::Object* root = sw::Object::CreateRect(name, parent);
-  root->AddComponent<sw::CanvasScaler>()->keepReferenceWidth = true;
+  // The whole 1080 x 1920 reference fits every shape, from a 4:3 landscape tablet to a 9:21
+  // phone: a wide screen shows more beside it, a tall one more below it, never less of it.
+  auto* scaler = root->AddComponent<sw::CanvasScaler>();
+  scaler->keepReferenceWidth = true;
+  scaler->matchWidthOrHeight = 1;
   auto* canvas = root->AddComponent<sw::Canvas>();
   canvas->renderMode = sw::Canvas::RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = sortingOrder;

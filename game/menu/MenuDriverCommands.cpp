@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/driver/Driver.h"
 #include "engine/input/Input.h"
@@ -169,6 +170,14 @@ void RegisterMenuDriverCommands() {
           actual = t->IsPlayed() ? 1 : 0;
         } else if (key == "checking") {
           actual = t->IsChecking() ? 1 : 0;
+        } else if (key == "onscreen") {
+          // Wholly on the screen as the menu stands, without a scroll.
+          const sw::Rect r = sw::RectUtility::ScreenBounds(t->transform());
+          const sw::Engine& engine = sw::Engine::Get();
+          actual = r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(engine.screenWidth()) &&
+                           r.y + r.height <= static_cast<float>(engine.screenHeight())
+                       ? 1
+                       : 0;
         } else {
           return sw::MakeError("'" + key +
                                "' is not a thumbnail key (stars, download, locked, played, checking)");
