@@ -16,6 +16,7 @@
 #include "game/foundation/AppServices.h"
 #include "game/foundation/GameClock.h"
 #include "program/AccountCommands.h"
+#include "program/LayoutCommands.h"
 #include "program/ResourceCommands.h"
 #include "program/Scenes.h"
 
@@ -58,6 +59,7 @@ void RegisterProgramDriverCommands() {
   done = true;
   RegisterResourceDriverCommands();
   RegisterAccountDriverCommands();
+  RegisterLayoutDriverCommands();
   Driver::RegisterCommand("expect-pref", {ArgSpec{"KEY"}, ArgSpec{"VALUE"}},
                           "the key-value store holds VALUE under KEY",
                           [](Driver&, const ScriptCommand& c) { return CheckPref(c.Text(0), c.Text(1)); });

@@ -26,6 +26,12 @@ sw::SpriteBorder BorderOf(std::string_view name) {
 
 }  // namespace
 
+float PuzzleArt::ShadowMarginOf(std::string_view spriteName) {
+  // The category buttons' pill is drawn the same way; the menu slices it with a border of its own.
+  if (spriteName == "nav_button") return SHADOW_MARGIN;
+  return BorderOf(spriteName).empty() ? 0.0f : SHADOW_MARGIN;
+}
+
 std::shared_ptr<sw::Sprite> PuzzleArt::UiSprite(std::string_view name) {
   const std::string key = "UI/" + std::string(name);
   sw::Resources& resources = sw::Resources::Shared();

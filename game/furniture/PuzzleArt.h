@@ -17,6 +17,10 @@ namespace sprig {
 class PuzzleArt {
  public:
   static constexpr float SHADOW_MARGIN = 24;
+  // The soft shadow around the shape in an interface picture, in the picture's pixels:
+  // SHADOW_MARGIN for the panels, the title strip, the pill buttons and the category
+  // buttons' pill, 0 for the others.
+  static float ShadowMarginOf(std::string_view spriteName);
 
   // "<package>/UI/<name>.png" as a sprite (with a nine-patch border for the
   // panels and pill buttons), or null when the package has no such picture.

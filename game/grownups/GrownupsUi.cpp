@@ -1,5 +1,8 @@
 #include "game/grownups/GrownupsUi.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -95,6 +98,9 @@ sw::Text* Label(sw::Object* o, const std::string& key, int size, sw::Color color
   auto* text = o->AddComponent<sw::Text>();
   text->SetText(key);
   text->SetFontSize(size);
+  // A longer text in the player's language (a title, an error of two lines) gives up some size
+  // rather than spill out of its box.
+  text->SetBestFit(true, std::max(1, size * 3 / 5), size);
   text->SetFontStyle(bold ? sw::FontStyle::Bold : sw::FontStyle::Normal);
   text->SetAlignment(sw::TextAnchor::MiddleCenter);
   text->SetColor(color);
@@ -111,9 +117,11 @@ sw::Button* PillButton(const std::string& name, sw::Object* parent, const std::s
   // The pill fills the button top to bottom: its caps at that scale stay round.
   if (const auto& picture = image->sprite(); picture && size.y > 0)
     image->SetPixelsPerUnitMultiplier(static_cast<float>(picture->region().height) / size.y);
+  // The label keeps clear of the pill's soft shadow and its round ends, which grow with its height.
   sw::Object* label = Stretched(name + "Text", button);
-  label->transform().SetOffsetMin({24, 8});
-  label->transform().SetOffsetMax({-24, -8});
+  const sw::Vec2 inset{std::round(0.36f * size.y), std::round(0.14f * size.y)};
+  label->transform().SetOffsetMin(inset);
+  label->transform().SetOffsetMax(-inset);
   Label(label, key, fontSize, sw::Color::White(), true);
   return button->AddComponent<sw::Button>();
 }

@@ -28,7 +28,8 @@ using namespace MenuArt;
 
 constexpr float kBannerRowHeight = 540;
 constexpr sw::Vec2 kTile{500, 500};
-constexpr sw::Vec2 kPicture{440, 248};  // the 960 x 540 "thumbnail_big", scaled
+// The 960 x 540 "thumbnail_big", scaled to stand inside the card's border and shadow.
+constexpr sw::Vec2 kPicture{400, 225};
 const sw::Color kDailyColor = sw::Color::Hex(0xFAA61A);
 const sw::Color kMonthlyColor = sw::Color::Hex(0x00AEEF);
 const sw::Color kSeasonColor = sw::Color::Hex(0x72BF44);
@@ -62,9 +63,10 @@ sw::Object* Tile(const std::string& name, sw::Object* row, sw::Color color) {
 sw::Object* TitleStrip(const std::string& name, sw::Object* parent, const std::string& key, sw::Color color) {
   sw::Object* strip = Rect(name, parent, {0.5f, 1}, {0, -58}, {kTile.x - 60, 96});
   Picture(strip, "title_bar")->SetColor(color);
+  // Clear of the strip's soft shadow and its round ends: white on the white card is lost.
   sw::Object* text = Stretched(name + "Label", strip);
-  text->transform().SetOffsetMin({30, 10});
-  text->transform().SetOffsetMax({-30, -12});
+  text->transform().SetOffsetMin({56, 12});
+  text->transform().SetOffsetMax({-56, -14});
   KeyLabel(text, key, 40, sw::Color::White(), true);
   return strip;
 }
@@ -87,9 +89,10 @@ sw::Text* BigButton(const std::string& name, sw::Object* parent, const std::stri
   sw::Object* o = Rect(name, parent, {0.5f, 0}, position, {340, 134});
   sw::Image* image = Picture(o, sprite);
   ButtonOn(o, image, owner, std::move(action));
+  // Within the pill's shadow and round ends, however long the word is in the player's language.
   sw::Object* text = Stretched(name + "Label", o);
-  text->transform().SetOffsetMin({24, 14});
-  text->transform().SetOffsetMax({-24, -10});
+  text->transform().SetOffsetMin({56, 16});
+  text->transform().SetOffsetMax({-56, -12});
   return KeyLabel(text, key, 56, sw::Color::White(), true);
 }
 
@@ -105,11 +108,11 @@ sw::Object* MessagePanel(const std::string& name, sw::Object* tile, const std::s
   picture->raycastTarget = false;
   picture->SetPreserveAspect(true);
   const bool pictured = ShowPopupPicture(picture, messageKey);
-  sw::Object* message = pictured ? Rect(name + "Message", panel, {0.5f, 1}, {0, -268}, {kTile.x - 70, 140})
-                                 : Rect(name + "Message", panel, {0.5f, 1}, {0, -150}, {kTile.x - 70, 230});
+  sw::Object* message = pictured ? Rect(name + "Message", panel, {0.5f, 1}, {0, -268}, {kTile.x - 80, 150})
+                                 : Rect(name + "Message", panel, {0.5f, 1}, {0, -150}, {kTile.x - 110, 230});
   sw::Text* words = KeyLabel(message, messageKey, 46, kInk, true);
   words->SetAlignment(sw::TextAnchor::MiddleCenter);
-  if (pictured) words->SetBestFit(true, 32, 44);
+  if (pictured) words->SetBestFit(true, 28, 44);
   BigButton(buttonName, panel, "button_orange", buttonKey, {0, 90}, owner, std::move(action));
   return panel;
 }

@@ -168,7 +168,9 @@ sw::Object* BuildCategoryPage(sw::Object* parent) {
 sw::Object* BuildNavigationButton(sw::Object* parent) {
   sw::Object* root = sw::Object::CreateRect(NavigationBarButton::TEMPLATE_NAME, parent);
   root->transform().SetSizeDelta({430, 130});
-  sw::Object* shadow = Rect("Shadow", root, {0.5f, 0.5f}, {0, -8}, {430, 130});
+  sw::Object* shadow = Stretched("Shadow", root);  // the button widens to a long name
+  shadow->transform().SetOffsetMin({0, -8});
+  shadow->transform().SetOffsetMax({0, -8});
   Picture(shadow, "nav_button", {84, 84, 84, 84})->SetColor(sw::Color(0.1f, 0.2f, 0.35f, 0.25f));
   sw::Object* face = Stretched("Face", root);
   sw::Image* background = Picture(face, "nav_button", {84, 84, 84, 84});
@@ -177,9 +179,10 @@ sw::Object* BuildNavigationButton(sw::Object* parent) {
   sw::Image* icon = iconObject->AddComponent<sw::Image>();
   icon->raycastTarget = false;
   icon->SetPreserveAspect(true);
+  // The word clear of the pill's soft shadow and its round end.
   sw::Object* label = Stretched("Label", root);
-  label->transform().SetOffsetMin({NavigationBarButton::WORD_LEFT_BESIDE_PICTURE, 10});
-  label->transform().SetOffsetMax({-20, -10});
+  label->transform().SetOffsetMin({NavigationBarButton::WORD_LEFT_BESIDE_PICTURE, 14});
+  label->transform().SetOffsetMax({-50, -14});
   sw::Text* text = Label(label, "", 50, sw::Color::White(), true);
   text->SetBestFit(true, 28, 50);
   // A complete category wears a big gold crown, chosen or not (a grey one was missed at a glance).
@@ -261,14 +264,14 @@ void BuildMenu(sw::Scene&) {
   sw::Image* titleBackground = Picture(title, "title_bar", {104, 104, 104, 104});
   titleBackground->raycastTarget = false;
   sw::Object* titleText = Stretched("CategoryTitle", title);
-  titleText->transform().SetOffsetMin({50, 10});
+  titleText->transform().SetOffsetMin({72, 10});  // clear of the bar's round end
   titleText->transform().SetOffsetMax({-330, -10});
   sw::Text* titleLabel = Label(titleText, "", 76, sw::Color::White(), true);
   titleLabel->SetAlignment(sw::TextAnchor::MiddleLeft);
   titleLabel->SetBestFit(true, 40, 76);
-  sw::Object* score = Rect("Score", title, {1, 0.5f}, {-190, 14}, {230, 90});
+  sw::Object* score = Rect("Score", title, {1, 0.5f}, {-190, 18}, {230, 90});
   sw::Text* scoreLabel = Label(score, "", 66, sw::Color::White(), true);
-  sw::Object* scorePart2 = Rect("ScoreLabel", title, {1, 0.5f}, {-190, -46}, {230, 50});
+  sw::Object* scorePart2 = Rect("ScoreLabel", title, {1, 0.5f}, {-190, -38}, {230, 46});
   sw::Text* scorePart2Label = Label(scorePart2, "menuPlayed", 36, sw::Color::White(), false);
   scorePart2->AddComponent<LocalizableLabel>();
   sw::Object* check = Rect("Checkmark", title, {1, 0.5f}, {-50, 0}, {100, 100});

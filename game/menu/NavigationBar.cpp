@@ -65,6 +65,18 @@ void NavigationBarButton::Init(sw::Color color, int32_t index, const std::string
   }
 }
 
+float NavigationBarButton::FitWidthToLabel() {
+  sw::Text* text = label.get();
+  const float width = transform().size().x;
+  if (!text) return width;
+  // The label's insets in the button, and the width it wants on one line at its largest size.
+  const float insets = width - text->transform().rect().width;
+  const float wanted = text->Measure(text->text(), 0).x + insets;
+  const float fitted = std::clamp(wanted, width, MAX_WIDTH);
+  if (fitted != width) transform().SetSizeDelta({fitted, transform().sizeDelta().y});
+  return fitted;
+}
+
 void NavigationBarButton::GoToPage() {
   Audio::SoundManager::Play("Nav Buttons");
   onNavigationButtonClicked.Invoke(categoryIndex);
@@ -121,6 +133,7 @@ sw::Routine NavigationBarController::Build() {
   const int32_t count = catalogue ? static_cast<int32_t>(catalogue->size()) : 0;
   const int32_t limit = ProgressionUtils::UnlockedCategories() + 1;
   std::map<std::string, int32_t> migrated;
+  float rowEnd = BUTTON_MARGIN;
   for (int32_t i = 0; i < limit && i < count; ++i) {
     const CategoryInfo& category = (*catalogue)[static_cast<size_t>(i)];
     NavigationBarButton* button = NavigationBarButton::Create(navigationBarButtonTemplate,
@@ -128,14 +141,13 @@ sw::Routine NavigationBarController::Build() {
     if (!button) break;
     button->object()->SetParent(scrollRectContent.get(), false);
     button->transform().SetLocalScale({1, 1, 1});
-    const float width = button->transform().size().x;
+    const float width = button->FitWidthToLabel();
     button->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
-    button->transform().SetAnchoredPosition(
-        {BUTTON_MARGIN + static_cast<float>(i) * (width + BUTTON_SPACING) + width / 2, 0});
-    if (sw::Object* row = scrollRectContent.get()) {
-      row->transform().SetSizeDelta({2 * BUTTON_MARGIN + static_cast<float>(i + 1) * (width + BUTTON_SPACING),
-                                     row->transform().sizeDelta().y});
-    }
+    button->transform().SetAnchoredPosition({rowEnd + width / 2, 0});
+    rowEnd += width + BUTTON_SPACING;
+    if (sw::Object* row = scrollRectContent.get())
+      row->transform().SetSizeDelta(
+          {rowEnd - BUTTON_SPACING + BUTTON_MARGIN, row->transform().sizeDelta().y});
     buttons.emplace_back(button);
     const PuzzleType kindOfPuzzle = ParsePuzzleType(category.type).value_or(PuzzleType::Normal);
     const size_t completed = MigrateLegacyScores(kindOfPuzzle, category.puzzles, migrated);

@@ -55,7 +55,7 @@ class NavigationBarButton : public sw::Component {
   // The theme's picture beside the word, so a child who cannot read picks by
   // picture; hidden (the word takes the whole button) for a category without one.
   sw::Ref<sw::Image> icon;
-  static constexpr float WORD_LEFT = 26,
+  static constexpr float WORD_LEFT = 50,
                          WORD_LEFT_BESIDE_PICTURE = 130;  // the word's left edge in the button
   sw::Ref<sw::Image> background;
   sw::Ref<sw::Object> shadow;
@@ -73,6 +73,11 @@ class NavigationBarButton : public sw::Component {
                                      const std::string& pageName);
   void Init(sw::Color color, int32_t index, const std::string& name);
   void GoToPage();
+  // Widens the button (up to MAX_WIDTH) so that its label fits on one line at its largest
+  // size: a long name in the player's language ("Animales marinos") is not squeezed into two
+  // tiny lines. Returns the width.
+  float FitWidthToLabel();
+  static constexpr float MAX_WIDTH = 620;
   void SetHighlightState(bool highlight);
   void SetCrownState(bool completed) { isCompleted = completed; }
 };
