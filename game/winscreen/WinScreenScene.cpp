@@ -335,7 +335,9 @@ void BuildWinScreen(sw::Scene&) {
     explainer->stars[static_cast<size_t>(i)] = AddImage(s, explainer->starOff);
   }
   Object* sentence = Node("StarsExplainerText", timePanel, {0, -148}, {720, 80});
-  AddText(sentence, WinScreenServices::Text("winScreenStarsExplainer"), 32, kSoftInk, false)->SetWrap(true);
+  explainer->sentence =
+      AddText(sentence, WinScreenServices::Text("winScreenStarsExplainer"), 32, kSoftInk, false);
+  explainer->sentence->SetWrap(true);
 
   Object* raceSection = Node("RacerScoreSection", card, {0, -112}, {700, 220});
   AddText(Node("RacerLabel", raceSection, {0, 64}, {600, 60}), WinScreenServices::Text("winScreenFound"), 44,

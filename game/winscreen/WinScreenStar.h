@@ -24,6 +24,7 @@
 
 namespace sw {
 class Image;
+class Text;
 class Sprite;
 }  // namespace sw
 
@@ -47,16 +48,27 @@ class CountingLabelSlave : public sw::Component {
 class StarsExplainerPanel : public CountingLabelSlave {
  public:
   const char* kind() const override { return "StarsExplainerPanel"; }
+  void Dump(sw::DumpFields& out) const override;
 
   // First, second and third star.
   std::array<sw::Ref<sw::Image>, 3> stars;
   std::shared_ptr<sw::Sprite> starOn, starOff;
+  // The sentence under the time: how to win three stars, or that they were won.
+  sw::Ref<sw::Text> sentence;
 
   void OnAlphaUpdate(float value) override;
   void OnCountUpdate(int value) override;
+  // Once the time has counted up: as many lit stars as the child earned, and the sentence that
+  // goes with them ("winScreenStarsAll" for three, the hint "winScreenStarsExplainer" otherwise).
+  void ShowEarned(int earned);
+  int litStars() const;
 
  protected:
   void Start() override;
+
+ private:
+  void Light(size_t index, bool on);
+  std::array<bool, 3> lit_{};
 };
 
 }  // namespace sprig

@@ -79,12 +79,19 @@ void WinScreenStepShowLabel::TurnOn() {
     sequence.Append(sw::Tweens::Scale(label->object(), 1.0f, DELAY));
   else
     sequence.AppendInterval(DELAY);
+  // The little stars beside the time go out as it counts past each threshold, and end on what
+  // the child earned.
   sequence.Append(sw::Tweens::Value<int>(0, value_, COUNT_DURATION, [this](int x) {
     if (x == counter_) return;
     counter_ = x;
     if (sw::Text* l = label_.get()) l->SetText(FormatTime(x));
+    if (CountingLabelSlave* s = slave_.get()) s->OnCountUpdate(x);
   }));
-  sequence.AppendCallback([this] { TurnOff(); });
+  sequence.AppendCallback([this] {
+    if (auto* explainer = dynamic_cast<StarsExplainerPanel*>(slave_.get()))
+      explainer->ShowEarned(WinScreenManager::totalNumberOfStarsInThisRun);
+    TurnOff();
+  });
 }
 
 // ---------------------------------------------------------------- star sparkles

@@ -118,6 +118,7 @@ const std::vector<TextEntry> kFixed = {
     {"winScreenRace", "Race", "Carrera"},
     {"winScreenStarsExplainer", "Find them all quickly to win three stars!",
      "¡Encuéntralos todos rápido para ganar tres estrellas!"},
+    {"winScreenStarsAll", "Three stars! You found them all so quickly!", "¡Tres estrellas! ¡Qué rapidez!"},
     // Settings.
     {"settingsTitle", "Settings", "Ajustes"},
     {"settingsMusic", "Music", "Música"},

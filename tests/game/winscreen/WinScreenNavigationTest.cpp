@@ -12,10 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Particles.h"
+#include "engine/ui/Text.h"
 #include "game/board/PuzzleManager.h"
 #include "game/furniture/LoadingScreen.h"
 #include "game/puzzle/SprigwellsManager.h"
 #include "game/winscreen/WinScreenLayer.h"
+#include "game/winscreen/WinScreenServices.h"
 #include "game/winscreen/WinScreenStar.h"
 #include "tests/game/winscreen/WinScreenTestSupport.h"
 
@@ -316,15 +318,40 @@ TEST_F(WinScreenNavigationTest, RateUsIsAskedWhenTheButtonBarShows) {
   EXPECT_EQ(asked, std::vector<int>{5});
 }
 
-TEST_F(WinScreenNavigationTest, LegendShowsThreeLitStarsAndFollowsACountWhenDriven) {
+// The little stars beside the time start lit, go out as the time counts past each threshold and
+// end on what the child earned, with the sentence that goes with it.
+TEST_F(WinScreenNavigationTest, TheLegendEndsOnTheStarsEarned) {
+  struct Case {
+    int stars, seconds, lit;
+    const char* sentence;
+  } cases[] = {
+      {3, 61, 3, "winScreenStarsAll"},
+      {2, 120, 2, "winScreenStarsExplainer"},
+      {1, 200, 1, "winScreenStarsExplainer"},
+  };
+  for (const Case& c : cases) {
+    PuzzleManager::PrepareSceneWithPuzzle(PuzzleType::Normal, PuzzleId("00001"), 1, nullptr);
+    WinScreenManager::ConfigureForSprigwells(PuzzleType::Normal, c.stars, c.seconds, Orientation::PORTRAIT);
+    WinScreenManager* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    StarsExplainerPanel* legend = screen->TimeStars.get();
+    ASSERT_NE(legend, nullptr);
+    Frames(2);
+    EXPECT_EQ(legend->litStars(), 3) << "all three shown as the time starts counting";
+    RunTo(*screen, 300);
+    EXPECT_EQ(legend->litStars(), c.lit) << c.seconds << " s";
+    EXPECT_EQ(legend->sentence->text(), WinScreenServices::Text(c.sentence)) << c.seconds << " s";
+    sw::SceneManager::UnloadSceneAsync(WinScreenManager::SCENE_NAME);
+    Frames(2);
+  }
+}
+
+TEST_F(WinScreenNavigationTest, TheLegendFollowsACount) {
   WinScreenManager* screen = Won(PuzzleType::Normal, "00001", 1);
   ASSERT_NE(screen, nullptr);
   StarsExplainerPanel* legend = screen->TimeStars.get();
   ASSERT_NE(legend, nullptr);
-  RunTo(*screen, 300);
-  for (auto& star : legend->stars)
-    EXPECT_EQ(star->sprite(), legend->starOn) << "a one-minute run still shows three";
-
+  legend->ShowEarned(3);
   legend->OnCountUpdate(90);
   EXPECT_EQ(legend->stars[2]->sprite(), legend->starOn) << "90 is not above the three-star time";
   legend->OnCountUpdate(91);
