@@ -85,12 +85,19 @@ void RegisterMenuDriverCommands() {
         } else {
           NavigationBarButton::onNavigationButtonClicked.Invoke(index);
         }
-        return d.WaitUntil(
-            [index] {
-              MenuCategoryPage* page = ShownPage();
-              return page && page->pageIndex == index && page->isLoaded();
-            },
-            5, fmt::format("the page of category {}", index));
+        if (Status s = d.WaitUntil(
+                [index] {
+                  MenuCategoryPage* page = ShownPage();
+                  return page && page->pageIndex == index && page->isLoaded();
+                },
+                5, fmt::format("the page of category {}", index));
+            !s)
+          return s;
+        // Exactly one page at a time: the one left has gone (by the end of the frame it heard the press).
+        d.Frames(1);
+        const size_t pages = sw::Object::FindAll(MenuCategoryPage::TEMPLATE_NAME).size();
+        if (pages != 1) return sw::MakeError(fmt::format("the menu holds {} category pages, not one", pages));
+        return Status::Ok();
       });
 
   Driver::RegisterCommand(
