@@ -8,11 +8,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/net/HttpAwait.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Url.h"
 #include "engine/storage/Files.h"
 #include "game/api/ApiConfig.h"
+#include "game/api/ApiManager.h"
 #include "game/content/DownloadUtils.h"
 #include "game/foundation/ConnectionUtils.h"
 #include "game/foundation/CustomGlobals.h"
@@ -74,9 +74,10 @@ sw::Routine DailyChallengesManager::GetDailyChallengeFromRemote() {
   options.url = RequestAddress();
   options.webOnly = true;
   auto request = sw::HttpClient::Shared().Send(options);
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await ApiManager::AwaitAnswer(request, REQUEST_TIME_LIMIT, timedOut);
   if (!request->Succeeded()) {
-    sw::Log::Info("API Error: {}", request->Error());
+    sw::Log::Info("API Error: {}", ApiManager::ErrorText(*request, timedOut, REQUEST_TIME_LIMIT));
     onError.Invoke();
     co_return;
   }

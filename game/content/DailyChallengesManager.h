@@ -56,6 +56,9 @@ class ChallengesSet {
 class DailyChallengesManager : public sw::Component {
  public:
   static constexpr int32_t DELIVERY_HOUR = 0;
+  // Seconds of frame time the challenge request may take: a server that never answers
+  // gives the banner its error panel (with its retry button) rather than nothing for ever.
+  static constexpr double REQUEST_TIME_LIMIT = 15.0;
   static constexpr const char* PREVIOUS_DAILY_CHALLENGE_ID_TAG = "PREVIOUS_DAILY_CHALLENGE_ID_TAG";
   static constexpr const char* COMPLETED_CHALLENGES_TAG = "COMPLETED_CHALLENGES_ID_TAG";
 

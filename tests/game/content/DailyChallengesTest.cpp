@@ -422,6 +422,21 @@ TEST_F(DailyServerTest, TheDayOfTheDevicesOwnCalendarAndOffset) {
   EXPECT_EQ(DailyChallengesManager::CurrentChallenge->id, 77);
 }
 
+// A backend that never answers: the request gives up within its limit and the banner hears of
+// the failure (its error panel, with the retry button), instead of waiting for ever.
+TEST_F(DailyServerTest, AServerThatNeverAnswersFailsTheRequestInTime) {
+  test::LoopbackHttpServer silent([](const std::string&) { return test::HttpAnswer{.hang = true}; });
+  ASSERT_TRUE(silent.Start());
+  AppConfig config = AppConfig::Get();
+  config.apiBaseProduction = silent.Url("/api/v1");
+  AppConfig::Set(config);
+  const double start = sw::Time::unscaledTime();
+  EXPECT_FALSE(FetchAt("2027-03-02T10:00:00+01:00"));
+  EXPECT_LE(sw::Time::unscaledTime() - start, DailyChallengesManager::REQUEST_TIME_LIMIT + 0.5);
+  EXPECT_TRUE(LogHas("API Error: no answer within 15 s"));
+  silent.Stop();
+}
+
 TEST_F(DailyServerTest, ABundleAddressThatIsNoWebAddressFailsTheRequest) {
   ASSERT_TRUE(FetchAt("2027-03-02T10:00:00+01:00"));
   EXPECT_FALSE(FetchAt("2027-03-03T10:00:00+01:00"));
