@@ -27,6 +27,7 @@ done <<'CASES'
 fuzz --job 4
 fuzz --bogus
 fuzz 30 -only parse_definition
+soak --loads 20
 CASES
 while read -r name args; do
   status=0
