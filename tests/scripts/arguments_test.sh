@@ -28,6 +28,7 @@ fuzz --job 4
 fuzz --bogus
 fuzz 30 -only parse_definition
 soak --loads 20
+cluster --process 3
 CASES
 while read -r name args; do
   status=0
