@@ -197,6 +197,10 @@ Status App::Init() {
   dopt.language = options_.lang;
   dopt.logsFolder = ownedFolders->logsFolder();
   auto platformDevice = std::make_unique<Device>(dopt);
+#if defined(__EMSCRIPTEN__)
+  // A page cannot keep the screen portrait: landscape puzzles are drawn upright.
+  platformDevice->SetLandscapeUpright(true);
+#endif
   platformDevice->SetScreen(options_.width, options_.height, dpi);
   platformDevice->SetClock([] { return Engine::Get().time().time; });
   platformDevice->SetQuitHandler([this] { quit_ = true; });

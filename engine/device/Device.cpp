@@ -6,11 +6,22 @@
 #include <cctype>
 #include <map>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/device/Locale.h"
 
 #ifndef SW_VERSION_NAME
 #error "SW_VERSION_NAME must be defined by the build (the project version)"
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// The page turns the screen where the browser lets it (program/web/index.html).
+EM_JS(void, PageWantsLandscape, (int landscape), {
+  if (window.swWantOrientation) window.swWantOrientation(!!landscape);
+});
 #endif
 
 namespace sw {
@@ -102,6 +113,8 @@ struct Device::Impl {
   std::map<std::string, std::unique_ptr<AnalyticsService>, std::less<>> analytics;
   int notificationRequests = 0;
   std::vector<HapticRecord> haptics;
+  bool landscapeUpright = false;
+  std::vector<bool> landscapeRequests;
 };
 
 Device::Device(DeviceOptions options) : impl_(std::make_unique<Impl>()) {
@@ -168,6 +181,25 @@ Platform Device::GetPlatform() const {
 
 std::string_view Device::VersionName() {
   return SW_VERSION_NAME;
+}
+
+bool Device::LandscapeUpright() const {
+  return impl_->landscapeUpright;
+}
+
+void Device::SetLandscapeUpright(bool upright) {
+  impl_->landscapeUpright = upright;
+}
+
+void Device::WantLandscape(bool landscape) {
+  impl_->landscapeRequests.push_back(landscape);
+#if defined(__EMSCRIPTEN__)
+  PageWantsLandscape(landscape ? 1 : 0);
+#endif
+}
+
+const std::vector<bool>& Device::LandscapeRequests() const {
+  return impl_->landscapeRequests;
 }
 
 Status Device::OpenUrl(std::string_view url) {

@@ -118,6 +118,19 @@ class Device {
   NotificationPermission RequestNotificationPermission();
   int NotificationPermissionRequests() const;
 
+  // How a landscape puzzle is shown. False (a phone's app, the desktop): the app
+  // stays portrait and the puzzle is drawn a quarter turned, for the child to
+  // turn the device. True (the browser, whose page cannot keep the screen from
+  // turning): the puzzle is drawn upright for the window it has, and the screen
+  // is asked to turn to landscape where the platform can (WantLandscape).
+  bool LandscapeUpright() const;
+  void SetLandscapeUpright(bool upright);
+  // Asks for the screen in landscape (a landscape puzzle opens) or back in
+  // portrait; the browser's page locks the orientation where it can (full
+  // screen, an installed app). Each request is recorded.
+  void WantLandscape(bool landscape);
+  const std::vector<bool>& LandscapeRequests() const;
+
   // Haptic feedback: the desktop has none, so each call is only recorded.
   bool HasHaptics() const;
   void TriggerHaptic(HapticKind kind);

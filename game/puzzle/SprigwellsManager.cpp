@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "game/board/PausePanel.h"
 #include "game/board/PinchZoom.h"
 #include "game/board/PuzzleServices.h"
+#include "game/foundation/AppServices.h"
 #include "game/puzzle/PuzzleScenes.h"
 #include "game/puzzle/SprigwellsLayer.h"
 
@@ -138,7 +140,17 @@ bool SprigwellsManager::LoadBundle() {
   if (!GetHiddenObject(0)) {
     return fail("bundle '" + bundle->name() + "' gives no hidden object that can be shown");
   }
-  SetOrientation(definition->orientation, false);
+  // Where the platform cannot keep the screen portrait (the browser), a
+  // landscape puzzle is drawn upright for the window it has, and the screen is
+  // asked to turn; elsewhere it is drawn turned a quarter.
+  Orientation shown = definition->orientation;
+  if (shown == Orientation::LANDSCAPE && AppServices::installed() &&
+      AppServices::Device().LandscapeUpright()) {
+    shown = Orientation::PORTRAIT;
+    AppServices::Device().WantLandscape(true);
+    askedLandscape_ = true;
+  }
+  SetOrientation(shown, false);
   laidOutForScreen_ = sw::Engine::Get().screenVersion();
   if (AnimationsManager* a = animationsManager.get()) a->StartGame();
   bundle->Release(false);
@@ -184,6 +196,12 @@ void SprigwellsManager::SetExercise(const ExerciseDefinition& exercise, const Sp
   }
 
   if (sw::Object* wrongGuessLayer = sw::Object::Find("WrongGuessLayer")) wrongGuessLayer->SetAsLastSibling();
+}
+
+void SprigwellsManager::OnDestroy() {
+  if (askedLandscape_ && AppServices::installed()) AppServices::Device().WantLandscape(false);
+  askedLandscape_ = false;
+  SW_BonusManager::OnDestroy();
 }
 
 void SprigwellsManager::SetOrientation(Orientation newOrientation, bool performOrientation) {

@@ -98,9 +98,12 @@ class SprigwellsManager : public SW_BonusManager, public IAndroidHardwareBackBut
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   bool victoryStarted_ = false;
+  // The screen was asked to turn for this landscape puzzle (and is asked back as it goes).
+  bool askedLandscape_ = false;
   // The engine's screen version the layout was made for: a turned device or a
   // resized window lays the puzzle out again.
   uint64_t laidOutForScreen_ = 0;

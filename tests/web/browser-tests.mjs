@@ -206,10 +206,6 @@ async function runScript(page, base, name, ms = 240000, query = '') {
 const pageDump = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._sw_page_dump())));
 
 // Touches the on-screen centre of the named hidden object, where the dump puts it.
-// The names of the open puzzle's hidden objects, in the order the game lists them (the tray's).
-const hiddenObjectNames = (state) =>
-  state.objects.filter((x) => x.components.some((c) => c.kind === 'HiddenObject')).map((x) => x.name);
-
 async function tapHiddenObject(page, name, dpr) {
   const state = await pageDump(page);
   const o = state.objects.find((x) => x.name === name && x.active &&
@@ -223,6 +219,34 @@ const foundCount = async (page) => {
   const tray = (await pageDump(page)).objects.flatMap((o) => o.components).find((c) => c.kind === 'MenuObjects');
   return tray ? tray.found : -1;
 };
+
+// The names of the hidden objects the tray shows now (an item of the tray holds
+// an object of its hidden object's name), in the tray's order.
+function trayNames(state) {
+  const hidden = new Set(state.objects.filter((x) => x.active && x.components.some((c) => c.kind === 'HiddenObject'))
+    .map((x) => x.name));
+  return state.objects.filter((p) => p.active && p.components.some((c) => c.kind === 'MenuObject'))
+    .flatMap((p) => state.objects.filter((x) => x.active && x.path === p.path + '/' + x.name && hidden.has(x.name)))
+    .map((x) => x.name);
+}
+
+// Touches the on-screen centre of a hidden object the tray shows that is not
+// in `found` (a found one stays in the tray while it shrinks away) and waits
+// for the tray's count of found objects to go up; adds its name to `found`.
+async function tapAnObjectOfTheTray(page, dpr, found) {
+  let names = [];
+  for (let i = 0; i < 100 && !names.length; i++) {
+    names = trayNames(await pageDump(page)).filter((n) => !found.has(n));
+    if (!names.length) await page.waitForTimeout(100);
+  }
+  if (!names.length) throw new Error('the tray shows no object to find');
+  const before = await foundCount(page);
+  await tapHiddenObject(page, names[0], dpr);
+  await until(page, `the find of ${names[0]}`, (n) => JSON.parse(UTF8ToString(Module._sw_page_dump())).objects
+    .flatMap((x) => x.components).find((c) => c.kind === 'MenuObjects')?.found > n, before);
+  found.add(names[0]);
+}
+
 
 // The bytes that come over the network for a context: the page's requests and
 // its service worker's (Playwright reports both in Chromium); a page request
@@ -487,10 +511,7 @@ const tests = {
         await page.waitForTimeout(100);
       }
       // The open game plays on: a touch still finds an object, under the old build.
-      const before = await foundCount(page);
-      await tapHiddenObject(page, 'airplane', sizes['phone-portrait'].deviceScaleFactor);
-      await until(page, 'the find', (n) => JSON.parse(UTF8ToString(Module._sw_page_dump())).objects
-        .flatMap((x) => x.components).find((c) => c.kind === 'MenuObjects')?.found > n, before);
+      await tapAnObjectOfTheTray(page, sizes['phone-portrait'].deviceScaleFactor, new Set());
       const during = await page.evaluate(async () => ({ build: window.swBuild, caches: await caches.keys() }));
       if (during.build !== buildA || !during.caches.includes('sprigwells-app-' + buildA))
         throw new Error('the open game lost its build: ' + JSON.stringify(during));
@@ -617,32 +638,10 @@ const tests = {
     const status = await runScript(page, base, 'web_open_puzzle');
     if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
     const dpr = sizes['phone-portrait'].deviceScaleFactor;
-    // The number of objects found so far (the tray's MenuObjects).
-    const foundIn = (state) => state.objects.flatMap((x) => x.components)
-      .find((c) => c.kind === 'MenuObjects')?.found ?? -1;
-    // A tap on the object; the tray's count of found objects goes up by one.
-    const tapObject = async (name) => {
-      const state = await dump(page);
-      const o = state.objects.find((x) => x.name === name && x.active &&
-                                          x.components.some((c) => c.kind === 'HiddenObject'));
-      if (!o) throw new Error('no hidden object ' + name + ' on screen');
-      const found = foundIn(state);
-      await page.touchscreen.tap((o.rect[0] + o.rect[2] / 2) / dpr, (o.rect[1] + o.rect[3] / 2) / dpr);
-      await until(page, `find of ${name}`, (n) => JSON.parse(UTF8ToString(Module._sw_page_dump())).objects
-        .flatMap((x) => x.components).find((c) => c.kind === 'MenuObjects')?.found > n, found);
-    };
-    // The puzzle's objects in the tray's order, read from the game, so the test follows the content.
-    const names = hiddenObjectNames(await dump(page));
-    if (names.length < 2) throw new Error('the puzzle shows ' + names.length + ' hidden objects');
-    const last = names[names.length - 1];
-    for (const name of names.slice(0, -1)) await tapObject(name);
-    // The found objects leave the tray; the last one comes in.
-    await until(page, `the ${last} in the tray`, (last) => {
-      const objects = JSON.parse(UTF8ToString(Module._sw_page_dump())).objects;
-      return objects.some((x) => x.name === last && x.active && objects.some(
-        (p) => p.active && x.path === p.path + '/' + last && p.components.some((c) => c.kind === 'MenuObject')));
-    }, last);
-    await tapObject(last);
+    // Each object the tray shows, one after the other, until the puzzle is won.
+    const objects = (await pageDump(page)).objects.filter((x) => x.components.some((c) => c.kind === 'HiddenObject'));
+    const found = new Set();
+    while (found.size < objects.length) await tapAnObjectOfTheTray(page, dpr, found);
     await until(page, 'win screen', () => JSON.parse(UTF8ToString(Module._sw_page_dump())).scenes
                                             .includes('_Scenes/WinScreen'));
     await until(page, 'save in IndexedDB', () => window.swPersistIdle() && (window.swPersisted || 0) > 0);
@@ -658,9 +657,10 @@ const tests = {
     const { context, page } = await newPage(browser, sizes['tablet-portrait']);
     const status = await runScript(page, base, 'web_open_puzzle');
     if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const name = trayNames(await dump(page))[0];
     const width = async () => {
       const state = await dump(page);
-      const o = state.objects.find((x) => x.name === 'airplane' && x.active &&
+      const o = state.objects.find((x) => x.name === name && x.active &&
                                           x.components.some((c) => c.kind === 'HiddenObject'));
       return o.rect[2];
     };
@@ -741,14 +741,14 @@ const tests = {
     await canvasFits(sizes['phone-portrait']);
     const status = await runScript(page, base, 'web_open_puzzle');
     if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
-    const names = hiddenObjectNames(await pageDump(page));
-    const turns = [['phone-landscape', names[0]], ['phone-portrait', names[1]], ['phone-landscape', names[2]]];
-    for (const [shape, name] of turns) {
+    const found = new Set();
+    for (const shape of ['phone-landscape', 'phone-portrait', 'phone-landscape']) {
       await canvasFits(sizes[shape]);
-      const before = await foundCount(page);
-      await tapHiddenObject(page, name, dpr);
-      const after = await foundCount(page);
-      if (after !== before + 1) throw new Error(`in ${shape} the touch on ${name} found nothing (${before} -> ${after})`);
+      try {
+        await tapAnObjectOfTheTray(page, dpr, found);
+      } catch (e) {
+        throw new Error(`in ${shape}: ${e.message}`);
+      }
     }
     if (shots) await page.screenshot({ path: path.join(shots, 'resized-puzzle-phone-landscape.png'), scale });
     await context.close();
@@ -791,6 +791,27 @@ const tests = {
                                        .includes('_Scenes/Sprigwells'), null, { timeout: 60000 });
     await context.close();
     if (between.length < 2) throw new Error('the download bar did not move: ' + values.join(' '));
+  },
+
+  // A landscape puzzle on a phone held upright: drawn upright for the window it
+  // has (outside full screen a page cannot turn the screen), the screen asked to
+  // turn as it opens and back as it goes.
+  async landscape_puzzle_upright(browser, base) {
+    const { context, page, log } = await newPage(browser, sizes['phone-portrait']);
+    try {
+      const ended = consoleLine(page, /sprigwells: script \S+ (?:ended with exit status (\d+)|cannot be fetched)/, 240000);
+      await page.goto(base + '?script=web_landscape');
+      await until(page, 'the landscape puzzle at rest', () => (window.swOrientationRequests || []).length === 1 &&
+        JSON.parse(UTF8ToString(Module._sw_page_dump())).objects.some((o) => o.components.some(
+          (c) => c.kind === 'SprigwellsManager' && c.objectsLock === 0)), null, 120000);
+      if (shots) await page.screenshot({ path: path.join(shots, 'landscape-puzzle-phone-portrait.png'), scale });
+      const status = Number((await ended)[1]);
+      if (status !== 0) throw new Error('web_landscape ended with ' + status + '\n' + log.slice(-20).join('\n'));
+      const asked = await page.evaluate(() => window.swOrientationRequests);
+      if (JSON.stringify(asked) !== '["landscape","portrait"]') throw new Error('the page was asked ' + JSON.stringify(asked));
+    } finally {
+      await context.close();
+    }
   },
 
   // The menu and a puzzle at a phone and a tablet size, portrait and landscape.

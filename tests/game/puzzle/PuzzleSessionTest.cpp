@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
+#include "engine/device/Device.h"
 #include "engine/render/Material.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
@@ -122,12 +123,17 @@ TEST_F(SessionTest, PicturesAreFittedIntoTheirArea) {
   }
 }
 
-TEST_F(SessionTest, LandscapePuzzlesTurnWithoutAnimation) {
+// FourObjects() as a landscape puzzle, its picture wider than tall.
+TestPuzzle LandscapeFourObjects() {
   TestPuzzle p = FourObjects();
   p.orientation = "landscape";
   p.pictureWidth = 2048;
   p.pictureHeight = 1536;
-  OpenPuzzle(p);
+  return p;
+}
+
+TEST_F(SessionTest, LandscapePuzzlesTurnWithoutAnimation) {
+  OpenPuzzle(LandscapeFourObjects());
   SprigwellsManager& m = Manager();
   EXPECT_EQ(SprigwellsManager::GetOrientation(), Orientation::LANDSCAPE);
   EXPECT_FLOAT_EQ(m.mainImage->transform().localRotation(), -90);
@@ -149,6 +155,29 @@ TEST_F(SessionTest, LandscapePuzzlesTurnWithoutAnimation) {
   // The pause panel's card turns as it opens.
   m.layer->PauseButtonCallback();
   EXPECT_FLOAT_EQ(sw::Object::Find("PauseCard")->transform().localRotation(), -90);
+}
+
+// Where the screen cannot be kept portrait (the browser), a landscape puzzle is
+// drawn upright for the window it has and the screen is asked to turn, and
+// back as the puzzle goes; a portrait puzzle asks nothing.
+TEST_F(SessionTest, WhereTheScreenTurnsLandscapePuzzlesAreDrawnUpright) {
+  sw::Device& device = AppServices::Device();
+  device.SetLandscapeUpright(true);
+  OpenPuzzle(FourObjects());
+  EXPECT_TRUE(device.LandscapeRequests().empty());
+  OpenPuzzle(LandscapeFourObjects());
+  SprigwellsManager& m = Manager();
+  EXPECT_EQ(SprigwellsManager::GetOrientation(), Orientation::PORTRAIT);
+  EXPECT_FLOAT_EQ(m.mainImage->transform().localRotation(), 0);
+  EXPECT_FLOAT_EQ(m.menuObjects->transform().localRotation(), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(m.menuObjects->GetObject(i)->transform().localRotation(), 0);
+  EXPECT_EQ(device.LandscapeRequests(), std::vector<bool>{true});
+  // The picture, wider than tall, fits the width of the portrait screen.
+  const auto corners = m.mainImage->transform().GetWorldCorners();
+  EXPECT_GT(corners[2].x - corners[0].x, corners[2].y - corners[0].y);
+  m.layer->HomeButtonCallback();
+  Frames(4);
+  EXPECT_EQ(device.LandscapeRequests(), (std::vector<bool>{true, false}));
 }
 
 // Screens taller than the picture needs: the picture area is the picture's own
