@@ -81,6 +81,16 @@ std::optional<HashingQueue::Ticket> HashingTurn(Context& ctx, httplib::Response&
   return ticket;
 }
 
+// The stored form of a new password, hashed in its turn; or nothing after answering 503 itself.
+std::optional<std::string> HashNewPassword(Context& ctx, httplib::Response& res,
+                                           const std::string& password) {
+  auto turn = HashingTurn(ctx, res);
+  if (!turn) return std::nullopt;
+  auto hash = turn->Run([&] { return HashPassword(password, ctx.options.limits.passwordCost); });
+  if (!hash) SendError(res, 503, "BUSY", "the password could not be hashed; try again");
+  return hash;
+}
+
 void SendInvalidCredentials(httplib::Response& res) {
   SendError(res, 401, "INVALID_CREDENTIALS", "the e-mail address or the password is not correct");
 }
@@ -152,13 +162,8 @@ void Register(Context& ctx, const httplib::Request& req, httplib::Response& res)
     SendFieldErrors(res, errors);
     return;
   }
-  auto turn = HashingTurn(ctx, res);
-  if (!turn) return;
-  const auto hash = turn->Run([&] { return HashPassword(*password, ctx.options.limits.passwordCost); });
-  if (!hash) {
-    SendError(res, 503, "BUSY", "the password could not be hashed; try again");
-    return;
-  }
+  const auto hash = HashNewPassword(ctx, res, *password);
+  if (!hash) return;
   // The guest's tokens end here: the answer carries the account's first ones.
   switch (ctx.store->Upgrade(account->uid, {*email, *hash, *firstName, *lastName, consent})) {
     case Store::UpgradeResult::Ok:
@@ -308,13 +313,8 @@ void CompleteReset(Context& ctx, const httplib::Request& req, httplib::Response&
     SendFieldErrors(res, {{"token", "INVALID"}});
     return;
   }
-  auto turn = HashingTurn(ctx, res);
-  if (!turn) return;
-  const auto hash = turn->Run([&] { return HashPassword(*password, ctx.options.limits.passwordCost); });
-  if (!hash) {
-    SendError(res, 503, "BUSY", "the password could not be hashed; try again");
-    return;
-  }
+  const auto hash = HashNewPassword(ctx, res, *password);
+  if (!hash) return;
   // Every other reset token of the account ends with this one.
   ctx.store->SetPassword(*uid, *hash);
   SendJson(res, 200, Envelope("UserPassword", "", Json::object()));
