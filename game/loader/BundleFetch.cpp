@@ -8,6 +8,7 @@
 #include "engine/assets/BundleRequest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/net/Url.h"
 #include "engine/storage/Files.h"
 #include "game/board/PuzzleManager.h"
@@ -60,10 +61,11 @@ sw::Routine BundleFetch::Run(std::string documentsPath, std::string address) {
   }
   auto request = sw::BundleRequest::Start(address);
   sw::Log::Info("Downloading from {}", address);
-  size_t received = 0;
+  int64_t received = 0;
   double quiet = 0;
   while (!request->IsDone()) {
-    const size_t now = request->bytes().size();
+    // The bytes so far, not the body: in the browser the body comes only at the end.
+    const int64_t now = request->http()->BytesReceived();
     if (now != received) {
       received = now;
       quiet = 0;
