@@ -300,7 +300,7 @@ void BuildMenu(sw::Scene&) {
   Picture(playPadlock, "padlock")->raycastTarget = false;
   sw::Object* lockText = Stretched("CategoryLockLabel", playBar);
   lockText->transform().SetOffsetMin({220, 108});
-  lockText->transform().SetOffsetMax({-40, -14});
+  lockText->transform().SetOffsetMax({-80, -14});
   sw::Text* lockLabel = Label(lockText, "categoryLockOne", 52, kInk, true);
   lockLabel->SetBestFit(true, 30, 48);
   // Under the sentence, the same count in puzzle marks.
@@ -308,7 +308,7 @@ void BuildMenu(sw::Scene&) {
   marks->transform().SetAnchors({0, 0}, {1, 0});
   marks->transform().SetPivot({0.5f, 0});
   marks->transform().SetOffsetMin({220, 14});
-  marks->transform().SetOffsetMax({-40, 108});
+  marks->transform().SetOffsetMax({-80, 108});
   auto* marksRow = marks->AddComponent<sw::HorizontalLayoutGroup>();
   marksRow->spacing = 4;
   marksRow->childAlignment = sw::TextAnchor::MiddleCenter;
