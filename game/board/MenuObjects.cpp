@@ -114,7 +114,7 @@ int32_t MenuObjects::GetSelectedIndexObject() {
   const int32_t count = itemCount();
   // At most one turn round the tray: every caller makes sure an item is unfound.
   for (int32_t step = 0; step < count; ++step) {
-    if (std::find(foundObjects.begin(), foundObjects.end(), selectedIndexObject) == foundObjects.end()) break;
+    if (!IsFound(selectedIndexObject)) break;
     selectedIndexObject = selectedIndexObject + 1 >= count ? 0 : selectedIndexObject + 1;
   }
   return selectedIndexObject;
@@ -196,7 +196,7 @@ void MenuObjects::KeepContentInView() {
     sw::Object* item = content->child(i);
     if (!item->activeSelf()) continue;
     if (!firstShown) firstShown = item;
-    if (std::find(foundObjects.begin(), foundObjects.end(), static_cast<int32_t>(i)) == foundObjects.end()) {
+    if (!IsFound(static_cast<int32_t>(i))) {
       firstToFind = item;
     }
   }
@@ -248,7 +248,7 @@ sw::Image* MenuObjects::CreateObjectCopy(sw::Object* hiddenObj) {
 
 void MenuObjects::ObjectFound(int32_t index) {
   const int32_t idx = index - 1;
-  if (std::find(foundObjects.begin(), foundObjects.end(), idx) != foundObjects.end()) return;
+  if (IsFound(idx)) return;
   PuzzleManager* puzzle = manager.get();
   sw::Object* hidden = puzzle ? puzzle->GetHiddenObject(idx) : nullptr;
   sw::Object* item = GetObject(idx);

@@ -7,6 +7,7 @@
 // hidden object that is the picture's child i + 1; found items stay in the
 // content, hidden, so indices never shift.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class MenuObjects : public sw::Component {
   sw::Ref<sw::Object> contentMenuObjects;
   // Tray indices of the found objects, in the order found.
   std::vector<int32_t> foundObjects;
+  bool IsFound(int32_t index) const {
+    return std::find(foundObjects.begin(), foundObjects.end(), index) != foundObjects.end();
+  }
   int32_t hiddenObjectsCount = 0;
   sw::Vec2 menubarCellSize;
   int32_t selectedIndexObject = 0;

@@ -253,8 +253,7 @@ void RegisterPuzzleDriverCommands() {
           auto found = [i] {
             SprigwellsManager* m = SprigwellsManager::GetInstance();
             const MenuObjects* tray = m ? m->menuObjects.get() : nullptr;
-            return !tray || std::find(tray->foundObjects.begin(), tray->foundObjects.end(), i) !=
-                                tray->foundObjects.end();
+            return !tray || tray->IsFound(i);
           };
           if (found()) continue;
           const sw::Ref<sw::Object> hidden(start->GetHiddenObject(i));

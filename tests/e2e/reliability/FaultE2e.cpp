@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "engine/storage/KeyValueStore.h"
+#include "server/Faults.h"
 
 extern char** environ;
 
@@ -215,31 +216,30 @@ bool LogLike(const fs::path& path) {
 // Whether the server's request log ("METHOD PATH STATUS MSms" a line) shows the fault rule at
 // work: a request on its path (or under it, for PATH*) that got the faulted answer. A rule whose
 // path has drifted from what the game asks for would otherwise pass without testing anything.
-bool FaultFired(const fs::path& requestLog, size_t from, const std::string& rule) {
-  const auto colon = rule.find(':');
-  const std::string kind = rule.substr(0, colon);
-  std::string path = rule.substr(colon + 1);
-  long long slowMs = -1;
-  if (kind == "slow") {
-    slowMs = std::stoll(path.substr(path.rfind(':') + 1));
-    path = path.substr(0, path.rfind(':'));
+bool FaultFired(const fs::path& requestLog, size_t from, const std::string& text) {
+  using sprig::server::FaultRule;
+  std::string error;
+  const std::optional<FaultRule> rule = sprig::server::ParseFaultRule(text, &error);
+  if (!rule) {
+    std::cerr << "fault_e2e: " << error << "\n";
+    return false;
   }
-  const bool prefix = !path.empty() && path.back() == '*';
-  if (prefix) path.pop_back();
   // Closed and hung connections are logged as 499: nothing reached the client.
-  const std::string status = kind == "garbage" ? "200" : (kind == "hang" || kind == "close") ? "499" : kind;
-  const std::string text = ReadAll(requestLog);
-  std::istringstream in(text.substr(std::min(from, text.size())));
+  const std::string status = rule->kind == FaultRule::Kind::Garbage  ? "200"
+                             : rule->kind == FaultRule::Kind::Status ? std::to_string(rule->status)
+                                                                     : "499";
+  const bool slow = rule->kind == FaultRule::Kind::Slow;
+  const std::string log = ReadAll(requestLog);
+  std::istringstream in(log.substr(std::min(from, log.size())));
   std::string method, requested, answered, took;
   while (in >> method >> requested >> answered >> took) {
-    const bool onPath = prefix ? requested.compare(0, path.size(), path) == 0 : requested == path;
-    if (!onPath) continue;
+    if (!rule->Matches(requested)) continue;
     // A slow answer counts when it took its time, or when the run ended while it waited (the
     // stopping server answers 503 then).
-    if (slowMs >= 0 ? std::stoll(took) >= slowMs || answered == "503" : answered == status) return true;
+    if (slow ? std::stoll(took) >= rule->milliseconds || answered == "503" : answered == status) return true;
   }
-  std::cerr << "fault_e2e: the rule " << rule << " never fired: no request in " << requestLog
-            << (slowMs >= 0 ? " was slowed" : " got " + status) << "\n";
+  std::cerr << "fault_e2e: the rule " << text << " never fired: no request in " << requestLog
+            << (slow ? " was slowed" : " got " + status) << "\n";
   return false;
 }
 
