@@ -79,17 +79,7 @@ sw::HttpHeaders ApiManager::AuthenticatedHeaders() {
 
 sw::Routine ApiManager::AwaitAnswer(const std::shared_ptr<sw::HttpRequest>& request, double timeLimit,
                                     bool& timedOut) {
-  timedOut = false;
-  const double start = sw::Time::unscaledTime();
-  // A named awaitable: GCC 12 destroys temporaries of a co_await expression twice.
-  sw::WaitUntil answered([request, start, timeLimit] {
-    return request->IsDone() || (timeLimit > 0 && sw::Time::unscaledTime() - start >= timeLimit);
-  });
-  co_await answered;
-  if (!request->IsDone()) {
-    timedOut = true;
-    request->Abort();
-  }
+  co_await sw::AwaitWithin(request, timeLimit, timedOut);
 }
 
 std::string ApiManager::ErrorText(const sw::HttpRequest& request, bool timedOut, double timeLimit) {

@@ -42,6 +42,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/HttpRequest.h"
 #include "game/api/ApiBody.h"
+#include "game/foundation/ConnectionUtils.h"
 #include "game/foundation/PuzzleType.h"
 
 namespace sprig {
@@ -50,7 +51,7 @@ class ApiManager : public sw::Component {
  public:
   // The limit on each request the start-up waits for (configuration, scores,
   // guest user, refresh, session), in seconds.
-  static constexpr double START_UP_TIME_LIMIT = 4.0;
+  static constexpr double START_UP_TIME_LIMIT = ConnectionUtils::START_UP_TIME_LIMIT;
   // The limit on each score post, in seconds.
   static constexpr double SCORE_POST_TIME_LIMIT = START_UP_TIME_LIMIT;
   // The limit on the requests of the grown-ups' screens (login, registration, the

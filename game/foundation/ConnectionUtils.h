@@ -26,6 +26,9 @@ class ConnectionUtils : public sw::Component {
  public:
   // Seconds of frame time a check may take.
   static constexpr int TIME_OUT = 6;
+  // Seconds of frame time each request sent at start-up may take once the
+  // connection is known (configuration, scores, guest user, session, word list).
+  static constexpr double START_UP_TIME_LIMIT = 4.0;
 
   const char* kind() const override { return "ConnectionUtils"; }
 

@@ -87,7 +87,8 @@ sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
   // A configured address, but one from outside the package: only the web.
   std::shared_ptr<sw::HttpRequest> request =
       sw::HttpClient::Shared().Send({.url = WordListUrl(jsonVersion), .webOnly = true});
-  co_await sw::Await(request);
+  bool timedOut = false;
+  co_await sw::AwaitWithin(request, ConnectionUtils::START_UP_TIME_LIMIT, timedOut);
 
   bool kept = false;
   if (request->Succeeded() && request->Text() != UP_TO_DATE_ANSWER) {
@@ -113,7 +114,12 @@ sw::Routine SprigwellsLocalizationManager::DownloadLocalizationJson() {
       }
     }
   } else if (!request->Succeeded()) {
-    sw::Log::Warning("Localization file - request failed: {}", request->Error());
+    if (timedOut) {
+      sw::Log::Warning("Localization file - request failed: no answer within {} s",
+                       ConnectionUtils::START_UP_TIME_LIMIT);
+    } else {
+      sw::Log::Warning("Localization file - request failed: {}", request->Error());
+    }
   }
   if (!kept) sw::Log::Info("Localization file - the file is already up to date");
   CustomPlayerPrefs::SetInt(PrefKeys::KEY_LOCALIZATION_JSON_VERSION, static_cast<int32_t>(jsonVersion));

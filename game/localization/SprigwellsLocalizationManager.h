@@ -8,7 +8,9 @@
 // debug switch) with the version it holds. The backend answers either the
 // JSON text "updated" (the list is current) or a new list, which is kept in the
 // documents folder as sw_localizations.json, its version under
-// "LOCALIZATION_JSON_VERSION".
+// "LOCALIZATION_JSON_VERSION". Like every request of the start, the download
+// has ConnectionUtils::START_UP_TIME_LIMIT seconds: a server that never answers
+// is given up (logged) and the list the player has stays.
 //
 // Words come from that downloaded list when there is one (a stored version of
 // 0 or more and a file that reads as a list with "words"); otherwise from the

@@ -168,6 +168,28 @@ TEST_F(LocalizationManagerTest, AFailedOrDamagedAnswerKeepsTheListThePlayerHas) 
   }
 }
 
+// A server that takes the connection and never answers: the download is given up
+// after the start's time limit (frame time), the kept list still serves, and the
+// next start asks again with the version the player has.
+TEST_F(LocalizationManagerTest, AWordListServerThatNeverAnswersIsGivenUp) {
+  test::LoopbackHttpServer silent([](const std::string& target) {
+    return target == "/ok" ? test::HttpAnswer{200, "ok"} : test::HttpAnswer{200, "", true};
+  });
+  ASSERT_TRUE(silent.Start());
+  AppConfig config = AppConfig::Get();
+  config.connectionCheckUrl = silent.Url("/ok");
+  config.prodSwLocalizationJson = silent.Url("/words.json?versionId=");
+  AppConfig::Set(config);
+  Keep(kListV3, 3);
+  StartGame();
+  EXPECT_TRUE(sw::Log::HistoryContains("Localization file - request failed: no answer within 4 s"));
+  EXPECT_EQ(silent.Targets().back(), "/words.json?versionId=3");
+  EXPECT_EQ(ListText(), kListV3);
+  EXPECT_EQ(StoredVersion(), 3);
+  ASSERT_TRUE(AppServices::Device().SetLanguage("es").ok());
+  EXPECT_EQ(Word("kite"), "cometa");
+}
+
 TEST_F(LocalizationManagerTest, AWordListAddressThatIsNotOnTheWebIsRefused) {
   const std::filesystem::path local = root() / "words.json";
   std::ofstream(local) << kListV3;  // what the request would store if it read local files
