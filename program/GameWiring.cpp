@@ -6,6 +6,8 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Object.h"
+#include "game/api/ApiManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/content/CategoriesManager.h"
 #include "game/foundation/GameClock.h"
 #include "game/furniture/ParentGateManager.h"
@@ -53,6 +55,10 @@ void WireGameParts() {
   // The win screen's race button opens the race of the world (the race knows
   // where its bundles are; the win screen knows nothing of races).
   sprig::WinScreenNavigation::onRace = [](int32_t world) { sprig::RacerManager::OpenRaceOfWorld(world); };
+
+  // A login keeps the device's progress until the account's scores arrive; the
+  // backend client forgets the player before right before it merges them.
+  sprig::ApiManager::beforeScoresMerge = [] { sprig::AccountProgress::BeforeScoresMerge(); };
 
   // The parental gate asks for a birth year against the game clock's year (so
   // --now decides it in tests, like every other date of the game).

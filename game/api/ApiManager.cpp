@@ -161,7 +161,7 @@ sw::Routine ApiManager::GetScores(double timeLimit) {
     co_return;
   }
   if (StarSystemManager* stars = StarSystemManager::Instance()) {
-    stars->SetScoresWithJson(request->Text());
+    stars->SetScoresWithJson(request->Text(), beforeScoresMerge);
   } else {
     sw::Log::Warning("brask error: scores arrived but no score keeper runs; nothing merged");
   }

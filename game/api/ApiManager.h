@@ -78,6 +78,11 @@ class ApiManager : public sw::Component {
   sw::Routine CreateGuestUser(double timeLimit = 0);
   // POST {"refreshToken": stored refresh token}; stores the new access and refresh tokens.
   sw::Routine RefreshSession(double timeLimit = 0);
+  // Runs before a scores answer is merged, once it has proved a scores document: an
+  // account change waiting for the new account's scores forgets the player before
+  // there (AccountProgress::BeforeScoresMerge, installed by the program's wiring).
+  static inline std::function<void()> beforeScoresMerge;
+
   // GET the stored uid's scores and merge them (StarSystemManager::SetScoresWithJson).
   sw::Routine GetScores(double timeLimit = 0);
   // POST one score: "gameId" a JSON string for a text id, a number for a numbered one.

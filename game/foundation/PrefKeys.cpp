@@ -14,7 +14,7 @@ using K = PrefKind;
 namespace P = PrefKeys;
 
 // The registry. Kinds and defaults are what the owners' readers use.
-const std::array<PrefKeyInfo, 38> kRegistry{{
+const std::array<PrefKeyInfo, 39> kRegistry{{
     {.key = P::PUZZLE_SCORE_TAG,
      .form = F::Prefix,
      .kind = K::Int,
@@ -66,6 +66,7 @@ const std::array<PrefKeyInfo, 38> kRegistry{{
     {.key = P::ACCESS_TOKEN_TAG, .kind = K::Text, .defaultValue = "", .credential = true, .owner = "api"},
     {.key = P::REFRESH_TOKEN_TAG, .kind = K::Text, .defaultValue = "", .credential = true, .owner = "api"},
     {.key = P::EMAIL_COLLECTION_TAG, .kind = K::Int, .defaultValue = "0", .owner = "api"},
+    {.key = P::ACCOUNT_CHANGE_PENDING_TAG, .kind = K::Bool, .defaultValue = "false", .owner = "content"},
     {.key = P::DEBUG_UNLOCK_WORLDS, .kind = K::Bool, .defaultValue = "false", .owner = "app"},
     {.key = P::DEBUG_SIMULATE_MANY_DCS, .kind = K::Bool, .defaultValue = "false", .owner = "app"},
     {.key = P::DEBUG_FORCE_DEV_ANALYTICS, .kind = K::Bool, .defaultValue = "false", .owner = "app"},

@@ -59,6 +59,8 @@ inline constexpr std::string_view EMAIL_TAG = "EmailTag";
 inline constexpr std::string_view ACCESS_TOKEN_TAG = "AccessTokenTag";
 inline constexpr std::string_view REFRESH_TOKEN_TAG = "RefreshTokenTag";
 inline constexpr std::string_view EMAIL_COLLECTION_TAG = "EMAIL_COLLECTION_TAG";
+// content: a login whose account's scores have not arrived yet (AccountProgress)
+inline constexpr std::string_view ACCOUNT_CHANGE_PENDING_TAG = "ACCOUNT_CHANGE_PENDING_TAG";
 // app: debug switches (see CustomGlobals::Configuration) and the secret room
 inline constexpr std::string_view DEBUG_UNLOCK_WORLDS = "DEBUG_unlock_worlds";
 inline constexpr std::string_view DEBUG_SIMULATE_MANY_DCS = "DEBUG_simulate_many_dcs";

@@ -160,16 +160,19 @@ void SettingsController::OnLoginSuccess() {
     loading->Open();
   // The check has a limit of its own; the scores then come behind the menu, which builds its
   // stars again when they arrive, so no answer (or a server that hangs) keeps the loading screen up.
+  // Until they are in, the menu shows the progress the device has; the first scores of the
+  // account that arrive (now or at a later start) replace it.
+  AccountProgress::ForgetWhenTheAccountsScoresArrive();
   ApiManager& api = ApiManager::GetInstance();
   ConnectionUtils::PerformWithConnection(
       api,
       [&api] {
-        AccountProgress::Forget();
         api.StartRoutine(api.GetScores(ApiManager::ACCOUNT_TIME_LIMIT));
         LoadMenu();
       },
       [] {
-        sw::Log::Info("settings: offline after the login; local progress kept");
+        sw::Log::Info(
+            "settings: offline after the login; local progress kept until the account's scores arrive");
         LoadMenu();
       });
 }

@@ -105,7 +105,7 @@ void StarSystemManager::ResetScores() {
   onScoresChanged.Invoke();
 }
 
-void StarSystemManager::SetScoresWithJson(std::string_view json) {
+void StarSystemManager::SetScoresWithJson(std::string_view json, const std::function<void()>& beforeMerge) {
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
   if (!doc.is_object()) {
     sw::Log::Warning("brask error: the scores answer is not a JSON object; no score changed");
@@ -117,6 +117,7 @@ void StarSystemManager::SetScoresWithJson(std::string_view json) {
     return;
   }
   const auto remote = RemoteScores(*data);
+  if (beforeMerge) beforeMerge();
   for (const CatalogueCategory& category : CatalogueView::Categories()) {
     for (const CataloguePuzzle& puzzle : category.puzzles) {
       const int32_t local = GetScore(puzzle.appUid);

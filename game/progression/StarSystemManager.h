@@ -59,8 +59,10 @@ class StarSystemManager : public sw::Component {
   // whose playableId or value is not an integer (or a value outside 32 bits)
   // are ignored. Text that is not a JSON object with a "data" list changes
   // nothing. Sends start in the background and are not waited for. The merged
-  // scores are saved at once, and onScoresChanged is raised.
-  void SetScoresWithJson(std::string_view json);
+  // scores are saved at once, and onScoresChanged is raised. `beforeMerge`, when
+  // given, runs once the document has proved a scores document and before any
+  // local score is read (an account change forgets the player before there).
+  void SetScoresWithJson(std::string_view json, const std::function<void()>& beforeMerge = {});
 
   // Raised when many scores changed at once (a reset, a merge of the backend's):
   // what shows stars builds itself again.

@@ -18,9 +18,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/api/ApiManager.h"
 #include "game/api/EndPoints.h"
 #include "game/api/LoginManager.h"
 #include "game/audio/AppSettingsManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/furniture/MenuFurnitureScenes.h"
 #include "game/furniture/ParentGateManager.h"
 #include "game/grownups/GrownupsScenes.h"
@@ -182,12 +184,27 @@ TEST_F(SettingsScreenTest, RegisteringThroughTheGateKeepsTheStarsAndSendsThem) {
 // With a connection, a login leaves nothing of the earlier player on the device
 // (stars, progression) and fetches the account's scores behind the menu; a
 // failed fetch leaves the account's stars for the next start.
-TEST_F(SettingsScreenTest, ALoginForgetsTheDevicesProgressAndTheAccountsScoresArriveBehindTheMenu) {
+// Until the account's scores are in, the menu shows the progress the device has: a fetch
+// that fails (or a body that is no scores document) leaves it, and the first scores that do
+// arrive, later, replace it. The progress of the player before is never uploaded to the account.
+TEST_F(SettingsScreenTest, ALoginReplacesTheDevicesProgressOnlyWhenTheAccountsScoresArrive) {
   backend_.AddLogin("hal@example.com", "pass-word-9", {{2, 3}});
-  for (bool fetchFails : {true, false}) {
+  ApiManager::beforeScoresMerge = [] { AccountProgress::BeforeScoresMerge(); };
+  struct Case {
+    const char* name;
+    Behaviour fetch;
+    const char* failure;  // logged when the fetch fails; null when the scores arrive
+  };
+  for (const Case& c :
+       {Case{"server error", Behaviour::ServerError, "API Error: HTTP 5"},
+        Case{"not a scores document", Behaviour::Garbage, "the scores answer is not a JSON object"},
+        Case{"scores arrive", Behaviour::Normal, nullptr}}) {
+    sw::Log::ClearHistory();
     StarSystemManager::SetScore("00001", 2);
+    StarSystemManager::SetScore("00002", 0);
     ProgressionUtils::UpdateProgress();
-    backend_.api = fetchFails ? Behaviour::ServerError : Behaviour::Normal;
+    const int32_t toUnlock = ProgressionUtils::PuzzlesToUnlock();
+    backend_.api = c.fetch;
     ASSERT_NE(OpenSettings(), nullptr);
     Press("LoginButton");
     ASSERT_TRUE(test::FramesUntil([] { return sw::Object::Find("LoginPanel") != nullptr; }));
@@ -195,22 +212,38 @@ TEST_F(SettingsScreenTest, ALoginForgetsTheDevicesProgressAndTheAccountsScoresAr
     auto* l = sw::Object::Find("Login")->GetComponent<LoginController>();
     l->emailField->SetText("hal@example.com");
     l->passwordField->AppendText("pass-word-9");
+    const int posts = backend_.Count("POST", "/scores.json");
     l->LoginButtonCallback();
-    ASSERT_TRUE(test::FramesUntil([] { return LoginManager::IsUserLogged(); }));
+    ASSERT_TRUE(test::FramesUntil([] { return LoginManager::IsUserLogged(); })) << c.name;
+    EXPECT_EQ(StarSystemManager::GetScore("00001"), 2)
+        << c.name << ": nothing is forgotten before the answer";
     const int gets = backend_.Count("GET", "/scores.json");
-    ASSERT_TRUE(test::FramesUntil([&] { return backend_.Count("GET", "/scores.json") > gets; }));
+    ASSERT_TRUE(test::FramesUntil([&] { return backend_.Count("GET", "/scores.json") > gets; })) << c.name;
     ASSERT_TRUE(test::FramesUntil([&] {
-      return fetchFails ? sw::Log::HistoryContains("API Error: HTTP 5")
-                        : StarSystemManager::GetScore("00002") == 3;
-    }));
-    EXPECT_EQ(StarSystemManager::GetScore("00001"), 0) << fetchFails;
-    EXPECT_EQ(StarSystemManager::GetScore("00002"), fetchFails ? 0 : 3);
-    EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), ProgressionUtils::UNLOCK_NUMBERS[0]) << fetchFails;
+      return c.failure ? sw::Log::HistoryContains(c.failure) : StarSystemManager::GetScore("00002") == 3;
+    })) << c.name;
+    if (c.failure) {
+      EXPECT_EQ(StarSystemManager::GetScore("00001"), 2) << c.name << ": the child still sees its stars";
+      EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), toUnlock) << c.name;
+      EXPECT_TRUE(AccountProgress::IsChangePending()) << c.name;
+      // The next scores of the account that arrive (here, as at a later start) replace the old progress.
+      backend_.api = Behaviour::Normal;
+      ASSERT_TRUE(Run(ApiManager::GetInstance().GetScores())) << c.name;
+    }
+    EXPECT_EQ(StarSystemManager::GetScore("00001"), 0) << c.name;
+    EXPECT_EQ(StarSystemManager::GetScore("00002"), 3) << c.name;
+    EXPECT_EQ(ProgressionUtils::PuzzlesToUnlock(), ProgressionUtils::UNLOCK_NUMBERS[0]) << c.name;
+    EXPECT_FALSE(AccountProgress::IsChangePending()) << c.name;
+    EXPECT_TRUE(sw::Log::HistoryContains("the player before had results on 1 puzzles here")) << c.name;
+    Frames(5);
+    EXPECT_EQ(backend_.Count("POST", "/scores.json"), posts)
+        << c.name << ": the old 2 never reached the account";
     LoginManager::IsUserLogged(false);
     if (sw::SceneManager::IsLoaded(SettingsController::SCENE_NAME))
       sw::SceneManager::UnloadSceneAsync(std::string(SettingsController::SCENE_NAME));
     Frames(3);
   }
+  ApiManager::beforeScoresMerge = nullptr;
 }
 
 TEST_F(SettingsScreenTest, StarsWonOnOneDeviceReachAnotherThroughTheAccount) {
