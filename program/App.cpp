@@ -42,6 +42,7 @@
 #include "game/progression/StatusLogManager.h"
 #include "game/startup/SplashScreenManager.h"
 #include "program/Scenes.h"
+#include "program/WindowGone.h"
 
 #ifndef SW_DEFAULT_PACKAGE_DIR
 #define SW_DEFAULT_PACKAGE_DIR ""
@@ -102,7 +103,11 @@ App::~App() {
   CredentialStore::CloseShared();
   sprig::AppServices::Uninstall();
   device_.reset();
-  if (sdlStarted_) SDL_Quit();
+  // SDL's video clean-up puts Xlib's default error handler back before it closes its
+  // connections, whose last answers are errors about a window that is no more: that handler
+  // would end the process with status 1 now that everything is saved. The connections close
+  // with the process instead.
+  if (sdlStarted_ && !WindowGone()) SDL_Quit();
 }
 
 Status App::Init() {
@@ -167,6 +172,7 @@ Status App::Init() {
   auto device = RenderDevice::Create(ro);
   if (!device) return MakeError(device.error());
   device_ = std::move(device.value());
+  if (!options_.headless) WatchForWindowGone(static_cast<SDL_Window*>(device_->nativeWindow()));
 
   float dpi = options_.dpi;
   if (dpi <= 0) {
@@ -308,6 +314,8 @@ int App::Run() {
 
 void App::StepFrame() {
   PumpEvents();
+  // Nothing is drawn into a window that is no more.
+  if (quit_ && WindowGone()) return;
 #if defined(__EMSCRIPTEN__)
   if (int w = 0, h = 0; PageResized(&w, &h) != 0) {
     if (auto s = Resize(w, h); !s) Log::Warning("the page's new size is not taken: {}", s.error());
@@ -544,6 +552,12 @@ void App::PumpEvents() {
       default:
         break;
     }
+  }
+  // Destroyed from outside rather than closed: the game ends as on a close.
+  if (WindowGone() && !quit_) {
+    Log::Info("the window was destroyed from outside; the game ends");
+    SaveState();
+    quit_ = true;
   }
 }
 
