@@ -27,15 +27,27 @@ std::optional<std::int64_t> GameId(const Json& attributes) {
   return v;
 }
 
-// The account of the token, if it is the account the path names.
-std::optional<Account> Owner(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-  auto account = Authenticate(ctx, req, res);
+// The claims of the token when it names the account of the path. Whether that account still
+// holds the token (not gone, no newer password or registration since) is checked by the score
+// statement itself, in the same trip as the scores. Any other token is answered as the full check
+// answers it: 401, or 403 for a valid token of another account.
+std::optional<TokenClaims> OwnerClaims(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  auto claims = ctx.tokens->Verify(BearerToken(req), ctx.Now());
+  if (claims && claims->uid == req.matches[1].str()) return claims;
+  const auto account = Authenticate(ctx, req, res);
   if (!account) return std::nullopt;
   if (req.matches[1].str() != account->uid) {
     SendError(res, 403, "FORBIDDEN", "scores can only be read and written by their own account");
     return std::nullopt;
   }
-  return account;
+  return TokenClaims{account->uid, account->tokenVersion, 0};
+}
+
+// A body refused is told only to the token's own account: an ended token hears 401 first, as a
+// request it could not make at all.
+void RefuseBodyOf(Context& ctx, const TokenClaims& claims, httplib::Response& res) {
+  const auto account = ctx.store->FindByUid(claims.uid);
+  if (!account || account->tokenVersion != claims.version) RefuseToken(res);
 }
 
 Json ScoreItem(std::int64_t playableId, std::int64_t value) {
@@ -47,18 +59,26 @@ Json ScoreItem(std::int64_t playableId, std::int64_t value) {
 }
 
 void GetScores(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto account = Owner(ctx, req, res);
-  if (!account) return;
+  const auto claims = OwnerClaims(ctx, req, res);
+  if (!claims) return;
+  const auto scores = ctx.store->Scores(claims->uid, claims->version);
+  if (!scores) {
+    RefuseToken(res);
+    return;
+  }
   Json list = Json::array();
-  for (const auto& [id, value] : ctx.store->Scores(account->uid)) list.push_back(ScoreItem(id, value));
+  for (const auto& [id, value] : *scores) list.push_back(ScoreItem(id, value));
   SendJson(res, 200, Json{{"data", list}});
 }
 
 void PostScore(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto account = Owner(ctx, req, res);
-  if (!account) return;
+  const auto claims = OwnerClaims(ctx, req, res);
+  if (!claims) return;
   const auto a = ReadEnvelope(req, res, "scores");
-  if (!a) return;
+  if (!a) {
+    RefuseBodyOf(ctx, *claims, res);
+    return;
+  }
   std::vector<FieldError> errors;
   // Only the puzzles and challenges the content has (and the placeholder 0, a play without a
   // puzzle): an account holds at most one row for each.
@@ -71,11 +91,17 @@ void PostScore(Context& ctx, const httplib::Request& req, httplib::Response& res
   }
   if (!errors.empty()) {
     SendFieldErrors(res, errors);
+    RefuseBodyOf(ctx, *claims, res);
     return;
   }
   // Every post counts as a play (the placeholder "gameId" 0 too); the best value per puzzle is kept.
-  const auto stored = ctx.store->PostScore(account->uid, *id, v->get<std::int64_t>(), ctx.Now());
-  SendJson(res, 201, Json{{"data", ScoreItem(*id, stored)}});
+  const auto stored =
+      ctx.store->PostScore(claims->uid, claims->version, *id, v->get<std::int64_t>(), ctx.Now());
+  if (!stored) {
+    RefuseToken(res);
+    return;
+  }
+  SendJson(res, 201, Json{{"data", ScoreItem(*id, *stored)}});
 }
 
 void CurrentDailyChallenge(Context& ctx, const httplib::Request& req, httplib::Response& res) {

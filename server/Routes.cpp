@@ -79,9 +79,13 @@ std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, h
       }
     }
   }
+  RefuseToken(res);
+  return std::nullopt;
+}
+
+void RefuseToken(httplib::Response& res) {
   res.set_header("WWW-Authenticate", "Bearer");
   SendError(res, 401, "UNAUTHORIZED", "a valid access token is needed");
-  return std::nullopt;
 }
 
 namespace {

@@ -60,6 +60,8 @@ std::optional<Json> ReadEnvelope(const httplib::Request& req, httplib::Response&
 std::string BearerToken(const httplib::Request& req);
 // The account of the "Authorization: Bearer TOKEN" header; answers 401 itself when there is none.
 std::optional<Account> Authenticate(Context& ctx, const httplib::Request& req, httplib::Response& res);
+// The 401 of a request without a valid access token (its account gone, or the token ended).
+void RefuseToken(httplib::Response& res);
 // The client's address: the socket's, or, when the socket is a trusted proxy's, the last entry of
 // X-Forwarded-For that no trusted proxy added (proxies append the address they took the request
 // from). A header from anyone else is ignored: it would let a client pick its own bucket.

@@ -231,18 +231,43 @@ void Store::SetPassword(const std::string& uid, const std::string& passwordHash)
   });
 }
 
-std::int64_t Store::PostScore(const std::string& uid, std::int64_t playableId, std::int64_t value,
-                              std::int64_t now) {
-  std::int64_t stored = value;
+std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_t tokenVersion,
+                                             std::int64_t playableId, std::int64_t value, std::int64_t now) {
+  constexpr const char* kKeepBest =
+      "ON CONFLICT (uid, playable_id) DO UPDATE SET "
+      "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
+      "updated_at = excluded.updated_at RETURNING value";
+  if (db_->dialect() == Dialect::Postgres) {
+    // One statement, so one trip and no BEGIN or COMMIT of its own: the play is counted only for
+    // the token's account, and the score kept only where the play was counted; both or neither.
+    const Rows r =
+        db_->Run(std::string("WITH played AS (UPDATE accounts SET games_played = games_played + 1 "
+                             "WHERE uid = $1 AND token_version = $2 RETURNING uid), "
+                             "kept AS (INSERT INTO scores (uid, playable_id, value, updated_at) "
+                             "SELECT uid, $3::bigint, $4::bigint, $5::bigint FROM played "
+                             "WHERE $3::bigint > 0 ") +
+                     kKeepBest + ") SELECT (SELECT count(*) FROM played), (SELECT value FROM kept)",
+                 {uid, tokenVersion, playableId, value, now});
+    if (r.empty()) throw StoreError("the score was not stored");
+    if (r.Int(0, 0) != 1) return std::nullopt;
+    if (playableId <= 0) return value;
+    if (r.Text(0, 1).empty()) throw StoreError("the score was not stored");
+    return r.Int(0, 1);
+  }
+  // SQLite is in the process (a statement costs no trip): one transaction of two statements.
+  std::optional<std::int64_t> stored;
   db_->Transaction([&](Connection& c) {
-    const Rows played = c.Run("UPDATE accounts SET games_played = games_played + 1 WHERE uid = $1", {uid});
-    if (played.changed != 1) throw StoreError("the account of the score is gone");
-    if (playableId <= 0) return;
+    const Rows played =
+        c.Run("UPDATE accounts SET games_played = games_played + 1 WHERE uid = $1 AND token_version = $2",
+              {uid, tokenVersion});
+    if (played.changed != 1) return;
+    if (playableId <= 0) {
+      stored = value;
+      return;
+    }
     const Rows r = c.Run(
-        "INSERT INTO scores (uid, playable_id, value, updated_at) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (uid, playable_id) DO UPDATE SET "
-        "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
-        "updated_at = excluded.updated_at RETURNING value",
+        std::string("INSERT INTO scores (uid, playable_id, value, updated_at) VALUES ($1, $2, $3, $4) ") +
+            kKeepBest,
         {uid, playableId, value, now});
     if (r.empty()) throw StoreError("the score was not stored");
     stored = r.Int(0, 0);
@@ -250,11 +275,21 @@ std::int64_t Store::PostScore(const std::string& uid, std::int64_t playableId, s
   return stored;
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> Store::Scores(const std::string& uid) {
-  const Rows r = db_->Run("SELECT playable_id, value FROM scores WHERE uid = $1 ORDER BY playable_id", {uid});
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Store::Scores(const std::string& uid,
+                                                                                std::int64_t tokenVersion) {
+  // The account's row joined to its scores: no row at all is no such account (or an ended token),
+  // one row without a score an account with none.
+  const Rows r = db_->Run(
+      "SELECT s.playable_id, s.value FROM accounts a LEFT JOIN scores s ON s.uid = a.uid "
+      "WHERE a.uid = $1 AND a.token_version = $2 ORDER BY s.playable_id",
+      {uid, tokenVersion});
+  if (r.empty()) return std::nullopt;
   std::vector<std::pair<std::int64_t, std::int64_t>> out;
   out.reserve(r.rows.size());
-  for (std::size_t i = 0; i < r.rows.size(); ++i) out.emplace_back(r.Int(i, 0), r.Int(i, 1));
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    if (r.Text(i, 0).empty()) continue;
+    out.emplace_back(r.Int(i, 0), r.Int(i, 1));
+  }
   return out;
 }
 

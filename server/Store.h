@@ -77,10 +77,15 @@ class Store {
   void SetPassword(const std::string& uid, const std::string& passwordHash);
 
   // Counts one play and keeps the better of the stored and the posted value (no row for
-  // `playableId` 0, the placeholder). The value now stored.
-  std::int64_t PostScore(const std::string& uid, std::int64_t playableId, std::int64_t value,
-                         std::int64_t now);
-  std::vector<std::pair<std::int64_t, std::int64_t>> Scores(const std::string& uid);
+  // `playableId` 0, the placeholder). The value now stored; nothing (and nothing written) when
+  // the account is gone or its token version is no longer `tokenVersion`: the check of the
+  // access token and the write are one step, so a score request costs one trip to the database.
+  std::optional<std::int64_t> PostScore(const std::string& uid, std::int64_t tokenVersion,
+                                        std::int64_t playableId, std::int64_t value, std::int64_t now);
+  // The account's scores in id order; nothing when the account is gone or its token version is
+  // no longer `tokenVersion` (one statement, as above).
+  std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Scores(const std::string& uid,
+                                                                           std::int64_t tokenVersion);
 
   void AddEmail(const std::string& email, const std::string& source, const std::string& uid,
                 std::int64_t now);

@@ -75,6 +75,65 @@ TEST_P(ServerTest, ScoresCanOnlyBeReadAndWrittenByTheirOwnAccount) {
   EXPECT_EQ(Json::parse(c.Get(ScoresPath(alice.uid), Bearer(alice.access))->body)["data"].size(), 0u);
 }
 
+// A token that ended (here a guest's, at its registration) reaches no scores: whatever its
+// request holds, it hears 401, and nothing it sent is counted or kept.
+TEST_P(ServerTest, AnEndedTokenNeitherReadsNorWritesScores) {
+  const Session guest = Guest();
+  auto c = Client();
+  auto post = [&](const std::string& token, const std::string& body) {
+    return c.Post(ScoresPath(guest.uid), Bearer(token), body, "application/json");
+  };
+  auto first = post(guest.access, Envelope("scores", {{"gameId", "00001"}, {"value", 3}}));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 201);
+  auto upgraded = c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access),
+                        Envelope("guestUser", {{"email", "ended@example.org"},
+                                               {"password", "sprig2024"},
+                                               {"password_confirmation", "sprig2024"},
+                                               {"first_name", "Ada"},
+                                               {"last_name", "Lark"},
+                                               {"marketing_consent", false}}),
+                        "application/json");
+  ASSERT_TRUE(upgraded);
+  ASSERT_EQ(upgraded->status, 200);
+  const std::string account = upgraded->get_header_value("JWT");
+
+  const std::pair<const char*, std::string> bodies[] = {
+      {"a better score", Envelope("scores", {{"gameId", "00001"}, {"value", 9}})},
+      {"another puzzle", Envelope("scores", {{"gameId", 7}, {"value", 1}})},
+      {"the placeholder", Envelope("scores", {{"gameId", 0}, {"value", 0}})},
+      {"not JSON", "nope"},
+      {"no attributes", R"({"data":{"type":"scores"}})"},
+      {"an unknown puzzle", Envelope("scores", {{"gameId", 99}, {"value", 1}})},
+      {"a value out of range", Envelope("scores", {{"gameId", 1}, {"value", -1}})},
+  };
+  for (const auto& [what, body] : bodies) {
+    auto r = post(guest.access, body);
+    ASSERT_TRUE(r) << what;
+    EXPECT_EQ(r->status, 401) << what;
+    EXPECT_EQ(r->get_header_value("WWW-Authenticate"), "Bearer") << what;
+    EXPECT_EQ(Json::parse(r->body)["errors"][0]["code"], "UNAUTHORIZED") << what;
+  }
+  EXPECT_EQ(c.Get(ScoresPath(guest.uid), Bearer(guest.access))->status, 401);
+
+  // The account's own token: the first score alone, one play, and the best value answered.
+  auto scores = c.Get(ScoresPath(guest.uid), Bearer(account));
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(Json::parse(scores->body)["data"],
+            Json::parse(R"([{"id": "1", "type": "scores", "attributes": {"playableId": 1, "value": 3}}])"));
+  auto session = c.Get("/api/v1/user/session", Bearer(account));
+  EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"], 1);
+  auto worse = post(account, Envelope("scores", {{"gameId", "00001"}, {"value", 2}}));
+  ASSERT_TRUE(worse);
+  EXPECT_EQ(worse->status, 201);
+  EXPECT_EQ(Json::parse(worse->body)["data"]["attributes"], Json::parse(R"({"playableId": 1, "value": 3})"));
+  auto placeholder = post(account, Envelope("scores", {{"gameId", 0}, {"value", 4}}));
+  ASSERT_TRUE(placeholder);
+  EXPECT_EQ(placeholder->status, 201);
+  EXPECT_EQ(Json::parse(placeholder->body)["data"]["attributes"],
+            Json::parse(R"({"playableId": 0, "value": 4})"));
+}
+
 TEST_P(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {
   auto c = Client();
   auto get = [&](const std::string& date) {
