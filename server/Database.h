@@ -23,13 +23,17 @@ namespace sprig::server {
 
 class StoreError : public std::runtime_error {
  public:
-  explicit StoreError(const std::string& what, bool uniqueViolation = false)
-      : std::runtime_error(what), unique_(uniqueViolation) {}
+  explicit StoreError(const std::string& what, bool uniqueViolation = false, bool retryable = false)
+      : std::runtime_error(what), unique_(uniqueViolation), retryable_(retryable) {}
   // A unique index refused the row (an e-mail address taken meanwhile).
   bool UniqueViolation() const { return unique_; }
+  // The database ended the transaction to break a deadlock with another one: nothing of it was
+  // written, and the same statement may simply run again.
+  bool Retryable() const { return retryable_; }
 
  private:
   bool unique_;
+  bool retryable_;
 };
 
 // Raw bytes (token digests), bound as a BLOB / bytea.

@@ -85,7 +85,8 @@ class PostgresConnection : public Connection {
     const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     std::string message = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    throw StoreError(message, state && std::string_view(state) == "23505");
+    const std::string_view code = state ? state : "";
+    throw StoreError(message, code == "23505", code == "40P01" || code == "40001");
   }
 
   PGconn* conn_;

@@ -1,5 +1,10 @@
 #include "server/Store.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
 namespace sprig::server {
 namespace {
 
@@ -231,30 +236,157 @@ void Store::SetPassword(const std::string& uid, const std::string& passwordHash)
   });
 }
 
+constexpr const char* kKeepBest =
+    "ON CONFLICT (uid, playable_id) DO UPDATE SET "
+    "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
+    "updated_at = excluded.updated_at";
+
+// Group commit. Every PostgreSQL commit waits for its flush to the disk; posts that arrive while
+// others are being written are taken together by the next writer: one statement, one commit,
+// every post of it answered only once that commit is done (or each of them refused with its
+// error, a failed commit included). At most kWriters batches are written at once per process.
+class Store::ScoreBatches {
+ public:
+  explicit ScoreBatches(Database& db) : db_(db) {}
+
+  std::optional<std::int64_t> Post(const std::string& uid, std::int64_t version, std::int64_t playableId,
+                                   std::int64_t value, std::int64_t now) {
+    Pending p{uid, version, playableId, value, now};
+    std::unique_lock lock(mutex_);
+    waiting_.push_back(&p);
+    while (!p.done) {
+      if (writers_ < kWriters && !waiting_.empty()) {
+        // This thread writes the posts waiting now (its own among them, or an earlier batch's
+        // that it found waiting); the others sleep until theirs is written.
+        ++writers_;
+        const std::size_t n = std::min(waiting_.size(), kMostPerBatch);
+        std::vector<Pending*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        Write(batch);
+        lock.lock();
+        for (Pending* q : batch) q->done = true;
+        --writers_;
+        written_.notify_all();
+      } else {
+        written_.wait(lock);
+      }
+    }
+    if (p.error) std::rethrow_exception(p.error);
+    if (!p.accepted) return std::nullopt;
+    return p.stored;
+  }
+
+ private:
+  struct Pending {
+    std::string uid;
+    std::int64_t version, playableId, value, now;
+    bool done = false, accepted = false;
+    std::int64_t stored = 0;
+    std::exception_ptr error;
+  };
+
+  static constexpr int kWriters = 2;
+  static constexpr std::size_t kMostPerBatch = 128;
+
+  // A PostgreSQL array literal of texts: each element quoted, its quotes and backslashes escaped.
+  static std::string TextArray(const std::vector<Pending*>& batch) {
+    std::string out = "{";
+    for (const Pending* p : batch) {
+      if (out.size() > 1) out += ',';
+      out += '"';
+      for (const char c : p->uid) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+      }
+      out += '"';
+    }
+    return out + "}";
+  }
+  template <typename Field>
+  static std::string NumberArray(const std::vector<Pending*>& batch, Field field) {
+    std::string out = "{";
+    for (const Pending* p : batch) {
+      if (out.size() > 1) out += ',';
+      out += std::to_string(p->*field);
+    }
+    return out + "}";
+  }
+
+  void Write(std::vector<Pending*>& batch) {
+    // Accounts in one order in every batch of every process, so two batches that share accounts
+    // wait for each other instead of locking each other out; a deadlock PostgreSQL breaks anyway
+    // wrote nothing, and the batch runs again.
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Pending* a, const Pending* b) { return a->uid < b->uid; });
+    // Each post's play counts for its token's account; the best value of each (account, puzzle)
+    // is kept once however many posts of the batch name it; each post hears whether its play
+    // counted and the value now stored.
+    static const std::string kStatement =
+        std::string(
+            "WITH input AS (SELECT * FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[], "
+            "$5::bigint[]) WITH ORDINALITY AS t(uid, version, playable_id, value, at, n)), "
+            "plays AS (SELECT uid, version, count(*) AS n FROM input GROUP BY uid, version), "
+            "played AS (UPDATE accounts a SET games_played = a.games_played + plays.n FROM plays "
+            "WHERE a.uid = plays.uid AND a.token_version = plays.version RETURNING a.uid, a.token_version), "
+            "kept AS (INSERT INTO scores (uid, playable_id, value, updated_at) "
+            "SELECT i.uid, i.playable_id, max(i.value), max(i.at) FROM input i "
+            "JOIN played p ON p.uid = i.uid AND p.token_version = i.version WHERE i.playable_id > 0 "
+            "GROUP BY i.uid, i.playable_id ") +
+        kKeepBest +
+        " RETURNING uid, playable_id, value) "
+        "SELECT i.n, p.uid IS NOT NULL, coalesce(k.value, -1) FROM input i "
+        "LEFT JOIN played p ON p.uid = i.uid AND p.token_version = i.version "
+        "LEFT JOIN kept k ON k.uid = i.uid AND k.playable_id = i.playable_id ORDER BY i.n";
+    const std::vector<Value> values = {
+        TextArray(batch), NumberArray(batch, &Pending::version), NumberArray(batch, &Pending::playableId),
+        NumberArray(batch, &Pending::value), NumberArray(batch, &Pending::now)};
+    try {
+      Rows r;
+      for (int attempt = 1;; ++attempt) {
+        try {
+          r = db_.Run(kStatement, values);
+          break;
+        } catch (const StoreError& e) {
+          if (!e.Retryable() || attempt == 3) throw;
+        }
+      }
+      if (r.rows.size() != batch.size()) throw StoreError("the scores were not stored");
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        Pending& p = *batch[i];
+        if (r.Int(i, 0) != static_cast<std::int64_t>(i + 1)) throw StoreError("the scores were not stored");
+        p.accepted = r.Text(i, 1) == "t";
+        if (!p.accepted) continue;
+        if (p.playableId <= 0) {
+          p.stored = p.value;
+        } else if ((p.stored = r.Int(i, 2)) < 0) {
+          throw StoreError("the score was not stored");
+        }
+      }
+    } catch (...) {
+      const auto error = std::current_exception();
+      for (Pending* p : batch) p->error = error;
+    }
+  }
+
+  Database& db_;
+  std::mutex mutex_;
+  std::condition_variable written_;
+  std::vector<Pending*> waiting_;
+  int writers_ = 0;
+};
+
+Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) {
+  if (db_->dialect() == Dialect::Postgres) batches_ = std::make_unique<ScoreBatches>(*db_);
+}
+
+Store::~Store() = default;
+
 std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_t tokenVersion,
                                              std::int64_t playableId, std::int64_t value, std::int64_t now) {
-  constexpr const char* kKeepBest =
-      "ON CONFLICT (uid, playable_id) DO UPDATE SET "
-      "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
-      "updated_at = excluded.updated_at RETURNING value";
-  if (db_->dialect() == Dialect::Postgres) {
-    // One statement, so one trip and no BEGIN or COMMIT of its own: the play is counted only for
-    // the token's account, and the score kept only where the play was counted; both or neither.
-    const Rows r =
-        db_->Run(std::string("WITH played AS (UPDATE accounts SET games_played = games_played + 1 "
-                             "WHERE uid = $1 AND token_version = $2 RETURNING uid), "
-                             "kept AS (INSERT INTO scores (uid, playable_id, value, updated_at) "
-                             "SELECT uid, $3::bigint, $4::bigint, $5::bigint FROM played "
-                             "WHERE $3::bigint > 0 ") +
-                     kKeepBest + ") SELECT (SELECT count(*) FROM played), (SELECT value FROM kept)",
-                 {uid, tokenVersion, playableId, value, now});
-    if (r.empty()) throw StoreError("the score was not stored");
-    if (r.Int(0, 0) != 1) return std::nullopt;
-    if (playableId <= 0) return value;
-    if (r.Text(0, 1).empty()) throw StoreError("the score was not stored");
-    return r.Int(0, 1);
-  }
-  // SQLite is in the process (a statement costs no trip): one transaction of two statements.
+  if (batches_) return batches_->Post(uid, tokenVersion, playableId, value, now);
+  // SQLite is in the process (a statement costs no trip, a commit no flush of its own): one
+  // transaction of two statements, the play counted only for the token's account.
   std::optional<std::int64_t> stored;
   db_->Transaction([&](Connection& c) {
     const Rows played =
@@ -265,10 +397,10 @@ std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_
       stored = value;
       return;
     }
-    const Rows r = c.Run(
-        std::string("INSERT INTO scores (uid, playable_id, value, updated_at) VALUES ($1, $2, $3, $4) ") +
-            kKeepBest,
-        {uid, playableId, value, now});
+    const Rows r = c.Run(std::string("INSERT INTO scores (uid, playable_id, value, updated_at) "
+                                     "VALUES ($1, $2, $3, $4) ") +
+                             kKeepBest + " RETURNING value",
+                         {uid, playableId, value, now});
     if (r.empty()) throw StoreError("the score was not stored");
     stored = r.Int(0, 0);
   });

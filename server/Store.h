@@ -40,7 +40,8 @@ struct Registration {
 
 class Store {
  public:
-  explicit Store(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+  explicit Store(std::unique_ptr<Database> db);
+  ~Store();
   // `databaseUrl` "postgresql://..." (or "postgres://..."), or empty for the SQLite file
   // `sqliteFile`; the schema is made or brought up to date. Nothing and `*error` set on failure.
   static std::unique_ptr<Store> Open(const std::string& databaseUrl, const std::filesystem::path& sqliteFile,
@@ -101,6 +102,9 @@ class Store {
   // Now and then: forget expired tokens and quiet rate-limit windows.
   void Tidy(std::int64_t now);
   std::unique_ptr<Database> db_;
+  // PostgreSQL: score posts that arrive together share one statement and one commit.
+  class ScoreBatches;
+  std::unique_ptr<ScoreBatches> batches_;
   std::atomic<std::uint64_t> writes_{0};
 };
 

@@ -1,5 +1,8 @@
 // Scores, the daily challenge by local date, and the e-mail capture.
 
+#include <mutex>
+#include <thread>
+
 #include "ServerFixture.h"
 
 namespace sprig::server::testing {
@@ -86,14 +89,7 @@ TEST_P(ServerTest, AnEndedTokenNeitherReadsNorWritesScores) {
   auto first = post(guest.access, Envelope("scores", {{"gameId", "00001"}, {"value", 3}}));
   ASSERT_TRUE(first);
   ASSERT_EQ(first->status, 201);
-  auto upgraded = c.Put("/api/v1/guest_user/upgrade", Bearer(guest.access),
-                        Envelope("guestUser", {{"email", "ended@example.org"},
-                                               {"password", "sprig2024"},
-                                               {"password_confirmation", "sprig2024"},
-                                               {"first_name", "Ada"},
-                                               {"last_name", "Lark"},
-                                               {"marketing_consent", false}}),
-                        "application/json");
+  auto upgraded = Upgrade(guest, "ended@example.org");
   ASSERT_TRUE(upgraded);
   ASSERT_EQ(upgraded->status, 200);
   const std::string account = upgraded->get_header_value("JWT");
@@ -132,6 +128,94 @@ TEST_P(ServerTest, AnEndedTokenNeitherReadsNorWritesScores) {
   EXPECT_EQ(placeholder->status, 201);
   EXPECT_EQ(Json::parse(placeholder->body)["data"]["attributes"],
             Json::parse(R"({"playableId": 0, "value": 4})"));
+}
+
+// Posts at once from many threads, several of them for one account and one puzzle (so one
+// write may carry the same row more than once), beside an ended token's posts: every accepted
+// post is counted once, the best value is what is kept and what each answer says is at least its
+// own, and the ended token's posts change nothing.
+TEST_P(ServerTest, ScorePostsAtOnceAreEachCountedAndKeepTheBest) {
+  constexpr int kAccounts = 4, kThreadsPerAccount = 4, kPosts = 25;
+  std::vector<Session> players;
+  for (int i = 0; i < kAccounts; ++i) players.push_back(Guest());
+  const Session ended = Guest();
+  {
+    auto c = Client();
+    ASSERT_EQ(c.Post(ScoresPath(ended.uid), Bearer(ended.access),
+                     Envelope("scores", {{"gameId", 4}, {"value", 5}}), "application/json")
+                  ->status,
+              201);
+    auto upgraded = Upgrade(ended, "batch@example.org");
+    ASSERT_TRUE(upgraded);
+    ASSERT_EQ(upgraded->status, 200);
+  }
+  std::mutex mutex;
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& what) {
+    std::lock_guard lock(mutex);
+    faults.push_back(what);
+  };
+  std::vector<std::thread> threads;
+  for (int a = 0; a < kAccounts; ++a) {
+    for (int t = 0; t < kThreadsPerAccount; ++t) {
+      threads.emplace_back([&, a, t] {
+        auto c = Client();
+        for (int k = 0; k < kPosts; ++k) {
+          // Values interleave across the account's threads; its best is known in advance.
+          const int value = k * kThreadsPerAccount + t;
+          const Json gameId = k % 2 ? Json(12) : Json("00003");
+          auto r = c.Post(ScoresPath(players[a].uid), Bearer(players[a].access),
+                          Envelope("scores", {{"gameId", gameId}, {"value", value}}), "application/json");
+          if (!r || r->status != 201) {
+            fault("post " + std::to_string(value) + " answered " +
+                  (r ? std::to_string(r->status) : "nothing"));
+            continue;
+          }
+          if (Json::parse(r->body)["data"]["attributes"]["value"].get<int>() < value)
+            fault("an answer below its own value: " + r->body);
+        }
+      });
+    }
+  }
+  threads.emplace_back([&] {
+    auto c = Client();
+    for (int k = 0; k < kPosts; ++k) {
+      auto r = c.Post(ScoresPath(ended.uid), Bearer(ended.access),
+                      Envelope("scores", {{"gameId", 4}, {"value", 100 + k}}), "application/json");
+      if (!r || r->status != 401)
+        fault("the ended token's post answered " + (r ? std::to_string(r->status) : "nothing"));
+    }
+  });
+  for (auto& t : threads) t.join();
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+
+  auto c = Client();
+  const int last = (kPosts - 1) * kThreadsPerAccount + kThreadsPerAccount - 1;     // k = 24 (puzzle 3)
+  const int lastOdd = (kPosts - 2) * kThreadsPerAccount + kThreadsPerAccount - 1;  // k = 23 (puzzle 12)
+  for (const auto& p : players) {
+    auto scores = c.Get(ScoresPath(p.uid), Bearer(p.access));
+    ASSERT_TRUE(scores);
+    EXPECT_EQ(
+        Json::parse(scores->body)["data"],
+        Json::parse("[{\"id\": \"3\", \"type\": \"scores\", \"attributes\": {\"playableId\": 3, \"value\": " +
+                    std::to_string(last) +
+                    "}}, {\"id\": \"12\", \"type\": \"scores\", \"attributes\": "
+                    "{\"playableId\": 12, \"value\": " +
+                    std::to_string(lastOdd) + "}}]"));
+    auto session = c.Get("/api/v1/user/session", Bearer(p.access));
+    EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"],
+              kThreadsPerAccount * kPosts);
+  }
+  const auto login = Login("batch@example.org", "sprig2024");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->status, 200);
+  const std::string account = login->get_header_value("JWT");
+  EXPECT_EQ(Json::parse(c.Get(ScoresPath(ended.uid), Bearer(account))->body)["data"][0]["attributes"],
+            Json::parse(R"({"playableId": 4, "value": 5})"));
+  EXPECT_EQ(
+      Json::parse(
+          c.Get("/api/v1/user/session", Bearer(account))->body)["data"]["attributes"]["gamesPlayedCount"],
+      1);
 }
 
 TEST_P(ServerTest, DailyChallengeFollowsTheDevicesLocalDate) {

@@ -149,16 +149,21 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
             ""};
   }
 
+  // The guest registers with `email` (its token ends; the answer's is the account's).
+  httplib::Result Upgrade(const Session& guest, const std::string& email,
+                          const std::string& password = "sprig2024") {
+    return Client().Put("/api/v1/guest_user/upgrade", Bearer(guest.access),
+                        Envelope("guestUser", {{"email", email},
+                                               {"password", password},
+                                               {"password_confirmation", password},
+                                               {"first_name", "Ada"},
+                                               {"last_name", "Lark"},
+                                               {"marketing_consent", true}}),
+                        "application/json");
+  }
+
   Session Register(const std::string& email, const std::string& password = "sprig2024") {
-    Session guest = Guest();
-    auto r = Client().Put("/api/v1/guest_user/upgrade", Bearer(guest.access),
-                          Envelope("guestUser", {{"email", email},
-                                                 {"password", password},
-                                                 {"password_confirmation", password},
-                                                 {"first_name", "Ada"},
-                                                 {"last_name", "Lark"},
-                                                 {"marketing_consent", true}}),
-                          "application/json");
+    auto r = Upgrade(Guest(), email, password);
     EXPECT_TRUE(r);
     if (!r) return {};
     EXPECT_EQ(r->status, 200) << r->body;
