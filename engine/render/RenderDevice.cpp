@@ -254,6 +254,11 @@ Result<std::unique_ptr<RenderDevice>> RenderDevice::Create(const Options& option
     }
   }
 #endif
+  // SDL's 2D renderer tests no depth and no stencil: a depth buffer beside the window's colour
+  // would be a second screen of memory for nothing (4 MiB at 1080x1920, in the driver or on the
+  // tablet's graphics memory). Asked before the window, whose surface takes its format from it.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   d.window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!d.window) return MakeError(std::string("window cannot be created: ") + SDL_GetError());

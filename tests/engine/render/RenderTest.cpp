@@ -1,6 +1,8 @@
 // The scene renderer and the headless device: what is drawn where, in which
 // order, clipped and faded as the scene says.
 
+#include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -326,6 +328,22 @@ TEST_F(RenderTest, ScreenshotWritesAPng) {
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ((*back)->width(), kW);
   EXPECT_EQ((*back)->pixels()[0], 255);
+}
+
+// The 2D renderer tests no depth nor stencil: the window's surface is its colour alone (a depth
+// buffer beside it was a second screen of memory in the driver).
+TEST_F(RenderTest, TheWindowHasNoDepthNorStencilBuffer) {
+  if (device->rendererName() != "opengl") GTEST_SKIP() << "drawing through " << device->rendererName();
+  device->Draw(DrawList(), Color::Black());  // its context current, its window's surface bound
+  auto getIntegerv =
+      reinterpret_cast<void(APIENTRY*)(GLenum, GLint*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  ASSERT_NE(getIntegerv, nullptr);
+  for (const auto& [name, query] :
+       {std::pair{"depth", GL_DEPTH_BITS}, std::pair{"stencil", GL_STENCIL_BITS}}) {
+    GLint bits = -1;
+    getIntegerv(query, &bits);
+    EXPECT_EQ(bits, 0) << name;
+  }
 }
 
 }  // namespace
