@@ -340,8 +340,7 @@ bool OnPath(const std::string& program) {
 
 // The real Secret Service: a GNOME Keyring on a private bus, with a keyring
 // of its own in the test's folder.
-TEST(CredentialStoreSecretService, KeepsValuesInTheKeyringAndFallsBackWhenItGoesAway) {
-  if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+void KeepValuesInTheKeyringAndFallBackWhenItGoesAway() {
   TempFolder root;
   PrivateBus bus(root.path());
   ASSERT_FALSE(bus.address().empty()) << "could not start dbus-daemon";
@@ -405,6 +404,15 @@ TEST(CredentialStoreSecretService, KeepsValuesInTheKeyringAndFallsBackWhenItGoes
     EXPECT_EQ(line.find("tok3n"), std::string::npos) << line;
     EXPECT_EQ(line.find("newer-token"), std::string::npos) << line;
   }
+}
+
+// In a process of its own, as the game opens its keyring once a run: libsecret
+// keeps its service and the bus connection under it for the whole process, so
+// a second run in the same process (--gtest_repeat) would meet the first run's
+// bus, gone with its daemon, where the new one is.
+TEST(CredentialStoreSecretService, KeepsValuesInTheKeyringAndFallsBackWhenItGoesAway) {
+  if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+  SW_EXPECT_IN_FRESH_PROCESS(KeepValuesInTheKeyringAndFallBackWhenItGoesAway());
 }
 
 }  // namespace
