@@ -90,6 +90,43 @@ bool MouseIsFinger() {
 #endif
 }
 
+// One wheel step zooms the picture by a tenth; a trackpad's pinch by twice the change of the
+// fingers' distance (SDL gives it as a share of the pad's diagonal).
+constexpr float kWheelZoomStep = 1.1f;
+constexpr float kPadPinchZoom = 2.0f;
+
+// Steps of the wheel away from the player (zoom in), however the system turns the wheel.
+float WheelSteps(const SDL_MouseWheelEvent& wheel) {
+  const float steps = wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y);
+  return wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps;
+}
+
+// Where the pointer was when the wheel turned, in window pixels from the top-left corner.
+Vec2 WheelPointer(const SDL_MouseWheelEvent& wheel) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  return {static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY)};
+#else
+  (void)wheel;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return {static_cast<float>(x), static_cast<float>(y)};
+#endif
+}
+
+// A trackpad's fingers are no touches on the screen: the pointer moves with them, and their
+// pinch comes as SDL_MULTIGESTURE.
+bool FromTrackpad(SDL_TouchID device) {
+  const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
+  return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
+bool HasTouchScreen() {
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) {
+    if (!FromTrackpad(SDL_GetTouchDevice(i))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 App::App(Options options) : options_(std::move(options)) {}
@@ -218,7 +255,8 @@ Status App::Init() {
   engine.time().fixedStep = fixedDt_;
   // Headless runs draw only when a screenshot asks for it, unless --draw makes them draw as a window does.
   engine.drawThisFrame = !options_.headless || options_.draw;
-  Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+  // A trackpad leaves the mouse playing the finger.
+  Input::SetTouchSupported(HasTouchScreen());
   Input::Install();
   // SDL turns text input on with video; the keyboard is wanted only while a field has focus.
   SDL_StopTextInput();
@@ -496,9 +534,29 @@ void App::PumpEvents() {
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && MouseIsFinger())
           Input::QueueTouchUp(0);
         break;
+      case SDL_MOUSEWHEEL: {
+        // The wheel, and a trackpad's pinch (which desktops and browsers send as the wheel with
+        // ctrl held), zooms the picture about the pointer as two fingers do on a touch screen.
+        const float steps = WheelSteps(e.wheel);
+        if (steps != 0) {
+          const Vec2 at = WheelPointer(e.wheel);
+          Input::QueueZoom({at.x, h - at.y}, std::pow(kWheelZoomStep, steps));
+        }
+        break;
+      }
+      case SDL_MULTIGESTURE:
+        // Two fingers on a trackpad: a touch screen's pinch arrives as its fingers instead.
+        if (SDL_GetTouchDeviceType(e.mgesture.touchId) != SDL_TOUCH_DEVICE_DIRECT && e.mgesture.dDist != 0) {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          Input::QueueZoom({static_cast<float>(x), h - static_cast<float>(y)},
+                           std::max(0.5f, 1 + kPadPinchZoom * e.mgesture.dDist));
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        if (FromTrackpad(e.tfinger.touchId)) break;
         int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
         Vec2 p{e.tfinger.x * options_.width, h - e.tfinger.y * h};
         if (e.type == SDL_FINGERDOWN)

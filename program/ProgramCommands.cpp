@@ -143,6 +143,47 @@ void RegisterProgramDriverCommands() {
                             d.Frames(1);
                             return Status::Ok();
                           });
+  // The desktop's zoom without fingers, as SDL reports it: the mouse wheel at a point, and a
+  // trackpad's two-finger pinch (the pointer stays where it is).
+  Driver::RegisterCommand(
+      "wheel",
+      {ArgSpec{"X", ArgKind::Number}, ArgSpec{"Y", ArgKind::Number}, ArgSpec{"STEPS", ArgKind::Number}},
+      "the mouse wheel turned STEPS steps (away from the player: up) at (X, Y) (one frame)",
+      [](Driver& d, const ScriptCommand& c) -> Status {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = static_cast<float>(c.Number(2));
+        e.wheel.y = static_cast<Sint32>(std::lround(c.Number(2)));
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        e.wheel.mouseX = static_cast<Sint32>(std::lround(c.Number(0)));
+        e.wheel.mouseY = static_cast<Sint32>(std::lround(c.Number(1)));
+#else
+        return MakeError("this SDL does not give the wheel's pointer");
+#endif
+        if (SDL_PushEvent(&e) < 0) return MakeError(std::string("SDL: ") + SDL_GetError());
+        d.Frames(1);
+        return Status::Ok();
+      });
+  Driver::RegisterCommand(
+      "trackpad-pinch",
+      {ArgSpec{"X", ArgKind::Number}, ArgSpec{"Y", ArgKind::Number}, ArgSpec{"DISTANCE", ArgKind::Number}},
+      "the pointer at (X, Y), two fingers on a trackpad move apart by DISTANCE (a share "
+      "of the pad; negative: together) (one frame)",
+      [](Driver& d, const ScriptCommand& c) -> Status {
+        SDL_Window* window = SDL_GetMouseFocus();
+        if (!window) window = SDL_GetWindowFromID(1);
+        if (!window) return MakeError("no window for the pointer");
+        SDL_WarpMouseInWindow(window, static_cast<int>(std::lround(c.Number(0))),
+                              static_cast<int>(std::lround(c.Number(1))));
+        SDL_Event e{};
+        e.type = SDL_MULTIGESTURE;
+        e.mgesture.dDist = static_cast<float>(c.Number(2));
+        e.mgesture.numFingers = 2;
+        if (SDL_PushEvent(&e) < 0) return MakeError(std::string("SDL: ") + SDL_GetError());
+        d.Frames(1);
+        return Status::Ok();
+      });
   // A crash, a kill from outside or a power cut: the process ends at once and saves nothing.
   Driver::RegisterCommand("kill", {}, "the process is killed by SIGKILL, saving nothing on the way out",
                           [](Driver&, const ScriptCommand&) -> Status {

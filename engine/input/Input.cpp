@@ -9,11 +9,12 @@ namespace sw {
 namespace {
 
 struct Event {
-  enum Kind { Down, Move, Up, KeyPress, Text } kind;
+  enum Kind { Down, Move, Up, KeyPress, Text, Zoom } kind;
   int finger = 0;
   Vec2 position;
   Key key = Key::Escape;
   std::string text;
+  float factor = 1;
 };
 
 struct InputState {
@@ -25,6 +26,8 @@ struct InputState {
   Vec2 mousePosition;
   bool touchSupported = false;
   bool backTaken = false;
+  float zoomFactor = 1;
+  Vec2 zoomPoint;
 };
 
 InputState& State() {
@@ -89,6 +92,12 @@ const std::string& Input::inputString() {
 bool Input::touchSupported() {
   return State().touchSupported;
 }
+float Input::zoomFactor() {
+  return State().zoomFactor;
+}
+Vec2 Input::zoomPoint() {
+  return State().zoomPoint;
+}
 void Input::SetTouchSupported(bool supported) {
   State().touchSupported = supported;
 }
@@ -108,6 +117,10 @@ void Input::QueueKey(Key key) {
 void Input::QueueText(const std::string& utf8) {
   State().queue.push_back({Event::Text, 0, {}, Key::Escape, utf8});
 }
+void Input::QueueZoom(Vec2 point, float factor) {
+  if (!(factor > 0) || factor == 1) return;
+  State().queue.push_back({Event::Zoom, 0, point, Key::Escape, {}, factor});
+}
 
 void Input::BeginFrame() {
   InputState& s = State();
@@ -124,6 +137,7 @@ void Input::BeginFrame() {
   s.keysDown.fill(false);
   s.backTaken = false;
   s.text.clear();
+  s.zoomFactor = 1;
 
   // One change of state per finger and frame: a finger that went down this
   // frame keeps its later events for the next one, and so does one that went up.
@@ -136,6 +150,11 @@ void Input::BeginFrame() {
     }
     if (e.kind == Event::Text) {
       s.text += e.text;
+      continue;
+    }
+    if (e.kind == Event::Zoom) {
+      s.zoomFactor *= e.factor;
+      s.zoomPoint = e.position;
       continue;
     }
     if (std::find(settled.begin(), settled.end(), e.finger) != settled.end()) {

@@ -8,6 +8,10 @@
 // driver or tests) are queued and applied at the start of the next frame; a
 // finger that goes down and up between two frames is seen as down for one
 // frame and up in the next.
+//
+// A zoom without fingers (a mouse wheel, a trackpad's pinch) is its own kind
+// of input: a factor about a screen point, which a picture that pinch-zooms
+// takes as two fingers moving apart (above 1) or together (below 1).
 
 #include <cstdint>
 #include <string>
@@ -49,6 +53,10 @@ class Input {
   // Text typed this frame (UTF-8).
   static const std::string& inputString();
   static bool touchSupported();
+  // The zoom asked for this frame without fingers: the product of its steps, 1 for none,
+  // and the screen point of the last step (the pointer).
+  static float zoomFactor();
+  static Vec2 zoomPoint();
 
   // --- feeding (applied at the start of the next frame)
   static void QueueTouchDown(int fingerId, Vec2 position);
@@ -56,6 +64,8 @@ class Input {
   static void QueueTouchUp(int fingerId);
   static void QueueKey(Key key);
   static void QueueText(const std::string& utf8);
+  // A wheel step or a trackpad's pinch about `point`: zoom by `factor` (> 0).
+  static void QueueZoom(Vec2 point, float factor);
   static void SetTouchSupported(bool supported);
 
   // Applies queued events; the engine calls it in the input phase of each frame.

@@ -167,6 +167,7 @@ void PinchZoom::Update() {
   }
 
   checkForMultiTouch();
+  WheelZoom();
 }
 
 void PinchZoom::PanMovement() {
@@ -186,15 +187,48 @@ void PinchZoom::checkForMultiTouch() {
   if (sw::Input::touchCount() != 2) return;
   const sw::Touch t0 = sw::Input::GetTouch(0), t1 = sw::Input::GetTouch(1);
   if (t0.phase != sw::TouchPhase::Moved && t1.phase != sw::TouchPhase::Moved) return;
+  curDist = t0.position - t1.position;
+  prevDist = (t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition);
+  const float prevLength = prevDist.Length();
+  if (prevLength <= 0) return;
+  // Zoom about the point between the fingers, a little beyond the resting range while they are down.
+  if (!ZoomAbout((t0.position + t1.position) * 0.5f, curDist.Length() / prevLength, MIN_SCALE * 0.9f,
+                 MAX_SCALE * 1.2f))
+    return;
+  const sw::Vec3 s = PivotScale();
+  if (s.x <= MIN_SCALE.x && s.y <= MIN_SCALE.y) {
+    ResetImage();
+  } else {
+    PanMovement();
+  }
+}
+
+void PinchZoom::WheelZoom() {
+  const float factor = sw::Input::zoomFactor();
+  if (factor == 1 || sw::Input::touchCount() > 0) return;
+  const sw::Vec2 point = sw::Input::zoomPoint();
+  if (sw::Object* area = contentFitter.get()) {
+    if (!sw::RectUtility::RectangleContainsScreenPoint(area->transform(), point, sw::Camera::main())) return;
+  }
+  // Straight within the resting range: no fingers are lifted to spring it back.
+  if (!ZoomAbout(point, factor, MIN_SCALE, MAX_SCALE)) return;
+  const sw::Vec3 s = PivotScale();
+  if (s.x <= MIN_SCALE.x && s.y <= MIN_SCALE.y) {
+    ResetImage();
+  } else {
+    MovePosition(CropPosition(transform().position()));
+  }
+}
+
+bool PinchZoom::ZoomAbout(sw::Vec2 point, float ratio, sw::Vec3 lo, sw::Vec3 hi) {
+  if (ratio <= 0 || !std::isfinite(ratio)) return false;
   sw::Object* pivot = parentObject.get();
   sw::Object* area = parentRect.get();
-  if (!pivot || !area) return;
+  if (!pivot || !area) return false;
   const sw::Camera* camera = sw::Camera::main();
 
-  // Zoom about the point between the fingers: move the pivot there, leaving
-  // the picture and the circle where they are on the screen.
-  const sw::Vec2 mid = (t0.position + t1.position) * 0.5f;
-  if (auto m = sw::RectUtility::ScreenPointToLocalPointInRectangle(area->transform(), mid, camera)) {
+  // Move the pivot to the point, leaving the picture and the circle where they are on the screen.
+  if (auto m = sw::RectUtility::ScreenPointToLocalPointInRectangle(area->transform(), point, camera)) {
     const sw::Vec3 picturePos = transform().position();
     HintCircle* circle = hintCircle.get();
     const sw::Vec3 circlePos = circle ? circle->transform().position() : sw::Vec3{};
@@ -203,23 +237,10 @@ void PinchZoom::checkForMultiTouch() {
     if (circle) circle->transform().SetPosition(circlePos);
   }
 
-  curDist = t0.position - t1.position;
-  prevDist = (t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition);
-  const float prevLength = prevDist.Length();
-  if (prevLength <= 0) return;
-  const float ratio = curDist.Length() / prevLength;
-  if (ratio == 0 || !std::isfinite(ratio)) return;
-
   spring_.Kill();
   const sw::Vec3 s = PivotScale();
-  const float x = std::clamp(ratio * s.x, MIN_SCALE.x * 0.9f, MAX_SCALE.x * 1.2f);
-  const float y = std::clamp(ratio * s.y, MIN_SCALE.y * 0.9f, MAX_SCALE.y * 1.2f);
-  ApplyScale({x, y, 1});
-  if (x <= MIN_SCALE.x && y <= MIN_SCALE.y) {
-    ResetImage();
-  } else {
-    PanMovement();
-  }
+  ApplyScale({std::clamp(ratio * s.x, lo.x, hi.x), std::clamp(ratio * s.y, lo.y, hi.y), 1});
+  return true;
 }
 
 }  // namespace sprig

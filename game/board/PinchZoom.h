@@ -5,7 +5,9 @@
 // pivot too, so that it zooms and pans with the picture. Two fingers zoom
 // about the point between them (0.9x to 3x while the fingers are down, sprung
 // back into 1x to 2.5x once at most one finger is left); one finger pans a
-// zoomed picture, never further than its own edges allow.
+// zoomed picture, never further than its own edges allow. A zoom without
+// fingers (the desktop's mouse wheel or a trackpad's pinch, sw::Input::zoomFactor)
+// zooms about the pointer as two fingers would, straight within 1x to 2.5x.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -72,6 +74,10 @@ class PinchZoom : public sw::Component {
  private:
   void PanMovement();
   void checkForMultiTouch();
+  void WheelZoom();
+  // Zooms by `ratio` about the screen point `point` (the pivot moves there, the picture
+  // stays put on screen), the scale kept within lo..hi. False when nothing could be zoomed.
+  bool ZoomAbout(sw::Vec2 point, float ratio, sw::Vec3 lo, sw::Vec3 hi);
   sw::Vec3 PivotScale() const;
   sw::Tween spring_;
 };

@@ -1,6 +1,10 @@
-// Touch phases and deltas, the mouse following the first finger, the back key.
+// Touch phases and deltas, the mouse following the first finger, the back key,
+// the zoom without fingers.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -79,6 +83,31 @@ TEST_F(InputTest, BackKeyLastsOneFrame) {
   Frame();
   EXPECT_TRUE(Input::BackPressed());
   EXPECT_EQ(Input::inputString(), "ñ");
+}
+
+// Wheel steps of one frame add up (as factors), last one frame, and leave the
+// fingers alone; a step that is no zoom is dropped.
+TEST_F(InputTest, AZoomWithoutFingersLastsOneFrameAndItsStepsMultiply) {
+  struct Case {
+    const char* what;
+    std::vector<float> steps;
+    float factor;
+  };
+  for (const Case& c :
+       {Case{"none", {}, 1.0f}, Case{"one step in", {1.1f}, 1.1f},
+        Case{"three steps", {1.1f, 1.1f, 1.1f}, 1.331f}, Case{"in and out", {2.0f, 0.5f}, 1.0f},
+        Case{"no zoom", {0.0f, -1.0f, std::nanf("")}, 1.0f}}) {
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      Input::QueueZoom({10.0f * static_cast<float>(i + 1), 20}, c.steps[i]);
+    Frame();
+    EXPECT_NEAR(Input::zoomFactor(), c.factor, 1e-5) << c.what;
+    EXPECT_EQ(Input::touchCount(), 0) << c.what;
+    if (c.factor != 1) {
+      EXPECT_EQ(Input::zoomPoint(), (Vec2{10.0f * static_cast<float>(c.steps.size()), 20})) << c.what;
+    }
+    Frame();
+    EXPECT_EQ(Input::zoomFactor(), 1.0f) << c.what << ": next frame";
+  }
 }
 
 }  // namespace
