@@ -299,6 +299,10 @@ void KeyValueStore::Put(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), std::move(value)).first;
+  } else if (it->second == value) {
+    // The same type and value: nothing to write, and a start that sets its usual values again
+    // leaves Save() with no transaction to flush to disk.
+    return;
   } else {
     it->second = std::move(value);
   }

@@ -67,6 +67,50 @@ TEST_F(KeyValueStoreTest, WritesAreVisibleAtOnceBeforeSave) {
   EXPECT_FALSE(store->HasUnsavedChanges());
 }
 
+// A write of the value a key already holds (same type, same value) is no change: a start that
+// sets its usual values again has nothing to flush when it saves. Another type or value is.
+TEST_F(KeyValueStoreTest, WritingTheStoredValueAgainIsNoChange) {
+  struct Case {
+    const char* name;
+    std::function<void(KeyValueStore&)> write;
+    bool changed;
+    int32_t intAfter;
+    float floatAfter;
+  };
+  const Case cases[] = {
+      {"the same int", [](KeyValueStore& s) { s.SetInt("Page", 3); }, false, 3, 0.0f},
+      {"the same text", [](KeyValueStore& s) { s.SetString("Season", "Winter"); }, false, 3, 0.0f},
+      {"another int", [](KeyValueStore& s) { s.SetInt("Page", 4); }, true, 4, 0.0f},
+      {"a float where an int was", [](KeyValueStore& s) { s.SetFloat("Page", 3.0f); }, true, 0, 3.0f},
+      {"changed and changed back",
+       [](KeyValueStore& s) {
+         s.SetInt("Page", 9);
+         s.SetInt("Page", 3);
+       },
+       true, 3, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto store = OpenStore();
+      store->DeleteAll();
+      store->SetInt("Page", 3);
+      store->SetString("Season", "Winter");
+      ASSERT_TRUE(store->Save().ok());
+    }
+    {
+      auto store = OpenStore();
+      c.write(*store);
+      EXPECT_EQ(store->HasUnsavedChanges(), c.changed);
+      ASSERT_TRUE(store->Save().ok());
+    }
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Page"), c.intAfter);
+    EXPECT_EQ(store->GetFloat("Page"), c.floatAfter);
+    EXPECT_EQ(store->GetString("Season"), "Winter");
+  }
+}
+
 // Each stored type read through every getter: only the matching getter sees
 // the value, the others return their default. Checked before and after the
 // values went through the file.
