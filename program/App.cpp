@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 #include <fmt/format.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Texture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -41,6 +45,7 @@
 #include "game/foundation/GameClock.h"
 #include "game/progression/StatusLogManager.h"
 #include "game/startup/SplashScreenManager.h"
+#include "game/startup/StartPlan.h"
 #include "program/Scenes.h"
 #include "program/WindowGone.h"
 
@@ -175,7 +180,8 @@ Status App::Init() {
   }
   // A write killed before its rename (a crash, a power cut) left its temporary
   // file behind: half a bundle can be megabytes, and nothing else ever reads it.
-  for (const fs::path& folder : {ownedFolders->documentsFolder(), ownedFolders->credentialsFolder()}) {
+  for (const fs::path& folder : {ownedFolders->documentsFolder(), ownedFolders->credentialsFolder(),
+                                 sprig::StartPlanPath(*ownedFolders).parent_path()}) {
     auto removed = files::RemoveLeftoverTemporaries(folder, std::chrono::minutes(1));
     if (!removed) {
       Log::Warning("leftover temporary files: {}", removed.error());
@@ -193,6 +199,21 @@ Status App::Init() {
     if (auto s = sprig::GameClock::StartAt(options_.now); !s) return MakeError("--now: " + s.error());
   }
 
+  // The fonts come from the package (set before a start plan warms them).
+  Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
+  const std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
+  startPlanKey_ = sprig::StartPlanKey(start, options_.width, options_.height, options_.lang);
+#if !defined(__EMSCRIPTEN__)
+  // What the last start like this one drew first gets ready while the render device starts.
+  std::jthread fontWarmer;
+  if (auto plan = sprig::ReadStartPlan(sprig::StartPlanPath(*ownedFolders), startPlanKey_)) {
+    startPlanText_ = plan->Format();
+    fontWarmer = sprig::BeginStartPlan(*plan, *ownedFolders);
+    Log::Info("start plan: {} pictures decoding ahead, {} font sizes warming", plan->pictures.size(),
+              plan->fonts.size());
+  }
+#endif
+
   const bool scripted = !options_.script.empty();
   if (options_.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -209,6 +230,9 @@ Status App::Init() {
   auto device = RenderDevice::Create(ro);
   if (!device) return MakeError(device.error());
   device_ = std::move(device.value());
+#if !defined(__EMSCRIPTEN__)
+  if (fontWarmer.joinable()) fontWarmer.join();  // the fonts are the main thread's again
+#endif
   if (!options_.headless) WatchForWindowGone(static_cast<SDL_Window*>(device_->nativeWindow()));
 
   float dpi = options_.dpi;
@@ -295,17 +319,17 @@ Status App::Init() {
     framePeriodCounts_ = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz);
   }
 
-  // Fonts and the named materials the scenes use.
-  Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
+  // The named materials the scenes use.
   MaterialLibrary::RegisterAll();
 
   RegisterProgramScenes(*this);
   RegisterStandardDriverCommands();
   RegisterProgramDriverCommands();
 
-  std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
   if (!SceneManager::IsRegistered(start)) return MakeError("no scene named '" + start + "'");
   SceneManager::LoadSceneImmediate(start);
+  // Nothing departed before the first scene: its first frame keeps the fonts warmed for it.
+  if (const Scene* active = SceneManager::GetActiveScene()) releasedAtScene_ = active->loadSerial();
   // A run that starts elsewhere than the start scene still gets the app-wide managers the
   // start scene makes (music, sounds, settings, the score keeper and its upload ...); it only
   // skips the start-up's logo and requests.
@@ -395,6 +419,23 @@ void App::StepFrame() {
   }
   stillFrames_ = 0;
   if (!options_.headless || options_.draw) device_->Present();
+  if (Engine::Get().time().frameCount == 1) {
+    if (drewFrame_) KeepStartPlan();
+    Texture::ForgetPrefetched();  // what the first frame did not take is not needed
+  }
+}
+
+void App::KeepStartPlan() {
+  const auto* folders = AppFolders::Current();
+  if (!folders) return;
+  const std::string text = sprig::DescribeStart(startPlanKey_, drawList_, packageDir_).Format();
+  if (text == startPlanText_) return;
+  const fs::path file = sprig::StartPlanPath(*folders);
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (auto s = files::WriteFileAtomic(file, text); !s)
+    Log::Warning("the start plan is not kept: {}", s.error());
+  startPlanText_ = text;
 }
 
 void App::DrawFrame() {

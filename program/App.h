@@ -55,6 +55,10 @@ class App : public DriverHost {
   bool skipUnchangedFrames_ = false;
   uint64_t releasedAtScene_ = 0;  // the active scene's load serial when unused pictures were last let go
   bool drewFrame_ = false;
+  // The kind of this start, and the plan read for it (the text), kept for the next start like it
+  // after the first frame (game/startup/StartPlan.h) unless it is the same.
+  std::string startPlanKey_, startPlanText_;
+  void KeepStartPlan();
   // Frames in a row that changed nothing on the screen, and whether the last wait was a rest.
   int stillFrames_ = 0;
   bool rested_ = false;

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -171,7 +175,136 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::string name, std::span<con
   return FromDecoded(std::move(name), w, h, std::move(*px), std::move(encoded));
 }
 
+namespace {
+
+// A picture file read and decoded ahead (Texture::Prefetch).
+struct Prefetched {
+  std::string path;
+  std::vector<uint8_t> bytes;  // empty when the file could not be read
+  Result<std::vector<uint8_t>> pixels = MakeError("not decoded");
+  int width = 0, height = 0;
+  bool done = false, taken = false;
+};
+
+struct PrefetchState {
+  std::mutex m;
+  std::condition_variable changed;
+  std::vector<std::unique_ptr<Prefetched>> items;
+  std::atomic<size_t> next{0};
+  size_t taken = 0;
+#if !defined(__EMSCRIPTEN__)
+  std::vector<std::jthread> workers;
+#endif
+};
+
+// Never destroyed: a worker may still be reading when the program exits.
+PrefetchState& Prefetches() {
+  static auto* state = new PrefetchState();
+  return *state;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    out.resize(static_cast<size_t>(size));
+    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+  }
+  std::fclose(f);
+  if (!ok) out.clear();
+  return ok;
+}
+
+void PrefetchWork(PrefetchState& state) {
+  for (size_t i = state.next++; i < state.items.size(); i = state.next++) {
+    Prefetched& item = *state.items[i];
+    std::vector<uint8_t> bytes;
+    Result<std::vector<uint8_t>> pixels = MakeError("not decoded");
+    int w = 0, h = 0;
+    // Only PNG pictures decode when drawn; LoadFile decodes anything else at once itself.
+    if (ReadWholeFile(item.path, bytes) && IsPng(bytes)) pixels = Texture::DecodePixels(bytes, &w, &h);
+    std::lock_guard lock(state.m);
+    item.bytes = std::move(bytes);
+    item.pixels = std::move(pixels);
+    item.width = w;
+    item.height = h;
+    item.done = true;
+    state.changed.notify_all();
+  }
+}
+
+// The prefetched picture of `path` not yet taken, once it is read and decoded; null when none.
+std::unique_ptr<Prefetched> TakePrefetched(const std::string& path) {
+  PrefetchState& state = Prefetches();
+  std::unique_lock lock(state.m);
+  for (auto& item : state.items) {
+    if (!item || item->taken || item->path != path) continue;
+    state.changed.wait(lock, [&] { return item->done; });
+    auto out = std::make_unique<Prefetched>(std::move(*item));
+    item->taken = true;
+    ++state.taken;
+    return out;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Texture::Prefetch(std::vector<std::string> paths) {
+  ForgetPrefetched();
+#if !defined(__EMSCRIPTEN__)
+  PrefetchState& state = Prefetches();
+  {
+    std::lock_guard lock(state.m);
+    for (std::string& path : paths) {
+      auto item = std::make_unique<Prefetched>();
+      item->path = std::move(path);
+      state.items.push_back(std::move(item));
+    }
+    state.next = 0;
+  }
+  const size_t threads = std::min<size_t>(state.items.size(), DecodeThreadCount());
+  try {
+    for (size_t k = 0; k < threads; ++k) state.workers.emplace_back([&state] { PrefetchWork(state); });
+  } catch (const std::system_error&) {
+    // No thread to be had: what no worker reads, LoadFile reads and decodes as usual.
+    std::lock_guard lock(state.m);
+    if (state.workers.empty()) state.items.clear();
+  }
+#else
+  (void)paths;
+#endif
+}
+
+void Texture::ForgetPrefetched() {
+  PrefetchState& state = Prefetches();
+#if !defined(__EMSCRIPTEN__)
+  state.next = state.items.size();  // no worker starts another picture
+  state.workers.clear();            // joins them
+#endif
+  std::lock_guard lock(state.m);
+  state.items.clear();
+}
+
+size_t Texture::prefetchTakenCount() {
+  PrefetchState& state = Prefetches();
+  std::lock_guard lock(state.m);
+  return state.taken;
+}
+
 Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
+  if (auto ahead = TakePrefetched(path); ahead && !ahead->bytes.empty()) {
+    auto header = bundle_format::ReadPngSize(ahead->bytes);
+    if (header && ahead->pixels && ahead->width == header->width && ahead->height == header->height)
+      return FromDecoded(path, ahead->width, ahead->height, std::move(*ahead->pixels),
+                         OwnBytes(std::move(ahead->bytes)));
+    // Damaged, or not a PNG: as if read here (a PNG that cannot be decoded reports so when drawn).
+    if (header) return Deferred(path, header->width, header->height, OwnBytes(std::move(ahead->bytes)));
+    return Decode(path, ahead->bytes);
+  }
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return MakeError("image file '" + path + "' cannot be opened");
   Sint64 size = SDL_RWsize(rw);

@@ -79,7 +79,18 @@ class Texture {
   StreamState TakeStreamed(const RowSink& take, bool wait) const;
   // Ends the stream unfinished (a backend that cannot take it); pixels() decodes as usual.
   void StopStreaming() const;
+  // Reads a picture file: a PNG decodes when first drawn (or taken decoded from Prefetch).
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
+  // Starts reading and decoding picture files on worker threads, for LoadFile to take decoded
+  // (waiting for one still decoding): a start that knows which pictures its first frame draws
+  // decodes them while the render device starts, instead of in that frame. A file missing or
+  // damaged is left for LoadFile to read and report as it would. Not in the browser build (no
+  // threads to spare).
+  static void Prefetch(std::vector<std::string> paths);
+  // Waits for the prefetch and drops what LoadFile did not take (after the first frame).
+  static void ForgetPrefetched();
+  // How many prefetched pictures LoadFile took decoded since the program started (for tests).
+  static size_t prefetchTakenCount();
 
   const std::string& name() const { return name_; }
   int width() const { return width_; }

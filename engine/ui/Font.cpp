@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <tuple>
 
 #if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
@@ -261,6 +262,7 @@ const Glyph& Font::Rasterized(char32_t codepoint) {
   if (g.rasterized) return g;
   g.rasterized = true;
   ++rasterizedCount_;
+  rasterizedOrder_ += codepoint;
   if (!impl_ || !impl_->ttf) return g;
   char32_t cp = Resolve(codepoint);
   // The glyph alone, as SDL2_ttf lays out a one-character line: the pen starts
@@ -352,6 +354,39 @@ void Fonts::Clear() {
 
 size_t Fonts::ReleaseUnused() {
   return std::erase_if(fonts_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+std::vector<FontWarmup> Fonts::Describe() const {
+  std::vector<FontWarmup> out;
+  out.reserve(fonts_.size());
+  for (const auto& [key, font] : fonts_) {
+    FontWarmup w{font->family(), font->style(), font->pixelSize(), {}, font->rasterizedOrder_};
+    for (const auto& [cp, glyph] : font->glyphs_) w.metrics += cp;
+    std::sort(w.metrics.begin(), w.metrics.end());
+    out.push_back(std::move(w));
+  }
+  std::sort(out.begin(), out.end(), [](const FontWarmup& a, const FontWarmup& b) {
+    return std::tie(a.family, a.style, a.pixelSize) < std::tie(b.family, b.style, b.pixelSize);
+  });
+  return out;
+}
+
+void Fonts::Warm(const std::vector<FontWarmup>& fonts) {
+  size_t glyphs = 0;
+  for (size_t i = 0; i < fonts.size() && i < kMaxWarmFonts && glyphs < kMaxWarmGlyphs; ++i) {
+    const FontWarmup& w = fonts[i];
+    auto font = Get(w.family, w.style, w.pixelSize);
+    if (!font) continue;
+    for (char32_t cp : w.metrics) {
+      if (++glyphs > kMaxWarmGlyphs) break;
+      (*font)->Metrics(cp);
+    }
+    for (char32_t cp : w.rasterized) {
+      if (++glyphs > kMaxWarmGlyphs) break;
+      (*font)->Rasterized(cp);
+    }
+    (*font)->Flush();
+  }
 }
 
 std::shared_ptr<FontFile> Fonts::FindFile(const std::string& family, FontStyle style, bool* synthetic) {

@@ -41,6 +41,17 @@ struct Glyph {
   bool rasterized = false;
 };
 
+// What a loaded face holds: every code point measured, and those rasterized, in the order they
+// went into its pages.
+struct FontWarmup {
+  std::string family;
+  FontStyle style = FontStyle::Normal;
+  int pixelSize = 0;
+  std::u32string metrics;
+  std::u32string rasterized;
+  bool operator==(const FontWarmup&) const = default;
+};
+
 class Font {
  public:
   ~Font();
@@ -83,6 +94,7 @@ class Font {
   int pixelSize_ = 0;
   float ascent_ = 0, descent_ = 0, lineSkip_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::u32string rasterizedOrder_;
   std::vector<std::shared_ptr<Texture>> pages_;
   std::vector<bool> pageDirty_;
   int pageSize_ = 512;
@@ -111,6 +123,16 @@ class Fonts {
   // title sizes); returns how many. The font files stay open for the sizes asked for next.
   size_t ReleaseUnused();
   size_t loadedCount() const { return fonts_.size(); }
+  // The fonts loaded now with their glyphs, ordered by family, style and size.
+  std::vector<FontWarmup> Describe() const;
+  // Opens the fonts described, measures their code points and rasterizes theirs, as the texts
+  // that used them did: a start warms up with what its last start's first frame used, on a
+  // thread of its own while the render device starts, and its texts then find their faces
+  // open and their glyphs ready. No other thread may use the fonts meanwhile. Faces that cannot
+  // be opened are passed over; at most kMaxWarmFonts fonts and kMaxWarmGlyphs code points.
+  void Warm(const std::vector<FontWarmup>& fonts);
+  static constexpr size_t kMaxWarmFonts = 128;
+  static constexpr size_t kMaxWarmGlyphs = 1 << 16;
 
   Fonts();
   ~Fonts();

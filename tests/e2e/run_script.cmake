@@ -1,7 +1,7 @@
 # Runs one driver script against the real program and checks its exit status
 # (and, when given, a text that must appear in its error output).
 #   cmake -DPROGRAM=... -DSCRIPT=... -DDATA=... -DEXPECT=0 [-DEXPECT_TEXT=...] [-DEXTRA=...]
-#         [-DSECOND=...] -P run_script.cmake
+#         [-DSECOND=...] [-DSAME=a.png;b.png] -P run_script.cmake
 file(REMOVE_RECURSE ${DATA})
 # With a content server (SERVER), the program's configuration points at it: @CONFIG@
 # in the options names the file it writes. A second run plays without it (offline).
@@ -49,4 +49,20 @@ if(DEFINED SECOND)
   if(NOT "${rc2}" STREQUAL "0")
     message(FATAL_ERROR "second run: exit status ${rc2}\n--- stderr\n${err2}")
   endif()
+endif()
+
+# Screenshots that must be the same, pixel for pixel (each pair of names in SAME, in WORKDIR).
+if(DEFINED SAME)
+  list(LENGTH SAME count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET SAME ${i} first)
+    list(GET SAME ${j} second)
+    file(SHA256 ${WORKDIR}/${first} a)
+    file(SHA256 ${WORKDIR}/${second} b)
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "${first} and ${second} differ")
+    endif()
+  endforeach()
 endif()

@@ -21,6 +21,17 @@
 namespace sw {
 namespace {
 
+// Writes `bytes` to `path` and returns the path.
+std::string WriteTestFile(const std::string& path, std::span<const uint8_t> bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(f, nullptr);
+  if (f) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
 TEST(TextureDecode, TransparentEdgesTakeTheColourOfTheirVisibleNeighbours) {
   // 4x1: red opaque, clear black, clear black, clear black. Only the clear
   // pixel beside the red one takes its colour; alpha stays as written.
@@ -251,14 +262,7 @@ TEST(TextureDecode, APngFileDecodesWhenItsPixelsAreFirstNeeded) {
   ASSERT_TRUE(png.ok()) << png.error();
   const std::string dir = ::testing::TempDir();
   auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
-    const std::string path = dir + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    return path;
+    return WriteTestFile(dir + "/" + name, bytes);
   };
   auto tex = Texture::LoadFile(write("lazy.png", *png));
   ASSERT_TRUE(tex.ok()) << tex.error();
@@ -278,6 +282,65 @@ TEST(TextureDecode, APngFileDecodesWhenItsPixelsAreFirstNeeded) {
   const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
   EXPECT_FALSE(Texture::LoadFile(write("junk.png", junk)).ok());
   EXPECT_FALSE(Texture::LoadFile(dir + "/missing.png").ok());
+}
+
+// Pictures prefetched (read and decoded on worker threads ahead of their LoadFile) load as if
+// read then: the same size, pixels and errors; only a sound PNG comes already decoded, once.
+TEST(TextureDecode, PrefetchedPicturesLoadAsIfReadWhenAsked) {
+  // 3x2 with a clear pixel beside visible ones: its colour comes from the edge bleed either way.
+  const std::vector<uint8_t> rgba = {200, 10, 10,  255, 0, 0, 0, 0,   10, 200, 10, 255,
+                                     10,  10, 200, 255, 9, 9, 9, 128, 0,  0,   0,  0};
+  auto png = bundler::EncodePng(3, 2, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  const std::string dir = ::testing::TempDir();
+  auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
+    return WriteTestFile(dir + "/prefetch_" + name, bytes);
+  };
+  const std::vector<uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+  const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+  struct Case {
+    const char* name;
+    std::string path;
+    bool takenDecoded;
+  };
+  const Case cases[] = {
+      {"a sound PNG", write("sound.png", *png), true},
+      {"a PNG cut short", write("cut.png", cut), false},
+      {"not a picture", write("junk.png", junk), false},
+      {"a missing file", dir + "/prefetch_missing.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expected = Texture::LoadFile(c.path);
+    Texture::Prefetch({dir + "/prefetch_other.png", c.path});
+    const size_t takenBefore = Texture::prefetchTakenCount();
+    auto loaded = Texture::LoadFile(c.path);
+    EXPECT_EQ(Texture::prefetchTakenCount(), takenBefore + 1);
+    ASSERT_EQ(loaded.ok(), expected.ok());
+    if (!loaded.ok()) continue;
+    EXPECT_EQ((*loaded)->width(), (*expected)->width());
+    EXPECT_EQ((*loaded)->height(), (*expected)->height());
+    EXPECT_EQ((*loaded)->pixelsResident(), c.takenDecoded);
+    EXPECT_EQ((*loaded)->pixels(), (*expected)->pixels());
+    // Its pixels drop after an upload and decode again, as a picture read here does.
+    (*loaded)->DropPixels();
+    EXPECT_EQ((*loaded)->pixels(), (*expected)->pixels());
+    // Taken once: the same file asked again is read as usual.
+    auto again = Texture::LoadFile(c.path);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE((*again)->pixelsPending());
+    Texture::ForgetPrefetched();
+  }
+  // What nobody took goes with ForgetPrefetched: a later load reads the file itself.
+  Texture::Prefetch({cases[0].path});
+  Texture::ForgetPrefetched();
+  const size_t taken = Texture::prefetchTakenCount();
+  auto later = Texture::LoadFile(cases[0].path);
+  ASSERT_TRUE(later.ok());
+  EXPECT_TRUE((*later)->pixelsPending());
+  EXPECT_EQ(Texture::prefetchTakenCount(), taken);
+  EXPECT_EQ((*later)->pixels()[4 * 1], (200 + 10 + 10 + 9) / 4)
+      << "the clear pixel takes its neighbours' colour";
 }
 
 TEST(TextureDecode, DamagedBytesAreAnErrorNotACrash) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/ui/RichText.h"
 #include "tests/engine/ui/ImageTestSupport.h"
@@ -297,6 +298,67 @@ TEST_F(TextTest, FontSizesNoTextHoldsAreLetGoWithTheirPages) {
   // A text that asks for the size again gets a new face and draws its glyphs.
   Text* again = MakeText("gone", {10, 10, 300, 300}, 48);
   EXPECT_FALSE(again->GetMesh().vertices.empty());
+  EXPECT_EQ(Fonts::Shared().loadedCount(), 2u);
+}
+
+// A start warms its fonts on a thread of its own with what the last start's texts used: the same
+// texts then lay out exactly as before (sizes, quads, their places in the glyph pages) without
+// opening a face or rasterizing a glyph of their own.
+TEST_F(TextTest, FontsWarmedFromADescriptionLayTheSameTextsOutWithNothingLeftToRasterize) {
+  struct Shown {
+    std::string text;
+    Rect rect;
+    FontStyle style;
+    bool bestFit;
+  };
+  const Shown shown[] = {
+      {"Encuentra todos los objetos escondidos", {10, 10, 240, 90}, FontStyle::Normal, true},
+      {"<b>Más</b> juegos", {10, 10, 300, 60}, FontStyle::Normal, false},
+      {"Puzzles of the month", {10, 10, 200, 50}, FontStyle::Bold, true},
+  };
+  auto layOut = [&] {
+    std::vector<TextLayout> layouts;
+    for (const Shown& s : shown) {
+      Text* t = MakeText(s.text, s.rect, 28);
+      t->SetFontStyle(s.style);
+      if (s.bestFit) t->SetBestFit(true, 10, 60);
+      layouts.push_back(t->Layout());
+    }
+    return layouts;
+  };
+  const std::vector<TextLayout> before = layOut();
+  const std::vector<FontWarmup> described = Fonts::Shared().Describe();
+  ASSERT_GE(described.size(), 4u) << "best fit measured at several sizes";
+
+  Fonts::Shared().Clear();
+  std::thread([&] { Fonts::Shared().Warm(described); }).join();
+  EXPECT_EQ(Fonts::Shared().Describe(), described);
+  std::vector<size_t> rasterized;
+  for (const FontWarmup& w : described)
+    rasterized.push_back((*Fonts::Shared().Get(w.family, w.style, w.pixelSize))->rasterizedCount());
+
+  const std::vector<TextLayout> after = layOut();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(shown[i].text);
+    EXPECT_EQ(after[i].fontSize, before[i].fontSize);
+    ASSERT_EQ(after[i].quads.size(), before[i].quads.size());
+    for (size_t q = 0; q < after[i].quads.size(); ++q) {
+      EXPECT_EQ(after[i].quads[q].rect, before[i].quads[q].rect);
+      EXPECT_EQ(after[i].quads[q].uv, before[i].quads[q].uv);
+    }
+  }
+  EXPECT_EQ(Fonts::Shared().Describe().size(), described.size()) << "no other size was opened";
+  for (size_t i = 0; i < described.size(); ++i) {
+    const FontWarmup& w = described[i];
+    EXPECT_EQ((*Fonts::Shared().Get(w.family, w.style, w.pixelSize))->rasterizedCount(), rasterized[i])
+        << w.pixelSize;
+  }
+
+  // A description of faces that cannot be had passes them over (a family falls back to Andika).
+  Fonts::Shared().Clear();
+  Fonts::Shared().Warm({{"No Such Family", FontStyle::Normal, 20, U"ab", U"a"},
+                        {"../../etc/passwd", FontStyle::Bold, 20, U"x", U""}});
   EXPECT_EQ(Fonts::Shared().loadedCount(), 2u);
 }
 

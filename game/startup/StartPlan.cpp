@@ -1,0 +1,164 @@
+#include "game/startup/StartPlan.h"
+
+#include <charconv>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Texture.h"
+#include "engine/render/DrawList.h"
+#include "engine/storage/AppFolders.h"
+#include "engine/storage/Files.h"
+
+namespace sprig {
+namespace {
+
+constexpr std::string_view kHeader = "sprigwells start plan 1";
+
+std::optional<sw::FontStyle> StyleNamed(std::string_view name) {
+  for (sw::FontStyle s :
+       {sw::FontStyle::Normal, sw::FontStyle::Bold, sw::FontStyle::Italic, sw::FontStyle::BoldItalic}) {
+    if (name == sw::ToString(s)) return s;
+  }
+  return std::nullopt;
+}
+
+std::string HexList(std::u32string_view codepoints) {
+  std::string out;
+  for (char32_t cp : codepoints) {
+    if (!out.empty()) out += ' ';
+    out += fmt::format("{:x}", static_cast<uint32_t>(cp));
+  }
+  return out;
+}
+
+std::optional<std::u32string> ParseHexList(std::string_view text) {
+  std::u32string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    uint32_t value = 0;
+    const auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, value, 16);
+    if (ec != std::errc() || stop != text.data() + end || end == at || value > 0x10FFFF) return std::nullopt;
+    out += static_cast<char32_t>(value);
+    at = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t at = 0;
+  while (true) {
+    const size_t end = text.find(separator, at);
+    parts.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    if (end == std::string_view::npos) return parts;
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string StartPlan::Format() const {
+  std::string out = fmt::format("{}\nkey {}\n", kHeader, key);
+  for (const std::string& p : pictures) out += fmt::format("picture {}\n", p);
+  for (const sw::FontWarmup& f : fonts) {
+    out += fmt::format("font {}\t{}\t{}\t{}\t{}\n", f.family, sw::ToString(f.style), f.pixelSize,
+                       HexList(f.metrics), HexList(f.rasterized));
+  }
+  out += "end\n";
+  return out;
+}
+
+std::optional<StartPlan> StartPlan::Parse(std::string_view text) {
+  std::vector<std::string_view> lines = Split(text, '\n');
+  // The header, the key, and "end" followed by the final newline: a plan cut short is no plan.
+  if (lines.size() < 4 || lines[0] != kHeader || !lines[1].starts_with("key ") || lines.back() != "" ||
+      lines[lines.size() - 2] != "end")
+    return std::nullopt;
+  StartPlan plan;
+  plan.key = std::string(lines[1].substr(4));
+  for (size_t i = 2; i + 2 < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (line.starts_with("picture ")) {
+      if (plan.pictures.size() >= kMaxPictures || line.size() == 8) return std::nullopt;
+      plan.pictures.emplace_back(line.substr(8));
+    } else if (line.starts_with("font ")) {
+      const auto parts = Split(line.substr(5), '\t');
+      if (parts.size() != 5 || parts[0].empty() || plan.fonts.size() >= sw::Fonts::kMaxWarmFonts)
+        return std::nullopt;
+      sw::FontWarmup f;
+      f.family = std::string(parts[0]);
+      const auto style = StyleNamed(parts[1]);
+      const auto [stop, ec] =
+          std::from_chars(parts[2].data(), parts[2].data() + parts[2].size(), f.pixelSize);
+      auto metrics = ParseHexList(parts[3]);
+      auto rasterized = ParseHexList(parts[4]);
+      if (!style || ec != std::errc() || stop != parts[2].data() + parts[2].size() || f.pixelSize < 1 ||
+          f.pixelSize > 512 || !metrics || !rasterized)
+        return std::nullopt;
+      f.style = *style;
+      f.metrics = std::move(*metrics);
+      f.rasterized = std::move(*rasterized);
+      plan.fonts.push_back(std::move(f));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return plan;
+}
+
+std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language) {
+  return fmt::format("{} {}x{} {}", scene, width, height, language.empty() ? "-" : language);
+}
+
+std::filesystem::path StartPlanPath(const sw::AppFolders& folders) {
+  return folders.dataFolder() / "cache" / "start-plan";
+}
+
+std::optional<StartPlan> ReadStartPlan(const std::filesystem::path& file, std::string_view key) {
+  if (!sw::files::FileExists(file)) return std::nullopt;
+  auto text = sw::files::ReadTextFile(file);
+  if (!text) return std::nullopt;
+  auto plan = StartPlan::Parse(*text);
+  if (!plan || plan->key != key) return std::nullopt;
+  return plan;
+}
+
+StartPlan DescribeStart(std::string key, const sw::DrawList& list,
+                        const std::filesystem::path& packageFolder) {
+  StartPlan plan;
+  plan.key = std::move(key);
+  std::set<const sw::Texture*> seen;
+  for (const sw::DrawCommand& cmd : list.commands()) {
+    if (!cmd.texture || !seen.insert(cmd.texture.get()).second) continue;
+    if (plan.pictures.size() >= StartPlan::kMaxPictures) break;
+    const std::filesystem::path relative =
+        std::filesystem::path(cmd.texture->name()).lexically_relative(packageFolder);
+    const std::string r = relative.generic_string();
+    if (r.empty() || r == "." || r.starts_with("..") || relative.is_absolute() ||
+        !std::filesystem::path(cmd.texture->name()).is_absolute())
+      continue;
+    plan.pictures.push_back(r);
+  }
+  plan.fonts = sw::Fonts::Shared().Describe();
+  return plan;
+}
+
+#if !defined(__EMSCRIPTEN__)
+std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders) {
+  std::vector<std::string> paths;
+  for (const std::string& p : plan.pictures) {
+    if (auto path = folders.PackagePath(p)) paths.push_back(path->string());
+  }
+  sw::Texture::Prefetch(std::move(paths));
+  if (plan.fonts.empty()) return {};
+  try {
+    return std::jthread([fonts = plan.fonts] { sw::Fonts::Shared().Warm(fonts); });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: the texts open their fonts as they come
+  }
+}
+#endif
+
+}  // namespace sprig

@@ -1,0 +1,73 @@
+#pragma once
+// What a start's first frame used, kept in the data folder so that the next start of the same
+// kind (the same first scene, screen and language) prepares it while the render device starts,
+// which takes the main thread for tens of milliseconds in the graphics driver: the interface
+// pictures that frame drew are read and decoded on worker threads (Texture::Prefetch), and the
+// font sizes and glyphs its texts used are opened, measured and rasterized on a thread of their
+// own (Fonts::Warm). The first frame then finds its pictures decoded and its glyphs ready.
+//
+// The plan only says what to prepare: what the frame shows is always read from the package as
+// it is now, so a plan gone stale (another package, other texts) costs only the work of
+// preparing what is not drawn, and a damaged plan is ignored. The file lies outside the package
+// and is read as outside input: its pictures must be plain paths inside the package folder.
+//
+//   <data>/cache/start-plan
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Font.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
+
+namespace sw {
+class AppFolders;
+class DrawList;
+}  // namespace sw
+
+namespace sprig {
+
+struct StartPlan {
+  // The kind of start it was made by (StartPlanKey).
+  std::string key;
+  // Relative to the package folder, in the order the frame drew them first.
+  std::vector<std::string> pictures;
+  std::vector<sw::FontWarmup> fonts;
+
+  static constexpr size_t kMaxPictures = 256;
+
+  // One line a picture or a font: "picture <path>", "font <family> TAB <style> TAB <size> TAB
+  // <code points measured> TAB <code points rasterized>", code points in hexadecimal.
+  std::string Format() const;
+  // Nothing when the text is not a whole plan of this format.
+  static std::optional<StartPlan> Parse(std::string_view text);
+  bool operator==(const StartPlan&) const = default;
+};
+
+// The kind of a start: its first scene, screen size and language.
+std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language);
+
+std::filesystem::path StartPlanPath(const sw::AppFolders& folders);
+
+// The plan kept for starts of `key`; nothing when there is none or it was made by another kind
+// of start.
+std::optional<StartPlan> ReadStartPlan(const std::filesystem::path& file, std::string_view key);
+
+// What the first frame of a start drew: the pictures of `list` read from the package folder
+// (LoadFile names them by their path) and the fonts loaded now.
+StartPlan DescribeStart(std::string key, const sw::DrawList& list,
+                        const std::filesystem::path& packageFolder);
+
+#if !defined(__EMSCRIPTEN__)
+// Starts preparing what the plan names: the pictures inside the package folder decoding on
+// worker threads, and the fonts on the thread returned, which must be joined before anything
+// else uses the fonts.
+std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders);
+#endif
+
+}  // namespace sprig
