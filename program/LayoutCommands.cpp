@@ -2,6 +2,7 @@
 // its box, or out of the shape it is drawn on (a pill, a card, a button), reads
 // badly in one language or on one shape of screen long before anyone sees it
 // there; the check walks what is shown and names each text that does.
+// expect-above: two things that must not meet on any shape of screen.
 
 #include "program/LayoutCommands.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -190,6 +192,27 @@ void RegisterLayoutDriverCommands() {
                             for (const std::string& p : problems) all += "\n  " + p;
                             return MakeError(fmt::format("{} text(s) do not fit:{}", problems.size(), all));
                           });
+  // Two things on screen that must not meet: the box of one ends above the box of the other.
+  Driver::RegisterCommand(
+      "expect-above", {ArgSpec{"UPPER"}, ArgSpec{"LOWER"}, ArgSpec{"GAP", ArgKind::Number, true}},
+      "the active UPPER's box ends at least GAP pixels (default 0) above the top of the active LOWER's box",
+      [](Driver&, const ScriptCommand& c) -> Status {
+        Object* upper = Object::Find(c.Text(0));
+        Object* lower = Object::Find(c.Text(1));
+        for (auto [name, o] : {std::pair{c.Text(0), upper}, std::pair{c.Text(1), lower}}) {
+          if (!o || !o->activeInHierarchy() || !o->transform().isRect())
+            return MakeError("no active rectangle named '" + name + "'");
+        }
+        const double gap = c.Has(2) ? c.Number(2) : 0;
+        // Screen bounds have y upwards: the upper one's bottom edge against the lower one's top edge.
+        const Rect a = RectUtility::ScreenBounds(upper->transform());
+        const Rect b = RectUtility::ScreenBounds(lower->transform());
+        const double clear = static_cast<double>(a.y) - static_cast<double>(b.y + b.height);
+        if (clear + 1e-3 < gap)
+          return MakeError(fmt::format("'{}' ends {:.1f} px above the top of '{}', not {:.1f}", c.Text(0),
+                                       clear, c.Text(1), gap));
+        return Status::Ok();
+      });
 }
 
 }  // namespace sw

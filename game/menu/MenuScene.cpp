@@ -146,11 +146,13 @@ sw::Object* BuildCategoryPage(sw::Object* parent) {
   section->AddComponent<sw::ContentSizeFitter>()->verticalFit = sw::ContentSizeFitter::FitMode::PreferredSize;
 
   // The lock: a soft veil with a big padlock over the thumbnails; taps stop at
-  // it, and each is answered (the padlock shakes, a soft sound).
+  // it, and each is answered (the padlock shakes, a soft sound). The padlock sits
+  // over the first row, clear of the strip at the screen's foot that says what
+  // opens the page (on the shortest screens only 445 px lie between the two).
   sw::Object* lock = Stretched("LockSection", root);
   sw::Image* veil = lock->AddComponent<sw::Image>();
   veil->SetColor(sw::Color(1, 1, 1, 0.62f));
-  sw::Object* padlock = Rect("LockPadlock", lock, {0.5f, 1}, {0, -300}, {360, 360});
+  sw::Object* padlock = Rect("LockPadlock", lock, {0.5f, 1}, {0, -230}, {360, 360});
   Picture(padlock, "padlock")->raycastTarget = false;
   lock->SetActive(false);
 
