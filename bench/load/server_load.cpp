@@ -2,7 +2,8 @@
 // the server alone on SQLite, and the cluster layout (scripts/cluster: nginx, N
 // processes, PostgreSQL) with 1, 2 and 4 processes. For score posts, score reads,
 // guest creation, logins and a bundle download at 16, 64 and 256 clients it prints
-// throughput, p50, p99 and resident memory. Then the hostile goals: a normal
+// throughput, p50, p99 and resident memory, and another player's score reads during a
+// login flood of 64 clients. Then the hostile goals: a normal
 // request's p99 beside 2,000 slow connections (alone and behind nginx), a 1 GiB
 // chunked body against the server's memory, and acknowledged writes across kill -9
 // of a server process and of PostgreSQL's postmaster.
@@ -408,7 +409,9 @@ const KindName kKinds[] = {{Kind::Posts, "posts", "score posts"},
                            {Kind::Logins, "logins", "logins"},
                            {Kind::Bundle, "bundle", "bundle download"}};
 
-Result RunLoad(const Layout& layout, Kind kind, int clients, double seconds) {
+// `during`, when given, is true from the first timed request to the last.
+Result RunLoad(const Layout& layout, Kind kind, int clients, double seconds,
+               std::atomic<bool>* during = nullptr) {
   // Preparation, not timed: each client's guest (and, for logins, its registered account).
   std::vector<Guest> guests(static_cast<std::size_t>(clients));
   std::vector<std::string> emails(static_cast<std::size_t>(clients));
@@ -453,6 +456,7 @@ Result RunLoad(const Layout& layout, Kind kind, int clients, double seconds) {
   std::size_t errors = 0;
   std::vector<std::thread> threads;
   const auto start = Clock::now();
+  if (during) *during = true;
   for (int i = 0; i < clients; ++i) {
     threads.emplace_back([&, i] {
       const auto& g = guests[static_cast<std::size_t>(i)];
@@ -507,8 +511,50 @@ Result RunLoad(const Layout& layout, Kind kind, int clients, double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
   for (auto& t : threads) t.join();
+  if (during) *during = false;
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
   return Summarize(all, errors, took);
+}
+
+// One player's score reads, one after another on a kept-alive connection, while `active` holds.
+Result ReadsWhile(const Layout& layout, const Guest& g, const std::atomic<bool>& active) {
+  Connection c(layout.port, ClientAddress(2));
+  std::vector<double> ms;
+  std::size_t bad = 0;
+  const auto start = Clock::now();
+  while (active) {
+    const auto t0 = Clock::now();
+    const auto a = c.Request("GET", "/api/v1/users/" + g.uid + "/scores.json", {}, g.token);
+    if (a.status == 200) {
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    } else {
+      ++bad;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return Summarize(ms, bad, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+// Another player's score reads while 64 clients log in as fast as they are answered.
+void LoginFlood(const Layout& layout, double seconds) {
+  auto g = NewGuest(layout.port);
+  if (!g) {
+    std::printf("  %-22s  could not make a guest\n", layout.name.c_str());
+    return;
+  }
+  std::atomic<bool> flooding{false};
+  Result reads;
+  std::thread reader([&] {
+    while (!flooding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    reads = ReadsWhile(layout, *g, flooding);
+  });
+  const auto logins = RunLoad(layout, Kind::Logins, 64, seconds, &flooding);
+  flooding = false;
+  reader.join();
+  std::printf(
+      "  %-22s  login flood, 64 clients (%.0f logins/s, %zu refused)   another player's reads: %6zu ok %4zu "
+      "failed   p50 %6.2f ms   p99 %6.2f ms\n",
+      layout.name.c_str(), logins.perSecond, logins.errors, reads.count, reads.errors, reads.p50, reads.p99);
 }
 
 // ---------------------------------------------------------------------------
@@ -546,24 +592,16 @@ void SlowConnections(const Layout& layout) {
     }
   });
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  Connection c(layout.port, ClientAddress(1));
-  std::vector<double> ms;
-  std::size_t bad = 0;
-  const auto start = Clock::now();
-  while (Clock::now() - start < std::chrono::seconds(5)) {
-    const auto t0 = Clock::now();
-    const auto a = c.Request("GET", "/api/v1/users/" + g->uid + "/scores.json", {}, g->token);
-    if (a.status == 200) {
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    } else {
-      ++bad;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  std::atomic<bool> reading{true};
+  std::thread timer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    reading = false;
+  });
+  const auto r = ReadsWhile(layout, *g, reading);
+  timer.join();
   const int held = open.load();
   stop = true;
   crowd.join();
-  const auto r = Summarize(ms, bad, 5);
   std::printf("  %-22s  %5d slow open   normal reads: %6zu ok %4zu failed   p50 %6.2f ms   p99 %6.2f ms\n",
               layout.name.c_str(), held, r.count, r.errors, r.p50, r.p99);
 }
@@ -765,6 +803,8 @@ int main(int argc, char** argv) {
         }
       }
     }
+    if (load && (only.empty() || std::find(only.begin(), only.end(), "logins") != only.end()))
+      LoginFlood(*layout, seconds);
     if (hostile && (processes == 0 || processes == 2)) {
       SlowConnections(*layout);
       ChunkedGiB(*layout);
