@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 
 namespace sprig::server {
@@ -241,84 +242,151 @@ constexpr const char* kKeepBest =
     "value = CASE WHEN excluded.value > scores.value THEN excluded.value ELSE scores.value END, "
     "updated_at = excluded.updated_at";
 
-// Group commit. Every PostgreSQL commit waits for its flush to the disk; posts that arrive while
-// others are being written are taken together by the next writer: one statement, one commit,
-// every post of it answered only once that commit is done (or each of them refused with its
-// error, a failed commit included). At most kWriters batches are written at once per process.
-class Store::ScoreBatches {
+// Requests of one kind that reach a process while others of their kind are on their way to the
+// database go together: at most `trips` statements of the kind are in flight at once, and the
+// next one takes every request waiting then (up to kMostPerBatch). Each request is answered only
+// once the statement that carried it has ended, with what it found or with its error.
+template <typename Item>
+class Batches {
  public:
-  explicit ScoreBatches(Database& db) : db_(db) {}
+  using Write = std::function<void(std::vector<Item*>&)>;
+  Batches(int trips, Write write) : trips_(trips), write_(std::move(write)) {}
 
-  std::optional<std::int64_t> Post(const std::string& uid, std::int64_t version, std::int64_t playableId,
-                                   std::int64_t value, std::int64_t now) {
-    Pending p{uid, version, playableId, value, now};
+  // Returns once `item`'s batch is done (its fields as `write` left them); rethrows its error.
+  void Join(Item& item) {
+    Entry mine{&item};
     std::unique_lock lock(mutex_);
-    waiting_.push_back(&p);
-    while (!p.done) {
-      if (writers_ < kWriters && !waiting_.empty()) {
-        // This thread writes the posts waiting now (its own among them, or an earlier batch's
-        // that it found waiting); the others sleep until theirs is written.
-        ++writers_;
-        const std::size_t n = std::min(waiting_.size(), kMostPerBatch);
-        std::vector<Pending*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    waiting_.push_back(&mine);
+    while (!mine.done) {
+      if (inFlight_ < trips_ && !waiting_.empty()) {
+        // This thread carries the requests waiting now (its own among them, or the earlier ones
+        // it found waiting); the others sleep until theirs is done.
+        ++inFlight_;
+        const auto n = static_cast<std::ptrdiff_t>(std::min(waiting_.size(), kMostPerBatch));
+        std::vector<Entry*> batch(waiting_.begin(), waiting_.begin() + n);
+        waiting_.erase(waiting_.begin(), waiting_.begin() + n);
         lock.unlock();
-        Write(batch);
+        std::vector<Item*> items;
+        items.reserve(batch.size());
+        for (Entry* e : batch) items.push_back(e->item);
+        std::exception_ptr error;
+        try {
+          write_(items);
+        } catch (...) {
+          error = std::current_exception();
+        }
         lock.lock();
-        for (Pending* q : batch) q->done = true;
-        --writers_;
-        written_.notify_all();
+        for (Entry* e : batch) {
+          e->error = error;
+          e->done = true;
+        }
+        --inFlight_;
+        done_.notify_all();
       } else {
-        written_.wait(lock);
+        done_.wait(lock);
       }
     }
-    if (p.error) std::rethrow_exception(p.error);
+    if (mine.error) std::rethrow_exception(mine.error);
+  }
+
+ private:
+  struct Entry {
+    Item* item;
+    bool done = false;
+    std::exception_ptr error;
+  };
+  static constexpr std::size_t kMostPerBatch = 128;
+
+  const int trips_;
+  const Write write_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<Entry*> waiting_;
+  int inFlight_ = 0;
+};
+
+// PostgreSQL array literals for unnest(): texts quoted (their quotes and backslashes escaped),
+// numbers as they are.
+template <typename Item>
+std::string TextArray(const std::vector<Item*>& batch, std::string Item::*field) {
+  std::string out = "{";
+  for (const Item* p : batch) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : p->*field) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+template <typename Item>
+std::string NumberArray(const std::vector<Item*>& batch, std::int64_t Item::*field) {
+  std::string out = "{";
+  for (const Item* p : batch) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(p->*field);
+  }
+  return out + "}";
+}
+
+// Runs `sql` again while PostgreSQL ends it to break a deadlock (it wrote nothing), twice at most.
+Rows RunAgainAfterDeadlock(Database& db, const std::string& sql, const std::vector<Value>& values) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return db.Run(sql, values);
+    } catch (const StoreError& e) {
+      if (!e.Retryable() || attempt == 3) throw;
+    }
+  }
+}
+
+// On PostgreSQL, score requests travel in batches: every commit waits for its flush to the disk
+// (group commit: one statement and one commit for the posts waiting, each answered only after
+// it), and every read costs the database a statement (one for the reads waiting).
+class Store::ScoreBatches {
+ public:
+  explicit ScoreBatches(Database& db)
+      : db_(db),
+        posts_(2, [this](std::vector<Post*>& b) { WritePosts(b); }),
+        reads_(2, [this](std::vector<Read*>& b) { ReadScores(b); }) {}
+
+  std::optional<std::int64_t> PostScore(const std::string& uid, std::int64_t version, std::int64_t playableId,
+                                        std::int64_t value, std::int64_t now) {
+    Post p{uid, version, playableId, value, now};
+    posts_.Join(p);
     if (!p.accepted) return std::nullopt;
     return p.stored;
   }
 
+  std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Scores(const std::string& uid,
+                                                                           std::int64_t version) {
+    Read r{uid, version};
+    reads_.Join(r);
+    if (!r.accepted) return std::nullopt;
+    return std::move(r.scores);
+  }
+
  private:
-  struct Pending {
+  struct Post {
     std::string uid;
     std::int64_t version, playableId, value, now;
-    bool done = false, accepted = false;
+    bool accepted = false;
     std::int64_t stored = 0;
-    std::exception_ptr error;
+  };
+  struct Read {
+    std::string uid;
+    std::int64_t version;
+    bool accepted = false;
+    std::vector<std::pair<std::int64_t, std::int64_t>> scores;
   };
 
-  static constexpr int kWriters = 2;
-  static constexpr std::size_t kMostPerBatch = 128;
-
-  // A PostgreSQL array literal of texts: each element quoted, its quotes and backslashes escaped.
-  static std::string TextArray(const std::vector<Pending*>& batch) {
-    std::string out = "{";
-    for (const Pending* p : batch) {
-      if (out.size() > 1) out += ',';
-      out += '"';
-      for (const char c : p->uid) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-      }
-      out += '"';
-    }
-    return out + "}";
-  }
-  template <typename Field>
-  static std::string NumberArray(const std::vector<Pending*>& batch, Field field) {
-    std::string out = "{";
-    for (const Pending* p : batch) {
-      if (out.size() > 1) out += ',';
-      out += std::to_string(p->*field);
-    }
-    return out + "}";
-  }
-
-  void Write(std::vector<Pending*>& batch) {
+  void WritePosts(std::vector<Post*>& batch) {
     // Accounts in one order in every batch of every process, so two batches that share accounts
-    // wait for each other instead of locking each other out; a deadlock PostgreSQL breaks anyway
-    // wrote nothing, and the batch runs again.
+    // wait for each other instead of locking each other out.
     std::stable_sort(batch.begin(), batch.end(),
-                     [](const Pending* a, const Pending* b) { return a->uid < b->uid; });
+                     [](const Post* a, const Post* b) { return a->uid < b->uid; });
     // Each post's play counts for its token's account; the best value of each (account, puzzle)
     // is kept once however many posts of the batch name it; each post hears whether its play
     // counted and the value now stored.
@@ -338,42 +406,49 @@ class Store::ScoreBatches {
         "SELECT i.n, p.uid IS NOT NULL, coalesce(k.value, -1) FROM input i "
         "LEFT JOIN played p ON p.uid = i.uid AND p.token_version = i.version "
         "LEFT JOIN kept k ON k.uid = i.uid AND k.playable_id = i.playable_id ORDER BY i.n";
-    const std::vector<Value> values = {
-        TextArray(batch), NumberArray(batch, &Pending::version), NumberArray(batch, &Pending::playableId),
-        NumberArray(batch, &Pending::value), NumberArray(batch, &Pending::now)};
-    try {
-      Rows r;
-      for (int attempt = 1;; ++attempt) {
-        try {
-          r = db_.Run(kStatement, values);
-          break;
-        } catch (const StoreError& e) {
-          if (!e.Retryable() || attempt == 3) throw;
-        }
+    const Rows r = RunAgainAfterDeadlock(db_, kStatement,
+                                         {TextArray(batch, &Post::uid), NumberArray(batch, &Post::version),
+                                          NumberArray(batch, &Post::playableId),
+                                          NumberArray(batch, &Post::value), NumberArray(batch, &Post::now)});
+    if (r.rows.size() != batch.size()) throw StoreError("the scores were not stored");
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      Post& p = *batch[i];
+      if (r.Int(i, 0) != static_cast<std::int64_t>(i + 1)) throw StoreError("the scores were not stored");
+      p.accepted = r.Text(i, 1) == "t";
+      if (!p.accepted) continue;
+      if (p.playableId <= 0) {
+        p.stored = p.value;
+      } else if ((p.stored = r.Int(i, 2)) < 0) {
+        throw StoreError("the score was not stored");
       }
-      if (r.rows.size() != batch.size()) throw StoreError("the scores were not stored");
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        Pending& p = *batch[i];
-        if (r.Int(i, 0) != static_cast<std::int64_t>(i + 1)) throw StoreError("the scores were not stored");
-        p.accepted = r.Text(i, 1) == "t";
-        if (!p.accepted) continue;
-        if (p.playableId <= 0) {
-          p.stored = p.value;
-        } else if ((p.stored = r.Int(i, 2)) < 0) {
-          throw StoreError("the score was not stored");
-        }
-      }
-    } catch (...) {
-      const auto error = std::current_exception();
-      for (Pending* p : batch) p->error = error;
     }
   }
 
+  void ReadScores(std::vector<Read*>& batch) {
+    // Each read's account joined to its scores, in the order of the batch: a read whose token
+    // ended has one row with no account, an account without scores one row without a score.
+    const Rows r = db_.Run(
+        "SELECT i.n, a.uid IS NOT NULL, s.playable_id, s.value "
+        "FROM unnest($1::text[], $2::bigint[]) WITH ORDINALITY AS i(uid, version, n) "
+        "LEFT JOIN accounts a ON a.uid = i.uid AND a.token_version = i.version "
+        "LEFT JOIN scores s ON s.uid = a.uid ORDER BY i.n, s.playable_id",
+        {TextArray(batch, &Read::uid), NumberArray(batch, &Read::version)});
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      Read& read = *batch[i];
+      if (at >= r.rows.size() || r.Int(at, 0) != static_cast<std::int64_t>(i + 1))
+        throw StoreError("the scores were not read");
+      read.accepted = r.Text(at, 1) == "t";
+      for (; at < r.rows.size() && r.Int(at, 0) == static_cast<std::int64_t>(i + 1); ++at) {
+        if (read.accepted && !r.Text(at, 2).empty()) read.scores.emplace_back(r.Int(at, 2), r.Int(at, 3));
+      }
+    }
+    if (at != r.rows.size()) throw StoreError("the scores were not read");
+  }
+
   Database& db_;
-  std::mutex mutex_;
-  std::condition_variable written_;
-  std::vector<Pending*> waiting_;
-  int writers_ = 0;
+  Batches<Post> posts_;
+  Batches<Read> reads_;
 };
 
 Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) {
@@ -384,7 +459,7 @@ Store::~Store() = default;
 
 std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_t tokenVersion,
                                              std::int64_t playableId, std::int64_t value, std::int64_t now) {
-  if (batches_) return batches_->Post(uid, tokenVersion, playableId, value, now);
+  if (batches_) return batches_->PostScore(uid, tokenVersion, playableId, value, now);
   // SQLite is in the process (a statement costs no trip, a commit no flush of its own): one
   // transaction of two statements, the play counted only for the token's account.
   std::optional<std::int64_t> stored;
@@ -409,6 +484,7 @@ std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_
 
 std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Store::Scores(const std::string& uid,
                                                                                 std::int64_t tokenVersion) {
+  if (batches_) return batches_->Scores(uid, tokenVersion);
   // The account's row joined to its scores: no row at all is no such account (or an ended token),
   // one row without a score an account with none.
   const Rows r = db_->Run(

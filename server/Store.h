@@ -102,7 +102,7 @@ class Store {
   // Now and then: forget expired tokens and quiet rate-limit windows.
   void Tidy(std::int64_t now);
   std::unique_ptr<Database> db_;
-  // PostgreSQL: score posts that arrive together share one statement and one commit.
+  // PostgreSQL: score requests that arrive together share one statement (posts one commit).
   class ScoreBatches;
   std::unique_ptr<ScoreBatches> batches_;
   std::atomic<std::uint64_t> writes_{0};

@@ -1,5 +1,6 @@
 // Scores, the daily challenge by local date, and the e-mail capture.
 
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -131,10 +132,11 @@ TEST_P(ServerTest, AnEndedTokenNeitherReadsNorWritesScores) {
 }
 
 // Posts at once from many threads, several of them for one account and one puzzle (so one
-// write may carry the same row more than once), beside an ended token's posts: every accepted
-// post is counted once, the best value is what is kept and what each answer says is at least its
-// own, and the ended token's posts change nothing.
-TEST_P(ServerTest, ScorePostsAtOnceAreEachCountedAndKeepTheBest) {
+// write may carry the same row more than once), beside reads of the same accounts and an ended
+// token's posts and reads: every accepted post is counted once, the best value is what is kept
+// and what each answer says is at least its own, a read sees each account's own scores only and
+// never one going down, and the ended token's requests change nothing.
+TEST_P(ServerTest, ScoreRequestsAtOnceAreEachCountedAndKeepTheBest) {
   constexpr int kAccounts = 4, kThreadsPerAccount = 4, kPosts = 25;
   std::vector<Session> players;
   for (int i = 0; i < kAccounts; ++i) players.push_back(Guest());
@@ -161,8 +163,9 @@ TEST_P(ServerTest, ScorePostsAtOnceAreEachCountedAndKeepTheBest) {
       threads.emplace_back([&, a, t] {
         auto c = Client();
         for (int k = 0; k < kPosts; ++k) {
-          // Values interleave across the account's threads; its best is known in advance.
-          const int value = k * kThreadsPerAccount + t;
+          // Values interleave across the account's threads (its best is known in advance), and
+          // each account's thousand is its own.
+          const int value = a * 1000 + k * kThreadsPerAccount + t;
           const Json gameId = k % 2 ? Json(12) : Json("00003");
           auto r = c.Post(ScoresPath(players[a].uid), Bearer(players[a].access),
                           Envelope("scores", {{"gameId", gameId}, {"value", value}}), "application/json");
@@ -184,24 +187,48 @@ TEST_P(ServerTest, ScorePostsAtOnceAreEachCountedAndKeepTheBest) {
                       Envelope("scores", {{"gameId", 4}, {"value", 100 + k}}), "application/json");
       if (!r || r->status != 401)
         fault("the ended token's post answered " + (r ? std::to_string(r->status) : "nothing"));
+      auto read = c.Get(ScoresPath(ended.uid), Bearer(ended.access));
+      if (!read || read->status != 401)
+        fault("the ended token's read answered " + (read ? std::to_string(read->status) : "nothing"));
     }
   });
+  for (int reader = 0; reader < kAccounts * kThreadsPerAccount; ++reader) {
+    threads.emplace_back([&, a = reader % kAccounts] {
+      auto c = Client();
+      std::map<int, int> seen;  // puzzle -> the best read so far
+      for (int k = 0; k < kPosts; ++k) {
+        auto r = c.Get(ScoresPath(players[a].uid), Bearer(players[a].access));
+        if (!r || r->status != 200) {
+          fault("a read answered " + (r ? std::to_string(r->status) : "nothing"));
+          continue;
+        }
+        for (const auto& item : Json::parse(r->body)["data"]) {
+          const int id = item["attributes"]["playableId"], value = item["attributes"]["value"];
+          if (id != 3 && id != 12) fault("a read saw another puzzle: " + r->body);
+          if (value / 1000 != a) fault("a read saw another account's score: " + r->body);
+          if (value < seen[id]) fault("a read saw a score go down: " + r->body);
+          seen[id] = value;
+        }
+      }
+    });
+  }
   for (auto& t : threads) t.join();
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
 
   auto c = Client();
   const int last = (kPosts - 1) * kThreadsPerAccount + kThreadsPerAccount - 1;     // k = 24 (puzzle 3)
   const int lastOdd = (kPosts - 2) * kThreadsPerAccount + kThreadsPerAccount - 1;  // k = 23 (puzzle 12)
-  for (const auto& p : players) {
+  for (int a = 0; a < kAccounts; ++a) {
+    const Session& p = players[a];
     auto scores = c.Get(ScoresPath(p.uid), Bearer(p.access));
     ASSERT_TRUE(scores);
     EXPECT_EQ(
         Json::parse(scores->body)["data"],
         Json::parse("[{\"id\": \"3\", \"type\": \"scores\", \"attributes\": {\"playableId\": 3, \"value\": " +
-                    std::to_string(last) +
+                    std::to_string(a * 1000 + last) +
                     "}}, {\"id\": \"12\", \"type\": \"scores\", \"attributes\": "
                     "{\"playableId\": 12, \"value\": " +
-                    std::to_string(lastOdd) + "}}]"));
+                    std::to_string(a * 1000 + lastOdd) + "}}]"));
     auto session = c.Get("/api/v1/user/session", Bearer(p.access));
     EXPECT_EQ(Json::parse(session->body)["data"]["attributes"]["gamesPlayedCount"],
               kThreadsPerAccount * kPosts);
