@@ -187,7 +187,6 @@ void Register(Context& ctx, const httplib::Request& req, httplib::Response& res)
 }
 
 void Login(Context& ctx, const httplib::Request& req, httplib::Response& res) {
-  if (!WithinLimit(ctx, req, res, "login", ctx.options.limits.login)) return;
   const auto a = ReadEnvelope(req, res, "user_session");
   if (!a) return;
   const std::string email = TextAttribute(*a, "email").value_or("");
@@ -199,8 +198,12 @@ void Login(Context& ctx, const httplib::Request& req, httplib::Response& res) {
     SendInvalidCredentials(res);
     return;
   }
+  // The place in the hashing queue before anything reaches the database: during a flood, the
+  // logins turned away at once (503) cost the database nothing, so their writes never hold the
+  // connections that score requests wait for. Every login given a place is counted.
   auto turn = HashingTurn(ctx, res);
   if (!turn) return;
+  if (!WithinLimit(ctx, req, res, "login", l.login)) return;
   const auto account = ctx.store->FindByEmail(email);
   if (!account || !account->registered) {
     turn->Run([&] { return VerifyPassword(ctx.dummyPasswordHash, password); });  // the cost of a real check

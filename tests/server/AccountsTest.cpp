@@ -246,9 +246,10 @@ TEST_P(ServerTest, AnOverlongPasswordIsRefusedAlikeForEveryAddressAndLocksNothin
 }
 
 TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
+  constexpr int kFlood = 24;
   Start([](ServerOptions& o) {
     o.threads = 32;
-    o.limits.login = {1000, 60};
+    o.limits.login = {kFlood, 60};  // the whole flood comes from one address
     o.limits.hashingThreads = 1;
     o.limits.hashingQueue = 1;
     o.limits.passwordCost = {2, 8 * 1024 * 1024};
@@ -256,7 +257,7 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
   const Session player = Guest();
   ResetPeakResident();
   const std::size_t before = ResidentBytes();
-  std::vector<int> statuses(24);
+  std::vector<int> statuses(kFlood);
   std::vector<std::string> retryAfter(statuses.size()), bodies(statuses.size());
   std::vector<std::thread> flood;
   auto clients = Connected(statuses.size());
@@ -289,6 +290,11 @@ TEST_P(ServerTest, AFloodOfLoginsIsTurnedAwayWith503WhileScoresAreServed) {
   EXPECT_LT(refused, static_cast<int>(statuses.size()));
   // One hash of 8 MiB at a time: 24 at once would have taken 192 MiB.
   EXPECT_LT(ResidentBytes(true), before + 48 * 1024 * 1024);
+  // The logins turned away never reached the database, not even the address's count: it still
+  // has as many logins left as were refused.
+  for (int i = 0; i < refused; ++i)
+    EXPECT_EQ(Login("flood0@example.org", "guess1234")->status, 401) << "login " << i << " after the flood";
+  EXPECT_EQ(Login("flood0@example.org", "guess1234")->status, 429);
 }
 
 TEST_P(ServerTest, AccessTokensExpire) {
