@@ -20,7 +20,7 @@ std::int64_t Rows::Int(std::size_t row, std::size_t column) const {
 }
 
 Database::Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections)
-    : dialect_(dialect), idle_(std::move(connections)) {}
+    : dialect_(dialect), size_(static_cast<int>(connections.size())), idle_(std::move(connections)) {}
 
 Database::~Database() = default;
 

@@ -71,6 +71,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   Dialect dialect() const { return dialect_; }
+  // The connections of the pool.
+  int size() const { return size_; }
 
   class Lease {
    public:
@@ -96,6 +98,7 @@ class Database {
 
  private:
   Dialect dialect_;
+  int size_;
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Connection>> idle_;

@@ -344,13 +344,15 @@ Rows RunAgainAfterDeadlock(Database& db, const std::string& sql, const std::vect
 
 // On PostgreSQL, score requests travel in batches: every commit waits for its flush to the disk
 // (group commit: one statement and one commit for the posts waiting, each answered only after
-// it), and every read costs the database a statement (one for the reads waiting).
+// it), and every read costs the database a statement (one for the reads waiting). Posts may be
+// on three quarters of the pool's connections at once, reads on half: a batch forms only while
+// that many are busy, so a lone request goes at once, and neither kind takes every connection.
 class Store::ScoreBatches {
  public:
   explicit ScoreBatches(Database& db)
       : db_(db),
-        posts_(2, [this](std::vector<Post*>& b) { WritePosts(b); }),
-        reads_(2, [this](std::vector<Read*>& b) { ReadScores(b); }) {}
+        posts_(std::max(1, db.size() * 3 / 4), [this](std::vector<Post*>& b) { WritePosts(b); }),
+        reads_(std::max(1, db.size() / 2), [this](std::vector<Read*>& b) { ReadScores(b); }) {}
 
   std::optional<std::int64_t> PostScore(const std::string& uid, std::int64_t version, std::int64_t playableId,
                                         std::int64_t value, std::int64_t now) {
