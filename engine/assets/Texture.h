@@ -9,6 +9,7 @@
 // for whoever reads them later (a silhouette, a re-upload after the graphics
 // device was lost). Pictures made from pixels keep them.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,10 @@ class Texture {
   int height() const { return height_; }
   // Whether the pixels are coverage, one byte a pixel (FromCoverage), rather than RGBA8.
   bool coverage() const { return coverage_; }
+  // A coverage picture whose rows from `rows` down are never drawn (a page of glyphs that fills
+  // from the top): backends upload only the rows above.
+  void SetRowsInUse(int rows) { rowsInUse_ = rows; }
+  int rowsInUse() const { return rowsInUse_ < 0 ? height_ : std::min(rowsInUse_, height_); }
   // Decodes the pixels again when they were dropped (main thread).
   const std::vector<uint8_t>& pixels() const {
     if (pixels_.empty() && encoded_) Redecode();
@@ -148,6 +153,7 @@ class Texture {
   mutable std::unique_ptr<StripStream> stream_;  // while decoding strip by strip
   bool streamsOpaque_ = false;
   bool coverage_ = false;
+  int rowsInUse_ = -1;  // all
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

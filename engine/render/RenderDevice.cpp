@@ -165,10 +165,11 @@ struct RenderDevice::Impl {
     return c->texture;
   }
 
-  // A coverage picture (a page of glyphs) goes up as white with its alpha, a band of rows at a time.
+  // A coverage picture (a page of glyphs) goes up as white with its alpha, a band of rows at a time;
+  // only its rows in use (a page's glyphs fill it from the top, and no draw samples below them).
   static void UploadCoverage(SDL_Texture* texture, const Texture& t) {
     const std::vector<uint8_t>& alpha = t.pixels();
-    const int w = t.width(), h = t.height();
+    const int w = t.width(), h = t.rowsInUse();
     if (alpha.size() < static_cast<size_t>(w) * h) return;
     constexpr int kBand = 64;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * std::min(h, kBand) * 4, 255);

@@ -326,6 +326,8 @@ const Glyph& Font::Rasterized(char32_t codepoint) {
 void Font::Flush() {
   for (size_t i = 0; i < pages_.size(); ++i) {
     if (!pageDirty_[i]) continue;
+    // Earlier pages are full; the last one holds its shelves so far, padding included.
+    pages_[i]->SetRowsInUse(i + 1 < pages_.size() ? pageSize_ : shelfY_ + shelfHeight_);
     pages_[i]->MarkChanged();
     pageDirty_[i] = false;
   }

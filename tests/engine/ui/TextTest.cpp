@@ -278,6 +278,45 @@ TEST_F(TextTest, GlyphsAreRasterizedOnceAndLayoutsAreCached) {
   EXPECT_EQ(again->layoutBuilds(), builds + 1);
 }
 
+// A page fills with glyphs from the top, and only its rows in use go to the driver: every glyph
+// (with the padding that linear filtering reads around it) lies inside them.
+TEST_F(TextTest, AGlyphPageUploadsOnlyTheRowsItsGlyphsUse) {
+  struct Case {
+    std::string text;
+    int size;
+  };
+  std::string manyLetters;  // more than one page of 20-pixel glyphs: the full page is all in use
+  for (char32_t cp = U'A'; cp <= U'z'; ++cp) AppendUtf8(manyLetters, cp);
+  for (char32_t cp = 0xC0; cp < 0x180; ++cp) AppendUtf8(manyLetters, cp);
+  const Case cases[] = {{"ab", 20},
+                        {"Sprigwells, ¡hola! Encuentra todos los objetos", 40},
+                        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 64},
+                        {manyLetters, 20}};
+  bool sawFullPage = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fonts::Shared().Clear();
+    Text* t = MakeText(c.text, {10, 10, 4000, 300}, c.size);
+    const TextLayout& l = t->Layout();
+    std::shared_ptr<Font> font = l.fonts.at(0);
+    const auto& pages = font->pages();
+    ASSERT_FALSE(pages.empty());
+    int lowest = 0;  // the lowest row a glyph of the last page reaches, its padding included
+    for (const TextLayout::Quad& q : l.quads) {
+      const Glyph& g = font->Rasterized(q.codepoint);
+      if (g.page + 1 == static_cast<int>(pages.size()))
+        lowest = std::max(lowest, g.atlas.y + g.atlas.height + 1);
+    }
+    for (size_t p = 0; p + 1 < pages.size(); ++p) {
+      EXPECT_EQ(pages[p]->rowsInUse(), pages[p]->height());
+      sawFullPage = true;
+    }
+    EXPECT_GE(pages.back()->rowsInUse(), lowest);
+    EXPECT_LT(pages.back()->rowsInUse(), pages.back()->height()) << "the rows below the glyphs stay out";
+  }
+  EXPECT_TRUE(sawFullPage);
+}
+
 TEST_F(TextTest, FontSizesNoTextHoldsAreLetGoWithTheirPages) {
   Text* kept = MakeText("kept", {10, 10, 300, 300}, 32);
   Text* gone = MakeText("gone", {10, 10, 300, 300}, 48);
