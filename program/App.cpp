@@ -232,6 +232,8 @@ Status App::Init() {
   device_ = std::move(device.value());
 #if !defined(__EMSCRIPTEN__)
   if (fontWarmer.joinable()) fontWarmer.join();  // the fonts are the main thread's again
+  // The first frame sends no request; the network library loads beside it.
+  curlLoader_ = HttpClient::LoadAhead();
 #endif
   if (!options_.headless) WatchForWindowGone(static_cast<SDL_Window*>(device_->nativeWindow()));
 

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 #include "engine/core/Result.h"
 #include "engine/driver/Driver.h"
@@ -59,6 +62,9 @@ class App : public DriverHost {
   // after the first frame (game/startup/StartPlan.h) unless it is the same.
   std::string startPlanKey_, startPlanText_;
   void KeepStartPlan();
+#if !defined(__EMSCRIPTEN__)
+  std::jthread curlLoader_;  // libcurl loading beside the first frame
+#endif
   // Frames in a row that changed nothing on the screen, and whether the last wait was a rest.
   int stillFrames_ = 0;
   bool rested_ = false;

@@ -4,8 +4,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -22,19 +26,96 @@ using http::Trim;
 
 namespace {
 
-void InitCurlOnce() {
+// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH, IDN ...) are loaded
+// when the first request is sent, or ahead of it (HttpClient::LoadAhead): linked to the program,
+// their loading took about 3 ms before main, ahead of the first frame, which sends nothing.
+struct CurlApi {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_strerror) easy_strerror;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
+  decltype(&curl_multi_init) multi_init;
+  decltype(&curl_multi_add_handle) multi_add_handle;
+  decltype(&curl_multi_remove_handle) multi_remove_handle;
+  decltype(&curl_multi_perform) multi_perform;
+  decltype(&curl_multi_info_read) multi_info_read;
+  decltype(&curl_multi_poll) multi_poll;
+  decltype(&curl_multi_cleanup) multi_cleanup;
+};
+
+struct CurlLoad {
+  CurlApi api{};
+  bool ready = false;
+  std::string error;  // why it could not be loaded
+};
+
+// Loads libcurl once, on whichever thread asks first (the others wait for it).
+const CurlLoad& LoadCurl() {
+  static CurlLoad load;
   static std::once_flag once;
   std::call_once(once, [] {
+    void* lib = nullptr;
+    for (const char* name : {"libcurl-gnutls.so.4", "libcurl.so.4"}) {
+      if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    }
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      load.error = std::string("the network library cannot be loaded: ") + (why ? why : "not found");
+      return;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* symbol) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+      all = all && fn != nullptr;
+    };
+    CurlApi& c = load.api;
+    bind(c.global_init, "curl_global_init");
+    bind(c.easy_init, "curl_easy_init");
+    bind(c.easy_setopt, "curl_easy_setopt");
+    bind(c.easy_getinfo, "curl_easy_getinfo");
+    bind(c.easy_strerror, "curl_easy_strerror");
+    bind(c.easy_cleanup, "curl_easy_cleanup");
+    bind(c.slist_append, "curl_slist_append");
+    bind(c.slist_free_all, "curl_slist_free_all");
+    bind(c.multi_init, "curl_multi_init");
+    bind(c.multi_add_handle, "curl_multi_add_handle");
+    bind(c.multi_remove_handle, "curl_multi_remove_handle");
+    bind(c.multi_perform, "curl_multi_perform");
+    bind(c.multi_info_read, "curl_multi_info_read");
+    bind(c.multi_poll, "curl_multi_poll");
+    bind(c.multi_cleanup, "curl_multi_cleanup");
+    if (!all) {
+      load.error = "the network library lacks a function the game uses";
+      return;  // kept loaded: it is the system's, and tiny beside a retry
+    }
     // Debian's libcurl brings libssh2 for the SSH protocols, which no request of ours may use
     // (http and https only, file for tests). curl's start starts libssh2, which sets up OpenSSL's
     // whole crypto library: 1.4 MiB resident for nothing. Started first without it, libssh2
     // only counts curl's start (OpenSSL still sets itself up on first use, should it come).
     using Ssh2Init = int (*)(int);
     constexpr int kSsh2InitWithoutCrypto = 1;  // LIBSSH2_INIT_NO_CRYPTO
-    if (auto init = reinterpret_cast<Ssh2Init>(dlsym(RTLD_DEFAULT, "libssh2_init")))
-      init(kSsh2InitWithoutCrypto);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (auto init = reinterpret_cast<Ssh2Init>(dlsym(lib, "libssh2_init"))) init(kSsh2InitWithoutCrypto);
+    if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      load.error = "the network library cannot start";
+      return;
+    }
+    load.ready = true;
   });
+  return load;
+}
+
+// Whether LoadAhead's thread is loading the library: requests sent meanwhile wait for it in a
+// list of their own and start at the first Poll() after it is loaded, so that Send() never
+// blocks on the dynamic loader.
+std::atomic<bool> g_curlLoading{false};
+
+// The loaded library's functions (only once a request holds a handle of it).
+const CurlApi& Curl() {
+  return LoadCurl().api;
 }
 
 }  // namespace
@@ -44,8 +125,8 @@ void InitCurlOnce() {
 struct HttpRequest::Transfer {
   explicit Transfer(HttpRequest* r) : request(r) {}
   ~Transfer() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
-    if (headerList != nullptr) curl_slist_free_all(headerList);
+    if (easy != nullptr) Curl().easy_cleanup(easy);
+    if (headerList != nullptr) Curl().slist_free_all(headerList);
   }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -57,7 +138,7 @@ struct HttpRequest::Transfer {
     r.body_.insert(r.body_.end(), reinterpret_cast<const uint8_t*>(data),
                    reinterpret_cast<const uint8_t*>(data) + length);
     curl_off_t expected = -1;
-    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK) {
+    if (Curl().easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK) {
       r.expectedSize_ = expected;
     }
     return length;
@@ -115,32 +196,32 @@ struct HttpRequest::Transfer {
   HttpClient::Impl* owner = nullptr;
   // A reason the request could not be started; Poll() reports it.
   std::string refusal;
+  // What a request sent while the library loads starts with once it is loaded.
+  HttpRequestOptions waitingOptions;
 };
 
 struct HttpClient::Impl {
-  Impl() {
-    InitCurlOnce();
-    multi = curl_multi_init();
-  }
+  Impl() = default;
 
   ~Impl() {
     // Ending a request destroys what its completion holds, and that may abort (or send)
     // other requests of this client: each round takes the lists out first, so that nothing
     // changes a list while it is walked (an abort then finds its request in neither list
     // and leaves it to this loop).
-    while (!active.empty() || !refused.empty()) {
+    while (!active.empty() || !refused.empty() || !waiting.empty()) {
       const auto running = std::exchange(active, {});
-      const auto notStarted = std::exchange(refused, {});
+      auto notStarted = std::exchange(refused, {});
+      for (auto& r : std::exchange(waiting, {})) notStarted.push_back(std::move(r));
       for (const auto& r : running) {
         if (r->done_) continue;
-        curl_multi_remove_handle(multi, r->transfer_->easy);
+        Curl().multi_remove_handle(multi, r->transfer_->easy);
         EndAborted(*r);
       }
       for (const auto& r : notStarted) {
         if (!r->done_) EndAborted(*r);
       }
     }
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (multi != nullptr) Curl().multi_cleanup(multi);
   }
 
   Impl(const Impl&) = delete;
@@ -153,8 +234,8 @@ struct HttpClient::Impl {
     r.error_ = kAbortedText;
   }
 
-  std::string Start(HttpRequest& r, HttpRequestOptions& options) {
-    if (multi == nullptr) return "Out of memory";
+  // Why a request cannot go out at all, found without the library; empty when it may.
+  static std::string Check(const HttpRequest& r, const HttpRequestOptions& options) {
     if (options.webOnly && !IsWebUrl(r.url_)) {
       // The address may carry a token or name a private file: it is not logged.
       Log::Error("brask error: a request to an address that is not http or https was refused");
@@ -165,39 +246,56 @@ struct HttpClient::Impl {
     for (const auto& header : options.headers) {
       if (!IsValidHeader(header)) return "Invalid request header field";
     }
+    return {};
+  }
+
+  // Sends a request that passed Check() (a refused one is reported without the library) into
+  // the active list, or the refused one with the reason it could not start.
+  void Begin(std::shared_ptr<HttpRequest> request, HttpRequestOptions& options) {
+    request->transfer_->refusal = Start(*request, options);
+    (request->transfer_->refusal.empty() ? active : refused).push_back(std::move(request));
+  }
+
+  std::string Start(HttpRequest& r, HttpRequestOptions& options) {
+    if (multi == nullptr) {
+      const CurlLoad& curl = LoadCurl();
+      if (!curl.ready) return curl.error;
+      multi = curl.api.multi_init();
+      if (multi == nullptr) return "Out of memory";
+    }
     HttpRequest::Transfer& t = *r.transfer_;
-    t.easy = curl_easy_init();
+    t.easy = Curl().easy_init();
     if (t.easy == nullptr) return "Out of memory";
     CURL* e = t.easy;
 
-    curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_URL, r.url_.c_str());
+    Curl().easy_setopt(e, CURLOPT_PRIVATE, &r);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Only what the game uses; a server's redirect can never lead to a file.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.webOnly ? "http,https" : "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.webOnly ? "http,https" : "http,https,file");
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caCertificatesFile.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, options.caCertificatesFile.c_str());
-      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+      Curl().easy_setopt(e, CURLOPT_CAINFO, options.caCertificatesFile.c_str());
+      Curl().easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Sprigwells");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::Transfer::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpRequest::Transfer::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    Curl().easy_setopt(e, CURLOPT_USERAGENT, "Sprigwells");
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::Transfer::OnBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpRequest::Transfer::OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
 
     // curl gives up connecting after 300 s unless told otherwise; without a
     // caller's limit the wait is left to the operating system's own.
     const long limitMs = options.timeout.count() > 0
                              ? static_cast<long>(std::min<int64_t>(options.timeout.count(), INT_MAX))
                              : 0L;
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limitMs);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limitMs > 0 ? limitMs : static_cast<long>(INT_MAX));
+    Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, limitMs);
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limitMs > 0 ? limitMs : static_cast<long>(INT_MAX));
 
     HttpHeaders headers = std::move(options.headers);
     if (options.method != HttpMethod::Get) {
@@ -205,12 +303,12 @@ struct HttpClient::Impl {
       static const char kEmpty[] = "";
       const char* data = t.upload.empty() ? kEmpty : reinterpret_cast<const char*>(t.upload.data());
       if (options.method == HttpMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        Curl().easy_setopt(e, CURLOPT_POST, 1L);
       } else {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+        Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
       }
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.upload.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, data);
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.upload.size()));
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDS, data);
       if (!HasHeader(headers, "Content-Type"))
         headers.emplace_back("Content-Type", "application/octet-stream");
     }
@@ -223,13 +321,13 @@ struct HttpClient::Impl {
     // the field curl would add.
     if (options.method != HttpMethod::Get && !HasHeader(headers, "Expect")) lines.emplace_back("Expect:");
     for (const std::string& line : lines) {
-      curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
+      curl_slist* grown = Curl().slist_append(t.headerList, line.c_str());
       if (grown == nullptr) return "Out of memory";
       t.headerList = grown;
     }
-    if (t.headerList != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    if (t.headerList != nullptr) Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) return "Could not start the request";
+    if (Curl().multi_add_handle(multi, e) != CURLM_OK) return "Could not start the request";
     return {};
   }
 
@@ -239,14 +337,14 @@ struct HttpClient::Impl {
     HttpRequest::Transfer& t = *r.transfer_;
     if (t.easy != nullptr && result != CURLE_FAILED_INIT) {
       long status = 0;
-      if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status != 0) {
+      if (Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status != 0) {
         r.status_ = status;
       }
     }
     if (!t.refusal.empty()) {
       r.error_ = t.refusal;
     } else if (result != CURLE_OK) {
-      r.error_ = curl_easy_strerror(result);
+      r.error_ = Curl().easy_strerror(result);
     } else if (r.status_ >= 400) {
       r.error_ = "HTTP " + std::to_string(r.status_);
       if (!r.reason_.empty()) r.error_ += " " + r.reason_;
@@ -258,6 +356,12 @@ struct HttpClient::Impl {
   }
 
   void Poll() {
+    if (!waiting.empty() && !g_curlLoading) {
+      for (auto& r : std::exchange(waiting, {})) {
+        HttpRequestOptions options = std::move(r->transfer_->waitingOptions);
+        Begin(std::move(r), options);
+      }
+    }
     std::vector<std::pair<std::shared_ptr<HttpRequest>, HttpCompletion>> ended;
     for (auto& r : refused) {
       HttpCompletion callback = End(*r, CURLE_FAILED_INIT);
@@ -267,9 +371,9 @@ struct HttpClient::Impl {
 
     if (!active.empty()) {
       int running = 0;
-      curl_multi_perform(multi, &running);
+      Curl().multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = Curl().multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(active.begin(), active.end(),
                                [&](const auto& r) { return r->transfer_->easy == message->easy_handle; });
@@ -277,7 +381,7 @@ struct HttpClient::Impl {
         std::shared_ptr<HttpRequest> r = std::move(*it);
         active.erase(it);
         const CURLcode result = message->data.result;
-        curl_multi_remove_handle(multi, r->transfer_->easy);  // `message` is invalid from here on
+        Curl().multi_remove_handle(multi, r->transfer_->easy);  // `message` is invalid from here on
         HttpCompletion callback = End(*r, result);
         ended.emplace_back(std::move(r), std::move(callback));
       }
@@ -296,17 +400,18 @@ struct HttpClient::Impl {
       std::shared_ptr<HttpRequest> keep = std::move(*it);
       list.erase(it);
       if (keep->transfer_->easy != nullptr && &list == &active) {
-        curl_multi_remove_handle(multi, keep->transfer_->easy);
+        Curl().multi_remove_handle(multi, keep->transfer_->easy);
       }
       EndAborted(*keep);
       return true;
     };
-    if (!in(active)) in(refused);
+    if (!in(active) && !in(refused)) in(waiting);
   }
 
   CURLM* multi = nullptr;
   std::vector<std::shared_ptr<HttpRequest>> active;
   std::vector<std::shared_ptr<HttpRequest>> refused;
+  std::vector<std::shared_ptr<HttpRequest>> waiting;  // for the library (g_curlLoading)
 };
 
 // ---------------------------------------------------------------------------
@@ -331,6 +436,20 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
+std::jthread HttpClient::LoadAhead(std::function<void()> first) {
+  g_curlLoading = true;
+  try {
+    return std::jthread([first = std::move(first)] {
+      if (first) first();
+      LoadCurl();
+      g_curlLoading = false;
+    });
+  } catch (const std::system_error&) {
+    g_curlLoading = false;  // no thread to be had: the first request loads it
+    return {};
+  }
+}
+
 HttpClient& HttpClient::Shared() {
   static HttpClient client;
   return client;
@@ -343,13 +462,16 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options) {
   HttpRequest::Transfer& t = *request->transfer_;
   t.owner = impl_.get();
   t.onComplete = std::move(options.onComplete);
-  t.refusal = impl_->Start(*request, options);
-  if (t.refusal.empty()) {
-    impl_->active.push_back(request);
-  } else {
+  t.refusal = Impl::Check(*request, options);
+  if (!t.refusal.empty()) {
     // Reported by the next Poll(), like any other failure, so that callers
     // see one way of ending whatever went wrong.
     impl_->refused.push_back(request);
+  } else if (impl_->multi == nullptr && g_curlLoading) {
+    t.waitingOptions = std::move(options);
+    impl_->waiting.push_back(request);
+  } else {
+    impl_->Begin(request, options);
   }
   return request;
 }
@@ -359,18 +481,23 @@ void HttpClient::Poll() {
 }
 
 void HttpClient::WaitForActivity(std::chrono::milliseconds limit) {
+  if (!impl_->waiting.empty()) {
+    LoadCurl();  // waits for the loading thread: the next Poll() starts them
+    return;
+  }
   if (impl_->active.empty() || !impl_->refused.empty()) return;
   const int ms = static_cast<int>(std::clamp<int64_t>(limit.count(), 0, INT_MAX));
-  curl_multi_poll(impl_->multi, nullptr, 0, ms, nullptr);
+  Curl().multi_poll(impl_->multi, nullptr, 0, ms, nullptr);
 }
 
 size_t HttpClient::PendingCount() const {
-  return impl_->active.size() + impl_->refused.size();
+  return impl_->active.size() + impl_->refused.size() + impl_->waiting.size();
 }
 
 void HttpClient::AbortAll() {
   auto all = impl_->active;
   all.insert(all.end(), impl_->refused.begin(), impl_->refused.end());
+  all.insert(all.end(), impl_->waiting.begin(), impl_->waiting.end());
   for (auto& r : all) r->Abort();
 }
 

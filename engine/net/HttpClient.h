@@ -1,17 +1,24 @@
 #pragma once
 // Asynchronous HTTP on the main thread. Requests start at once and are advanced
 // by Poll(), which the program's main loop calls once per frame; Poll() never
-// blocks. Nothing here starts a thread. http://, https:// and file://
+// blocks. No request starts a thread. http://, https:// and file://
 // addresses are accepted; TLS certificates and host names are always verified.
+// libcurl is loaded with the first request (or ahead of it, LoadAhead); where it
+// cannot be, every request fails with the reason.
 //
 //   auto request = sw::HttpClient::Shared().Get("https://example.org/data.json");
 //   ... each frame: if (request->IsDone()) use request->Succeeded(), Text(), Error()
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 #include "engine/net/HttpRequest.h"
 
@@ -27,6 +34,15 @@ class HttpClient {
 
   // The program's client, made on first use and polled by the main loop.
   static HttpClient& Shared();
+#if !defined(__EMSCRIPTEN__)
+  // Loads libcurl on a thread of its own (the returned one, to join before the program ends), so
+  // that no request waits for it: one sent meanwhile waits in the client (it counts as pending)
+  // and starts at the first Poll() after the library is loaded. A start calls it once its main
+  // thread no longer needs the dynamic loader (after the render device has loaded the graphics
+  // driver): its first frame sends requests, and their start no longer holds that frame up.
+  // `first` runs on that thread before it loads (tests hold the load with it).
+  static std::jthread LoadAhead(std::function<void()> first = {});
+#endif
 
   std::shared_ptr<HttpRequest> Send(HttpRequestOptions options);
   std::shared_ptr<HttpRequest> Get(std::string url, HttpHeaders headers = {});
@@ -43,7 +59,7 @@ class HttpClient {
   void WaitForActivity(std::chrono::milliseconds limit);
 
   // Requests started and not yet done (including those waiting for Poll() to
-  // report a failure found when they were sent).
+  // report a failure found when they were sent, or for the library to load).
   std::size_t PendingCount() const;
 
   void AbortAll();

@@ -2,9 +2,12 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <future>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +343,41 @@ TEST_F(HttpClientTest, FileAddressesWorkThroughTheSameInterface) {
   EXPECT_FALSE(missing->Succeeded());
   EXPECT_EQ(missing->Error(), "Couldn't read a file:// file");
   EXPECT_TRUE(missing->Body().empty());
+}
+
+// While the library loads on its own thread, a request sent waits in the client (pending, not
+// done) and starts at the first poll after the load; one refused without the library is reported
+// at once, and an aborted one never starts.
+TEST_F(HttpClientTest, RequestsSentWhileTheLibraryLoadsStartOnceItIsLoaded) {
+  const auto path = tempDir_ / "early.bin";
+  const std::vector<uint8_t> bytes = AllByteValues(1);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::jthread loader = HttpClient::LoadAhead([released] { released.wait(); });
+
+  bool droppedCalledBack = false;
+  auto found = client_->Get("file://" + path.string());
+  auto refused = client_->Send({.url = "file://" + path.string(), .webOnly = true});
+  auto dropped = client_->Send({.url = "file://" + path.string(),
+                                .onComplete = [&](const HttpRequest&) { droppedCalledBack = true; }});
+  dropped->Abort();
+  EXPECT_EQ(client_->PendingCount(), 2u);
+  for (int i = 0; i < 5; ++i) client_->Poll();
+  EXPECT_TRUE(refused->IsDone());
+  EXPECT_EQ(refused->Error(), kNotAWebAddressError);
+  EXPECT_FALSE(found->IsDone()) << "waits for the library";
+  EXPECT_EQ(client_->PendingCount(), 1u);
+
+  release.set_value();
+  loader.join();
+  ASSERT_TRUE(PollUntilDone(*client_, found));
+  ASSERT_TRUE(found->Succeeded()) << found->Error();
+  EXPECT_EQ(found->Body(), bytes);
+  EXPECT_TRUE(dropped->WasAborted());
+  EXPECT_FALSE(droppedCalledBack);
+  EXPECT_EQ(client_->PendingCount(), 0u);
 }
 
 TEST_F(HttpClientTest, AWebOnlyRequestRefusesEveryAddressButHttpAndHttps) {
