@@ -218,7 +218,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-void PrefetchWork(PrefetchState& state) {
+// Not called in the browser, which starts no workers for it.
+[[maybe_unused]] void PrefetchWork(PrefetchState& state) {
   for (size_t i = state.next++; i < state.items.size(); i = state.next++) {
     Prefetched& item = *state.items[i];
     std::vector<uint8_t> bytes;
