@@ -68,6 +68,10 @@ struct RenderDevice::Impl {
     uint64_t version = 0;
     int w = 0, h = 0;
     bool opaque = false;  // every texel at full alpha
+    // The texture's height over the rows the driver holds (a page of glyphs holds its top rows
+    // alone); a power of two, by which the draws' texture coordinates scale exactly.
+    float vScale = 1;
+    bool wholeRows = false;  // a draw reached below the rows in use: the page goes up whole
   };
   std::unordered_map<uint64_t, Cached> textures;
   std::vector<SDL_Vertex> vertices;
@@ -83,6 +87,7 @@ struct RenderDevice::Impl {
   std::vector<SDL_Texture*> drawTextures;
   std::vector<BlendMode> blends;
   std::vector<DrawPart> parts;
+  std::vector<uint8_t> rescaled;  // the frame's vertices whose texture coordinates were scaled
   bool measureFill = false;
   RenderDevice::Fill fill;
 
@@ -111,22 +116,23 @@ struct RenderDevice::Impl {
     return true;
   }
 
-  // The driver texture of t's size in c, made (or made again) when needed; null when it cannot be.
-  SDL_Texture* Prepare(Cached& c, const Texture& t) {
-    if (c.texture && (c.w != t.width() || c.h != t.height())) {
+  // The driver texture of t's width and `rows` of its rows in c, made (or made again) when needed;
+  // null when it cannot be.
+  SDL_Texture* Prepare(Cached& c, const Texture& t, int rows) {
+    if (c.texture && (c.w != t.width() || c.h != rows)) {
       SDL_DestroyTexture(c.texture);
       c.texture = nullptr;
     }
     if (!c.texture) {
-      c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(),
-                                    t.height());
+      c.texture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), rows);
       if (!c.texture) {
-        Log::Error("brask error: texture '{}' ({}x{}) cannot be created: {}", t.name(), t.width(), t.height(),
+        Log::Error("brask error: texture '{}' ({}x{}) cannot be created: {}", t.name(), t.width(), rows,
                    SDL_GetError());
         return nullptr;
       }
       c.w = t.width();
-      c.h = t.height();
+      c.h = rows;
       SDL_SetTextureScaleMode(c.texture, t.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     return c.texture;
@@ -145,7 +151,7 @@ struct RenderDevice::Impl {
             c = &textures[t.id()];
             c->opaque = true;  // until a row shows otherwise
           }
-          SDL_Texture* texture = Prepare(*c, t);
+          SDL_Texture* texture = Prepare(*c, t, t.height());
           if (!texture) {
             unmade = true;
             return;
@@ -165,11 +171,23 @@ struct RenderDevice::Impl {
     return c->texture;
   }
 
-  // A coverage picture (a page of glyphs) goes up as white with its alpha, a band of rows at a time;
-  // only its rows in use (a page's glyphs fill it from the top, and no draw samples below them).
-  static void UploadCoverage(SDL_Texture* texture, const Texture& t) {
+  // How many of a coverage picture's rows the driver holds. A page of glyphs fills from the top,
+  // shelf after shelf, and no draw samples below its rows in use: most pages are mostly empty (a
+  // loading sentence's 64-pixel glyphs use 104 rows of 512). Its rows in use, rounded up to a power
+  // of two, of a page whose height is one, so that the draws' texture coordinates scale exactly.
+  static int CoverageRows(const Texture& t, const Cached& c) {
+    const int h = t.height();
+    if (c.wholeRows || h <= 0 || (h & (h - 1)) != 0) return h;
+    int rows = 1;
+    while (rows < t.rowsInUse() && rows < h) rows *= 2;
+    return rows;
+  }
+
+  // A coverage picture (a page of glyphs) goes up as white with its alpha, a band of rows at a
+  // time: its top `h` rows.
+  static void UploadCoverage(SDL_Texture* texture, const Texture& t, int h) {
     const std::vector<uint8_t>& alpha = t.pixels();
-    const int w = t.width(), h = t.rowsInUse();
+    const int w = t.width();
     if (alpha.size() < static_cast<size_t>(w) * h) return;
     constexpr int kBand = 64;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * std::min(h, kBand) * 4, 255);
@@ -195,14 +213,17 @@ struct RenderDevice::Impl {
       return nullptr;
     }
     Cached& c = textures[t.id()];
-    SDL_Texture* texture = Prepare(c, t);
+    const int rows = t.coverage() ? CoverageRows(t, c) : t.height();
+    SDL_Texture* texture = Prepare(c, t, rows);
     if (!texture) {
       textures.erase(t.id());
       return nullptr;
     }
+    c.vScale = static_cast<float>(t.height()) / static_cast<float>(rows);
     const std::vector<uint8_t>& px = t.pixels();
     if (t.coverage()) {
-      UploadCoverage(texture, t);
+      // Only the rows in use: no draw samples below them (unless one did, and the page is whole).
+      UploadCoverage(texture, t, c.wholeRows ? rows : std::min(rows, t.rowsInUse()));
       c.opaque = false;
     } else {
       SDL_UpdateTexture(texture, nullptr, px.data(), t.width() * 4);
@@ -212,6 +233,25 @@ struct RenderDevice::Impl {
     // The driver has its copy; a decoded picture decodes again if anyone reads it later.
     t.DropPixels();
     return texture;
+  }
+
+  // Whether a draw samples below the rows in use that the driver holds of its texture (SDL draws
+  // nothing of a draw whose texture coordinates leave the texture).
+  bool ReachesBelow(const DrawCommand& cmd, float vScale) const {
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i)
+      if (vertices[static_cast<size_t>(indices[i])].tex_coord.y * vScale > 1) return true;
+    return false;
+  }
+
+  // A draw of a texture whose driver copy holds its top rows alone samples them at the same texels.
+  void ScaleTextureRows(const DrawCommand& cmd, float vScale) {
+    if (rescaled.size() != vertices.size()) rescaled.assign(vertices.size(), 0);
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+      const int v = indices[i];
+      if (rescaled[static_cast<size_t>(v)]) continue;
+      rescaled[static_cast<size_t>(v)] = 1;
+      vertices[static_cast<size_t>(v)].tex_coord.y *= vScale;
+    }
   }
 
   void Forget(uint64_t id) {
@@ -341,6 +381,7 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   }
   const auto& idx = list.indices();
   d.indices.assign(idx.begin(), idx.end());
+  d.rescaled.clear();
   // Strips of pictures decoding ahead go up as they come, frame after frame (a puzzle's picture
   // while its loading screen shows).
   for (const auto& t : Texture::Streaming()) d.Stream(*t, false);
@@ -364,6 +405,14 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
   for (const Texture* t : d.toUpload) d.Upload(*t);
   for (const Texture* t : d.toStream) d.Upload(*t);
   Texture::DecodeForDrawing(d.toDecode);
+  // A page of glyphs held in part that a draw samples below its rows in use goes up whole, from now on.
+  for (const DrawCommand& cmd : list.commands()) {
+    if (!cmd.texture || cmd.indexCount == 0) continue;
+    auto it = d.textures.find(cmd.texture->id());
+    if (it == d.textures.end() || it->second.vScale == 1 || !d.ReachesBelow(cmd, it->second.vScale)) continue;
+    it->second.wholeRows = true;
+    it->second.version = 0;
+  }
   // Each draw's texture and blending first: those that go without blending hide what is
   // beneath them, and the draws beneath are cut to what still shows.
   const auto& commands = list.commands();
@@ -378,8 +427,10 @@ void RenderDevice::Draw(const DrawList& list, Color clear) {
       continue;
     }
     d.drawTextures[k] = tex;
+    const Impl::Cached* cached = tex ? &d.textures[cmd.texture->id()] : nullptr;
+    if (cached && cached->vScale != 1) d.ScaleTextureRows(cmd, cached->vScale);
     BlendMode blend = cmd.blend;
-    if (blend == BlendMode::Alpha && (!tex || d.textures[cmd.texture->id()].opaque) && FullAlpha(list, cmd)) {
+    if (blend == BlendMode::Alpha && (!tex || cached->opaque) && FullAlpha(list, cmd)) {
       blend = BlendMode::None;
       ++d.unblended;
     }
@@ -520,6 +571,12 @@ size_t RenderDevice::unblendedDrawCount() const {
 
 size_t RenderDevice::cachedTextureCount() const {
   return impl_->textures.size();
+}
+
+size_t RenderDevice::cachedTexels() const {
+  size_t texels = 0;
+  for (const auto& [id, c] : impl_->textures) texels += static_cast<size_t>(c.w) * static_cast<size_t>(c.h);
+  return texels;
 }
 
 }  // namespace sw

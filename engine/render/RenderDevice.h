@@ -55,6 +55,8 @@ class RenderDevice {
   // The SDL_Window, for the program's event handling and text input.
   void* nativeWindow() const;
   size_t cachedTextureCount() const;
+  // The texels of every driver copy: a page of glyphs counts the rows the driver holds.
+  size_t cachedTexels() const;
   // How many of the last frame's draws went without blending: opaque pictures and
   // plain colours at full alpha, which blending would not change.
   size_t unblendedDrawCount() const;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -56,16 +57,21 @@ class RenderTest : public ::testing::Test {
     img->SetColor(c);
     return img;
   }
-  // Pixel at (x, y) from the top-left corner.
-  Color PixelAt(int x, int y) {
+  // The scene drawn and read back, RGBA rows top to bottom (kW x kH).
+  std::vector<uint8_t> Frame() {
     DrawList list;
     SceneRenderer::BuildDrawList(list);
     device->Draw(list, Color::Black());
     int w = 0, h = 0;
     auto px = device->ReadPixels(&w, &h);
     EXPECT_TRUE(px.ok());
-    size_t i = (static_cast<size_t>(y) * w + x) * 4;
-    return Color::FromBytes((*px)[i], (*px)[i + 1], (*px)[i + 2], (*px)[i + 3]);
+    return px.ok() ? *px : std::vector<uint8_t>(static_cast<size_t>(kW) * kH * 4);
+  }
+  // Pixel at (x, y) from the top-left corner.
+  Color PixelAt(int x, int y) {
+    const std::vector<uint8_t> px = Frame();
+    size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+    return Color::FromBytes(px[i], px[i + 1], px[i + 2], px[i + 3]);
   }
   static RenderDevice* device;
   Object* canvas = nullptr;
@@ -214,6 +220,87 @@ TEST_F(RenderTest, ACoveragePictureIsDrawnWhiteWithItsAlpha) {
     SCOPED_TRACE(band);
     ExpectColor(PixelAt(kW / 2, kH * band / 3 + kH / 6), expected[band]);
   }
+}
+
+// A page of glyphs fills from its top and no draw samples below its rows in use: the driver holds
+// those rows, rounded up to a power of two, and the draws sample the same texels as from the whole
+// page (the same picture uploaded whole, as RGBA, is the yardstick, pixel for pixel). A draw that
+// samples below the rows held has the page go up whole.
+TEST_F(RenderTest, APageOfGlyphsGoesToTheDriverAsItsRowsInUseAndDrawsTheSame) {
+  // Rows of coverage varying along both axes, so that the filtering between texels shows.
+  auto covered = [](int w, int h, int firstRow, int lastRow) {
+    std::vector<uint8_t> alpha(static_cast<size_t>(w) * h, 0);
+    for (int y = firstRow; y <= lastRow; ++y)
+      for (int x = 0; x < w; ++x)
+        alpha[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(40 + (x * 7 + y * 13) % 200);
+    return alpha;
+  };
+  auto asRgba = [](const std::vector<uint8_t>& alpha) {
+    std::vector<uint8_t> rgba(alpha.size() * 4, 255);
+    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    return rgba;
+  };
+  const struct {
+    const char* what;
+    int w, h, lastRow;  // coverage in rows 0 to lastRow (-1: none)
+    int rowsInUse;      // -1: not told
+    int drawnRows;      // the rows the draw samples, from the top
+    int rowsHeld;
+  } cases[] = {
+      {"glyphs in the top rows", 64, 64, 9, 11, 11, 16},
+      {"rows in use one short of a power of two", 64, 64, 12, 15, 15, 16},
+      {"rows in use a power of two", 64, 64, 13, 16, 16, 16},
+      {"one row more", 64, 64, 14, 17, 17, 32},
+      {"a page whose glyphs reach its foot", 64, 64, 61, 64, 64, 64},
+      {"an empty page", 64, 64, -1, 0, 0, 1},
+      {"rows in use not told", 64, 64, 9, -1, 11, 64},
+      {"a draw below the rows held", 64, 64, 9, 11, 64, 64},
+      {"a page whose height is no power of two", 64, 48, 9, 11, 11, 48},
+  };
+  Object* shown = Object::CreateRect("shown", canvas);
+  shown->transform().SetAnchors({0, 0}, {1, 1});
+  shown->transform().SetSizeDelta({0, 0});
+  auto* image = shown->AddComponent<RawImage>();
+  image->SetColor(Color(0.2f, 0.6f, 1));
+  auto drawRows = [&](int rows, int h) {
+    image->uvRect = {0, 0, 1, static_cast<float>(rows) / static_cast<float>(h)};
+    image->SetVerticesDirty();
+  };
+  Frame();
+  const size_t before = device->cachedTexels();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawRows(c.drawnRows, c.h);
+    const auto alpha = covered(c.w, c.h, 0, c.lastRow);
+    auto page = Texture::FromCoverage("page", c.w, c.h, alpha);
+    if (c.rowsInUse >= 0) page->SetRowsInUse(c.rowsInUse);
+    image->SetTexture(page);
+    const auto drawn = Frame();
+    EXPECT_EQ(device->cachedTexels() - before, static_cast<size_t>(c.w) * c.rowsHeld);
+    image->SetTexture(Texture::FromPixels("whole", c.w, c.h, asRgba(alpha)));
+    page.reset();
+    EXPECT_TRUE(Frame() == drawn) << "the page draws as the same picture uploaded whole";
+    EXPECT_EQ(device->cachedTexels() - before, static_cast<size_t>(c.w) * c.h);
+    image->SetTexture(nullptr);
+    Frame();
+  }
+  // Glyphs added further down the page: the driver's copy grows to hold them, and they are drawn.
+  auto page = Texture::FromCoverage("page", 64, 64, covered(64, 64, 0, 9));
+  page->SetRowsInUse(11);
+  drawRows(11, 64);
+  image->SetTexture(page);
+  Frame();
+  EXPECT_EQ(device->cachedTexels() - before, size_t{64} * 16);
+  const auto grown = covered(64, 64, 0, 20);
+  page->mutablePixels() = grown;
+  page->SetRowsInUse(22);
+  page->MarkChanged();
+  drawRows(22, 64);
+  const auto drawn = Frame();
+  EXPECT_EQ(device->cachedTexels() - before, size_t{64} * 32);
+  image->SetTexture(Texture::FromPixels("whole", 64, 64, asRgba(grown)));
+  page.reset();
+  EXPECT_TRUE(Frame() == drawn);
 }
 
 // A turned device: the headless device draws and reads back at each new size,
