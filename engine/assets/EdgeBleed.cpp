@@ -1,6 +1,7 @@
 #include "engine/assets/EdgeBleed.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace sw {
 
@@ -50,6 +51,21 @@ void BleedRows(uint8_t* px, int w, int h, int y0, int y1) {
     uint8_t* row = px + stride * static_cast<size_t>(y);
     BleedRow(row, y > 0 ? row - stride : nullptr, y + 1 < h ? row + stride : nullptr, w);
   }
+}
+
+bool PngEdgesBled(std::span<const uint8_t> png) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return false;
+  size_t at = 8;
+  while (png.size() - at >= 12) {
+    const uint8_t* c = png.data() + at;
+    const uint32_t length = (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) return false;
+    if (std::memcmp(c + 4, kBledChunk, 4) == 0) return true;
+    if (length > png.size() - at - 12) return false;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return false;
 }
 
 }  // namespace sw

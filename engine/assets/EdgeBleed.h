@@ -9,6 +9,7 @@
 // picture decodes, with the same result.
 
 #include <cstdint>
+#include <span>
 
 namespace sw {
 
@@ -18,5 +19,13 @@ void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int widt
 
 // Bleeds rows [y0, y1) of a whole w x h RGBA8 picture.
 void BleedRows(uint8_t* px, int w, int h, int y0, int y1);
+
+// The content generator bleeds the interface pictures as it writes them (the bleed is the same
+// whenever it runs: only visible pixels are read) and marks them with this private chunk, of no
+// data, before their image data: the game decodes them without bleeding them again. Other
+// readers pass the chunk over.
+inline constexpr char kBledChunk[5] = "swBl";
+// Whether a PNG file carries kBledChunk before its first image data; false for anything else.
+bool PngEdgesBled(std::span<const uint8_t> png);
 
 }  // namespace sw

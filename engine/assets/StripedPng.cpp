@@ -26,7 +26,8 @@ uint32_t U32(const uint8_t* p) {
 // Ancillary chunks that leave the decoded colours as they are; any other chunk
 // (a palette, transparency, gamma, colour profiles …) sends the picture to libpng.
 bool HarmlessChunk(std::string_view type) {
-  return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "pHYs";
+  return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "pHYs" ||
+         type == kBledChunk;
 }
 
 uint8_t PaethPredict(int a, int b, int c) {

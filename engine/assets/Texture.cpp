@@ -155,7 +155,7 @@ Result<std::vector<uint8_t>> Texture::DecodePixels(std::span<const uint8_t> byte
   if (bytes.empty()) return MakeError("it is empty");
   auto px = IsPng(bytes) ? DecodePng(bytes, width, height) : DecodeWithSdlImage(bytes, width, height);
   if (!px) return MakeError("cannot be decoded: " + px.error());
-  BleedEdgeColours(*px, *width, *height);
+  if (!PngEdgesBled(bytes)) BleedEdgeColours(*px, *width, *height);
   return px;
 }
 

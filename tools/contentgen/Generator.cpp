@@ -302,7 +302,7 @@ int RunBuild(const Options& options) {
   WriteText(server / "content.json", index.dump(2) + "\n");
 
   for (const auto& [name, surface] : DrawUiArt(art))
-    WriteBytes(package / "UI" / (name + ".png"), EncodePng(surface));
+    WriteBytes(package / "UI" / (name + ".png"), EncodeBledPng(surface));
   for (const auto& [name, surface] : DrawWebArt())
     WriteBytes(package / "Web" / (name + ".png"), EncodePng(surface));
   fs::create_directories(package / "Fonts");

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/assets/EdgeBleed.h"
 #include "tools/bundler/StripedPng.h"
 
 namespace sw::contentgen {
@@ -225,12 +226,15 @@ void ReadFromVector(png_structp png, png_bytep data, png_size_t length) {
 
 namespace {
 std::vector<std::uint8_t> PngRows(const Surface& surface, bool opaque, bool keepPremultiplied);
-Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied);
+Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied, bool bleed = false);
 Surface Decode(const Bytes& bytes, bool keepPremultiplied);
 }  // namespace
 
 Bytes EncodePng(const Surface& surface, bool opaque) {
   return Encode(surface, opaque, false);
+}
+Bytes EncodeBledPng(const Surface& surface) {
+  return Encode(surface, false, false, true);
 }
 Bytes EncodeStripedPng(const Surface& surface, bool opaque) {
   const int w = surface.Width(), h = surface.Height();
@@ -281,7 +285,7 @@ std::vector<std::uint8_t> PngRows(const Surface& surface, bool opaque, bool keep
   return rows;
 }
 
-Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied) {
+Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied, bool bleed) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -298,6 +302,10 @@ Bytes Encode(const Surface& surface, bool opaque, bool keepPremultiplied) {
   png_write_info(png, info);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * (opaque ? 3 : 4);
   std::vector<std::uint8_t> rows = PngRows(surface, opaque, keepPremultiplied);
+  if (bleed) {
+    BleedRows(rows.data(), w, h, 0, h);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>(kBledChunk), nullptr, 0);
+  }
   for (int y = 0; y < h; ++y) png_write_row(png, rows.data() + rowBytes * static_cast<std::size_t>(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

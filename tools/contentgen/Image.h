@@ -69,6 +69,9 @@ class Context {
 
 // PNG bytes of the surface; with opaque the alpha channel is dropped (RGB).
 Bytes EncodePng(const Surface& surface, bool opaque = false);
+// RGBA PNG bytes whose transparent pixels have their visible neighbours' colour, marked so that
+// the game does not bleed them again (engine/assets/EdgeBleed.h): the interface pictures.
+Bytes EncodeBledPng(const Surface& surface);
 // The same pixels as a striped PNG (tools/bundler/StripedPng.h): still a
 // standard PNG, whose strips the game decodes in parallel. For the large
 // pictures a puzzle opens with.

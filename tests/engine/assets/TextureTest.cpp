@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -282,6 +283,69 @@ TEST(TextureDecode, APngFileDecodesWhenItsPixelsAreFirstNeeded) {
   const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
   EXPECT_FALSE(Texture::LoadFile(write("junk.png", junk)).ok());
   EXPECT_FALSE(Texture::LoadFile(dir + "/missing.png").ok());
+}
+
+// A PNG with the bled mark (its chunk inserted after the header, as the content generator
+// writes it before the image data).
+std::vector<uint8_t> MarkedBled(std::vector<uint8_t> png) {
+  const uint8_t chunk[12] = {0, 0, 0, 0, 's', 'w', 'B', 'l', 0, 0, 0, 0};
+  std::vector<uint8_t> marked(png.begin(), png.begin() + 33);  // signature and IHDR
+  marked.insert(marked.end(), chunk, chunk + 12);
+  const uLong crc = crc32(crc32(0L, nullptr, 0), chunk + 4, 4);
+  for (int i = 0; i < 4; ++i) marked[33 + 8 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  marked.insert(marked.end(), png.begin() + 33, png.end());
+  return marked;
+}
+
+// Interface pictures are bled when the content is built and marked so: decoded, they give the
+// pixels a picture bled when decoded gives, and the decoder leaves their colours as they are
+// (a marked picture that was never bled keeps the black of its clear pixels).
+TEST(TextureDecode, PicturesBledWhenWrittenDecodeAsThoseBledWhenDecoded) {
+  const uint8_t C = 0;  // a clear black pixel
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> rgba;
+  };
+  const std::vector<Case> cases = {
+      {"a cut-out in a clear margin", 4, 3, {C, C, C, 0, C,   C,  C,  0,   C,  C,  C,   0,   C, C, C, 0,
+                                             C, C, C, 0, 200, 40, 10, 255, 10, 40, 200, 128, C, C, C, 0,
+                                             C, C, C, 0, C,   C,  C,  0,   C,  C,  C,   0,   C, C, C, 0}},
+      {"opaque everywhere", 2, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+      {"clear everywhere", 2, 1, {C, C, C, 0, C, C, C, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plain = bundler::EncodePng(c.w, c.h, c.rgba);
+    ASSERT_TRUE(plain.ok());
+    int w = 0, h = 0;
+    auto expected = Texture::DecodePixels(*plain, &w, &h);
+    ASSERT_TRUE(expected.ok());
+    std::vector<uint8_t> bled = c.rgba;
+    BleedRows(bled.data(), c.w, c.h, 0, c.h);
+    auto written = bundler::EncodePng(c.w, c.h, bled);
+    ASSERT_TRUE(written.ok());
+    const std::vector<uint8_t> marked = MarkedBled(*written);
+    EXPECT_TRUE(PngEdgesBled(marked));
+    EXPECT_FALSE(PngEdgesBled(*written));
+    auto decoded = Texture::DecodePixels(marked, &w, &h);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(*decoded, *expected);
+    auto unbled = Texture::DecodePixels(MarkedBled(*plain), &w, &h);
+    ASSERT_TRUE(unbled.ok());
+    EXPECT_EQ(*unbled, c.rgba) << "the mark is taken at its word";
+  }
+  // Not a PNG, or the mark after the image data (where the generator never writes it): no mark.
+  const uint8_t junk[] = {'s', 'w', 'B', 'l'};
+  EXPECT_FALSE(PngEdgesBled(junk));
+  const std::vector<uint8_t> two = {1, 2, 3, 0, 4, 5, 6, 255};
+  auto png = bundler::EncodePng(2, 1, two);
+  ASSERT_TRUE(png.ok());
+  std::vector<uint8_t> late(png->begin(), png->end() - 12);
+  const uint8_t chunk[12] = {0, 0, 0, 0, 's', 'w', 'B', 'l', 0, 0, 0, 0};
+  late.insert(late.end(), chunk, chunk + 12);
+  late.insert(late.end(), png->end() - 12, png->end());
+  EXPECT_FALSE(PngEdgesBled(late));
 }
 
 // Pictures prefetched (read and decoded on worker threads ahead of their LoadFile) load as if

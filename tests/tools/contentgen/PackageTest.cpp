@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "engine/assets/BundleManifest.h"
+#include "engine/assets/EdgeBleed.h"
 #include "engine/assets/StripedPng.h"
 #include "engine/assets/Texture.h"
 #include "tests/tools/contentgen/ContentFiles.h"
@@ -378,6 +379,13 @@ TEST(Look, FontsAndInterfaceArtAreInThePackage) {
     EXPECT_GT((*texture)->width(), 16) << name;
     // Interface pieces have transparent surroundings: the top-left pixel is clear.
     EXPECT_EQ((*texture)->pixels()[3], 0) << name;
+    // Bled when written, and marked so: the game decodes them without bleeding them again, to
+    // the pixels a bleed when decoding would give.
+    const auto bytes = ReadBytes(PackageDir() / "UI" / (name + ".png"));
+    EXPECT_TRUE(PngEdgesBled(bytes)) << name;
+    std::vector<uint8_t> again = (*texture)->pixels();
+    BleedRows(again.data(), (*texture)->width(), (*texture)->height(), 0, (*texture)->height());
+    EXPECT_TRUE(again == (*texture)->pixels()) << name;
   }
 }
 
