@@ -688,6 +688,36 @@ const tests = {
     if (!(after > before * 2)) throw new Error(`the pinch did not zoom (${before} -> ${after} px)`);
   },
 
+  // The mouse wheel over the picture zooms it about the pointer, and a trackpad's pinch
+  // (which the browser sends as the wheel with ctrl held) zooms it back.
+  async puzzle_wheel(browser, base) {
+    const { context, page } = await newPage(browser, sizes['tablet-portrait']);
+    const status = await runScript(page, base, 'web_open_puzzle');
+    if (status !== 0) throw new Error('web_open_puzzle ended with ' + status);
+    const zoom = async () => (await dump(page)).objects.flatMap((o) => o.components)
+      .find((c) => c.kind === 'PinchZoom').scale[0];
+    const settle = async (what, fn) => {
+      for (let i = 0; i < 100; i++) {
+        if (fn(await zoom())) return;
+        await page.waitForTimeout(50);
+      }
+      throw new Error(`${what}: the zoom is ${await zoom()}`);
+    };
+    const before = await zoom();
+    await page.mouse.move(384, 480);
+    // Away from the player: in (1.1 a step of the wheel, however many the browser makes of it).
+    await page.mouse.wheel(0, -200);
+    await settle('after the wheel', (z) => z > 1.05);
+    const zoomed = await zoom();
+    // The same amount back with ctrl held, as a pinch comes: at rest again.
+    await page.keyboard.down('Control');
+    await page.mouse.wheel(0, 200);
+    await page.keyboard.up('Control');
+    await settle('after the pinch', (z) => Math.abs(z - 1) < 0.01);
+    await context.close();
+    figure(`the wheel zoomed the picture from ${before} to ${zoomed.toFixed(3)} and a trackpad's pinch back to 1`);
+  },
+
   // Frame times in a live puzzle: the game's work per frame and the browser's frame intervals.
   async puzzle_frame_times(browser, base) {
     const { context, page } = await newPage(browser, sizes['tablet-portrait']);
