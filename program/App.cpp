@@ -202,15 +202,16 @@ Status App::Init() {
   // The fonts come from the package (set before a start plan warms them).
   Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
   const std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
-  startPlanKey_ = sprig::StartPlanKey(start, options_.width, options_.height, options_.lang);
+  startPlanKey_ = sprig::StartPlanKey(start, options_.width, options_.height, options_.lang,
+                                      sprig::StartPlanIdentity(ownedFolders->packageFolder()));
 #if !defined(__EMSCRIPTEN__)
   // What the last start like this one drew first gets ready while the render device starts.
   std::jthread fontWarmer;
   if (auto plan = sprig::ReadStartPlan(sprig::StartPlanPath(*ownedFolders), startPlanKey_)) {
     startPlanText_ = plan->Format();
     fontWarmer = sprig::BeginStartPlan(*plan, *ownedFolders);
-    Log::Info("start plan: {} pictures decoding ahead, {} font sizes warming", plan->pictures.size(),
-              plan->fonts.size());
+    Log::Info("start plan: {} pictures decoding ahead, {} font sizes warming, {} fitted texts",
+              plan->pictures.size(), plan->fonts.size(), plan->fits.size());
   }
 #endif
 

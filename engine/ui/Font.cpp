@@ -352,6 +352,26 @@ void Fonts::SetFolder(std::string folder) {
 void Fonts::Clear() {
   fonts_.clear();
   files_.clear();
+  fits_.clear();
+}
+
+std::optional<int> Fonts::FittedSize(const BestFit& fit) {
+  auto it = fits_.find(fit);
+  if (it == fits_.end()) return std::nullopt;
+  it->second.used = true;
+  return it->second.size;
+}
+
+void Fonts::RememberFit(const BestFit& fit, int size, bool used) {
+  if (fits_.size() < kMaxFits || fits_.count(fit) > 0) fits_[fit] = {size, used};
+}
+
+std::vector<std::pair<BestFit, int>> Fonts::Fits() const {
+  std::vector<std::pair<BestFit, int>> out;
+  for (const auto& [fit, fitted] : fits_) {
+    if (fitted.used) out.emplace_back(fit, fitted.size);
+  }
+  return out;
 }
 
 size_t Fonts::ReleaseUnused() {
@@ -362,6 +382,7 @@ std::vector<FontWarmup> Fonts::Describe() const {
   std::vector<FontWarmup> out;
   out.reserve(fonts_.size());
   for (const auto& [key, font] : fonts_) {
+    if (font.use_count() == 1) continue;  // no text holds it
     FontWarmup w{font->family(), font->style(), font->pixelSize(), {}, font->rasterizedOrder_};
     for (const auto& [cp, glyph] : font->glyphs_) w.metrics += cp;
     std::sort(w.metrics.begin(), w.metrics.end());

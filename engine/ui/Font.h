@@ -12,10 +12,13 @@
 // is emboldened or slanted.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/Texture.h"
@@ -50,6 +53,16 @@ struct FontWarmup {
   std::u32string metrics;
   std::u32string rasterized;
   bool operator==(const FontWarmup&) const = default;
+};
+
+// A best-fit text's inputs (everything its fitting depends on) and the size it was fitted to.
+struct BestFit {
+  std::string text, family;
+  FontStyle style = FontStyle::Normal;
+  int fontSize = 0, minSize = 0, maxSize = 0;  // fontSize: what <size=n> tags are relative to
+  bool wrap = false, rich = false;
+  float lineSpacing = 1, width = 0, height = 0;
+  auto operator<=>(const BestFit&) const = default;
 };
 
 class Font {
@@ -123,8 +136,20 @@ class Fonts {
   // title sizes); returns how many. The font files stay open for the sizes asked for next.
   size_t ReleaseUnused();
   size_t loadedCount() const { return fonts_.size(); }
-  // The fonts loaded now with their glyphs, ordered by family, style and size.
+  // The fonts that texts hold now with their glyphs, ordered by family, style and size (the
+  // sizes best fit only measured are not among them).
   std::vector<FontWarmup> Describe() const;
+  // The sizes best-fit texts were fitted to: the same inputs with the same fonts fit to the same
+  // size, so a text asks once and a start that remembers its last start's choices lays each of
+  // its texts out once, at its size, instead of measuring it at several. Forgotten with Clear()
+  // (and with a new folder); a start remembers only choices made with the same font files and
+  // program (game/startup/StartPlan.h).
+  std::optional<int> FittedSize(const BestFit& fit);
+  // `used`: asked for in this run (a choice only remembered from a start before is not).
+  void RememberFit(const BestFit& fit, int size, bool used = true);
+  // The choices asked for or made in this run.
+  std::vector<std::pair<BestFit, int>> Fits() const;
+  static constexpr size_t kMaxFits = 4096;
   // Opens the fonts described, measures their code points and rasterizes theirs, as the texts
   // that used them did: a start warms up with what its last start's first frame used, on a
   // thread of its own while the render device starts, and its texts then find their faces
@@ -145,6 +170,11 @@ class Fonts {
   std::string folder_;
   std::unordered_map<std::string, std::shared_ptr<FontFile>> files_;  // by path
   std::unordered_map<std::string, std::shared_ptr<Font>> fonts_;      // by family/style/size
+  struct Fitted {
+    int size = 0;
+    bool used = false;
+  };
+  std::map<BestFit, Fitted> fits_;
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

@@ -299,19 +299,27 @@ const TextLayout& Text::Layout() {
   s.alignment = alignment_;
   s.rect = key.rect;
   if (bestFit_) {
-    // The largest size that fits, by bisection over metrics-only layouts.
-    int lo = minSize_, hi = maxSize_, best = minSize_;
-    while (lo <= hi) {
-      int mid = (lo + hi) / 2;
-      s.fontSize = mid;
-      if (LayoutSpans(spans, s).fits) {
-        best = mid;
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
+    Fonts& fonts = Fonts::Shared();
+    const BestFit fit{text_, family_,   style_,       fontSize_,      minSize_,       maxSize_,
+                      wrap_, richText_, lineSpacing_, key.rect.width, key.rect.height};
+    if (auto known = fonts.FittedSize(fit)) {
+      s.fontSize = *known;
+    } else {
+      // The largest size that fits, by bisection over metrics-only layouts.
+      int lo = minSize_, hi = maxSize_, best = minSize_;
+      while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        s.fontSize = mid;
+        if (LayoutSpans(spans, s).fits) {
+          best = mid;
+          lo = mid + 1;
+        } else {
+          hi = mid - 1;
+        }
       }
+      s.fontSize = best;
+      fonts.RememberFit(fit, best);
     }
-    s.fontSize = best;
   }
   s.rasterize = true;
   layout_ = LayoutSpans(spans, s);

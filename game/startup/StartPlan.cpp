@@ -1,5 +1,6 @@
 #include "game/startup/StartPlan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -46,6 +47,30 @@ std::optional<std::u32string> ParseHexList(std::string_view text) {
   return out;
 }
 
+std::string HexBytes(std::string_view text) {
+  std::string out;
+  for (char c : text) out += fmt::format("{:02x}", static_cast<unsigned char>(c));
+  return out;
+}
+
+std::optional<std::string> ParseHexBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    const auto [stop, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+    if (ec != std::errc() || stop != hex.data() + i + 2) return std::nullopt;
+    out += static_cast<char>(value);
+  }
+  return out;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+  const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && stop == text.data() + text.size() && !text.empty();
+}
+
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   size_t at = 0;
@@ -65,6 +90,11 @@ std::string StartPlan::Format() const {
   for (const sw::FontWarmup& f : fonts) {
     out += fmt::format("font {}\t{}\t{}\t{}\t{}\n", f.family, sw::ToString(f.style), f.pixelSize,
                        HexList(f.metrics), HexList(f.rasterized));
+  }
+  for (const auto& [f, size] : fits) {
+    out += fmt::format("fit {}\t{}\t{}\t{}\t{}\t{}\t{:d}\t{:d}\t{}\t{}\t{}\t{}\n", size, f.family,
+                       sw::ToString(f.style), f.fontSize, f.minSize, f.maxSize, f.wrap, f.rich, f.lineSpacing,
+                       f.width, f.height, HexBytes(f.text));
   }
   out += "end\n";
   return out;
@@ -101,6 +131,26 @@ std::optional<StartPlan> StartPlan::Parse(std::string_view text) {
       f.metrics = std::move(*metrics);
       f.rasterized = std::move(*rasterized);
       plan.fonts.push_back(std::move(f));
+    } else if (line.starts_with("fit ")) {
+      const auto parts = Split(line.substr(4), '\t');
+      if (parts.size() != 12 || plan.fits.size() >= sw::Fonts::kMaxFits) return std::nullopt;
+      sw::BestFit f;
+      int size = 0, wrap = 0, rich = 0;
+      const auto style = StyleNamed(parts[2]);
+      auto fitText = ParseHexBytes(parts[11]);
+      if (!ParseNumber(parts[0], size) || !style || !ParseNumber(parts[3], f.fontSize) ||
+          !ParseNumber(parts[4], f.minSize) || !ParseNumber(parts[5], f.maxSize) ||
+          !ParseNumber(parts[6], wrap) || !ParseNumber(parts[7], rich) ||
+          !ParseNumber(parts[8], f.lineSpacing) || !ParseNumber(parts[9], f.width) ||
+          !ParseNumber(parts[10], f.height) || !fitText || parts[1].empty() || wrap < 0 || wrap > 1 ||
+          rich < 0 || rich > 1 || size < f.minSize || size > f.maxSize)
+        return std::nullopt;
+      f.family = std::string(parts[1]);
+      f.style = *style;
+      f.wrap = wrap == 1;
+      f.rich = rich == 1;
+      f.text = std::move(*fitText);
+      plan.fits.emplace_back(std::move(f), size);
     } else {
       return std::nullopt;
     }
@@ -108,8 +158,35 @@ std::optional<StartPlan> StartPlan::Parse(std::string_view text) {
   return plan;
 }
 
-std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language) {
-  return fmt::format("{} {}x{} {}", scene, width, height, language.empty() ? "-" : language);
+std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language,
+                         std::string_view identity) {
+  return fmt::format("{} {}x{} {} {}", scene, width, height, language.empty() ? "-" : language, identity);
+}
+
+std::string StartPlanIdentity(const std::filesystem::path& packageFolder) {
+  namespace fs = std::filesystem;
+  std::string seen;
+  auto add = [&](const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto changed = fs::last_write_time(file, ec);
+    if (ec) return;
+    seen += fmt::format("{} {} {}\n", file.filename().string(), size, changed.time_since_epoch().count());
+  };
+  std::error_code ec;
+  add(fs::read_symlink("/proc/self/exe", ec));
+  for (const fs::path& folder : {packageFolder / "Fonts", fs::path("/usr/share/fonts/truetype/andika")}) {
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) add(f);
+  }
+  // FNV-1a, 64 bits: a digest that stays the same from one run to the next.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : seen) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return fmt::format("{:016x}", h);
 }
 
 std::filesystem::path StartPlanPath(const sw::AppFolders& folders) {
@@ -142,6 +219,7 @@ StartPlan DescribeStart(std::string key, const sw::DrawList& list,
     plan.pictures.push_back(r);
   }
   plan.fonts = sw::Fonts::Shared().Describe();
+  plan.fits = sw::Fonts::Shared().Fits();
   return plan;
 }
 
@@ -152,6 +230,7 @@ std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders
     if (auto path = folders.PackagePath(p)) paths.push_back(path->string());
   }
   sw::Texture::Prefetch(std::move(paths));
+  for (const auto& [fit, size] : plan.fits) sw::Fonts::Shared().RememberFit(fit, size, false);
   if (plan.fonts.empty()) return {};
   try {
     return std::jthread([fonts = plan.fonts] { sw::Fonts::Shared().Warm(fonts); });

@@ -6,8 +6,14 @@
 // font sizes and glyphs its texts used are opened, measured and rasterized on a thread of their
 // own (Fonts::Warm). The first frame then finds its pictures decoded and its glyphs ready.
 //
+// It also keeps the sizes its best-fit texts were fitted to (Fonts::FittedSize): the next start
+// lays each of them out once, at its size, without measuring it at several sizes (and without
+// opening those sizes' faces). A choice holds only for the same font files and the same layout
+// code, so a plan is taken only by a start of the same program with the same font files (its
+// key names both: StartPlanIdentity).
+//
 // The plan only says what to prepare: what the frame shows is always read from the package as
-// it is now, so a plan gone stale (another package, other texts) costs only the work of
+// it is now, so a plan gone stale (other texts, other pictures) costs only the work of
 // preparing what is not drawn, and a damaged plan is ignored. The file lies outside the package
 // and is read as outside input: its pictures must be plain paths inside the package folder.
 //
@@ -17,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Font.h"
@@ -38,19 +45,27 @@ struct StartPlan {
   // Relative to the package folder, in the order the frame drew them first.
   std::vector<std::string> pictures;
   std::vector<sw::FontWarmup> fonts;
+  std::vector<std::pair<sw::BestFit, int>> fits;
 
   static constexpr size_t kMaxPictures = 256;
 
-  // One line a picture or a font: "picture <path>", "font <family> TAB <style> TAB <size> TAB
-  // <code points measured> TAB <code points rasterized>", code points in hexadecimal.
+  // One line a picture, a font or a fitted text: "picture <path>", "font <family> TAB <style> TAB
+  // <size> TAB <code points measured> TAB <code points rasterized>" (code points in hexadecimal),
+  // "fit <size> TAB <family> TAB <style> TAB <font size> TAB <min> TAB <max> TAB <wrap> TAB <rich>
+  // TAB <line spacing> TAB <width> TAB <height> TAB <the text's UTF-8 bytes in hexadecimal>".
   std::string Format() const;
   // Nothing when the text is not a whole plan of this format.
   static std::optional<StartPlan> Parse(std::string_view text);
   bool operator==(const StartPlan&) const = default;
 };
 
-// The kind of a start: its first scene, screen size and language.
-std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language);
+// The kind of a start: its first scene, screen size and language, and the identity of the
+// program and the font files (StartPlanIdentity).
+std::string StartPlanKey(std::string_view scene, int width, int height, std::string_view language,
+                         std::string_view identity);
+// A digest of the running program's file and the font files it may open (the package's Fonts
+// folder and the system's Andika), each by name, size and time of change.
+std::string StartPlanIdentity(const std::filesystem::path& packageFolder);
 
 std::filesystem::path StartPlanPath(const sw::AppFolders& folders);
 
@@ -64,9 +79,9 @@ StartPlan DescribeStart(std::string key, const sw::DrawList& list,
                         const std::filesystem::path& packageFolder);
 
 #if !defined(__EMSCRIPTEN__)
-// Starts preparing what the plan names: the pictures inside the package folder decoding on
-// worker threads, and the fonts on the thread returned, which must be joined before anything
-// else uses the fonts.
+// Starts preparing what the plan names: its fitted sizes remembered (at once), the pictures
+// inside the package folder decoding on worker threads, and the fonts on the thread returned,
+// which must be joined before anything else uses the fonts.
 std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders);
 #endif
 

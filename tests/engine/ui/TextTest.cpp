@@ -340,6 +340,56 @@ TEST_F(TextTest, FontSizesNoTextHoldsAreLetGoWithTheirPages) {
   EXPECT_EQ(Fonts::Shared().loadedCount(), 2u);
 }
 
+// Best fit measures a text at several sizes once; the same inputs ask for the size chosen then
+// (a start remembers its last start's choices): the very size the bisection gives, with only that
+// size's face opened. Any input that changes the fitting is another question.
+TEST_F(TextTest, ABestFitTextIsFittedOnceAndTheRememberedSizeIsTheOneFittingGives) {
+  const std::string sentence = "Encuentra todos los objetos escondidos en el dibujo";
+  struct Case {
+    const char* name;
+    std::string text;
+    Rect rect;
+    int minSize, maxSize;
+    bool wrap;
+  };
+  const Case cases[] = {
+      {"a sentence wrapped in a small box", sentence, {10, 10, 240, 90}, 8, 80, true},
+      {"a short word grows to the largest", "Sí", {10, 10, 240, 150}, 8, 80, true},
+      {"nothing fits: the smallest", sentence + " " + sentence, {10, 10, 40, 10}, 8, 80, true},
+      {"one line, not wrapped", "Puzzles of the season", {10, 10, 300, 60}, 10, 60, false},
+      {"rich text with a size of its own", "<size=40>Más</size> juegos", {10, 10, 200, 80}, 10, 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fitted = [&](Rect r) {
+      Text* t = MakeText(c.text, r, 30);
+      t->SetWrap(c.wrap);
+      t->SetBestFit(true, c.minSize, c.maxSize);
+      return t->resolvedFontSize();
+    };
+    Fonts::Shared().Clear();
+    const int measured = fitted(c.rect);
+    const auto fits = Fonts::Shared().Fits();
+    ASSERT_EQ(fits.size(), 1u);
+    EXPECT_EQ(fits[0].second, measured);
+
+    Fonts::Shared().Clear();
+    Fonts::Shared().RememberFit(fits[0].first, fits[0].second, false);
+    EXPECT_TRUE(Fonts::Shared().Fits().empty()) << "remembered, not yet asked for in this run";
+    EXPECT_EQ(fitted({c.rect.x + 100, c.rect.y + 50, c.rect.width, c.rect.height}), measured);
+    EXPECT_LE(Fonts::Shared().loadedCount(), 2u) << "only the chosen size (and a tag's) opened";
+    EXPECT_EQ(Fonts::Shared().Fits().size(), 1u) << "asked for in this run";
+
+    // Another box is another question, answered by fitting again.
+    const Rect taller{c.rect.x, c.rect.y, c.rect.width, c.rect.height + 40};
+    Fonts::Shared().Clear();
+    const int fresh = fitted(taller);
+    Fonts::Shared().Clear();
+    Fonts::Shared().RememberFit(fits[0].first, fits[0].second, false);
+    EXPECT_EQ(fitted(taller), fresh);
+  }
+}
+
 // A start warms its fonts on a thread of its own with what the last start's texts used: the same
 // texts then lay out exactly as before (sizes, quads, their places in the glyph pages) without
 // opening a face or rasterizing a glyph of their own.
@@ -367,11 +417,16 @@ TEST_F(TextTest, FontsWarmedFromADescriptionLayTheSameTextsOutWithNothingLeftToR
   };
   const std::vector<TextLayout> before = layOut();
   const std::vector<FontWarmup> described = Fonts::Shared().Describe();
-  ASSERT_GE(described.size(), 4u) << "best fit measured at several sizes";
+  const auto fits = Fonts::Shared().Fits();
+  EXPECT_EQ(fits.size(), 2u) << "the two best-fit texts";
+  for (const FontWarmup& w : described)
+    EXPECT_TRUE(w.pixelSize == 28 || w.pixelSize == before[0].fontSize || w.pixelSize == before[2].fontSize)
+        << w.pixelSize << ": only the sizes texts hold, not those best fit only measured";
 
   Fonts::Shared().Clear();
+  for (const auto& [fit, size] : fits) Fonts::Shared().RememberFit(fit, size, false);
   std::thread([&] { Fonts::Shared().Warm(described); }).join();
-  EXPECT_EQ(Fonts::Shared().Describe(), described);
+  EXPECT_EQ(Fonts::Shared().loadedCount(), described.size());
   std::vector<size_t> rasterized;
   for (const FontWarmup& w : described)
     rasterized.push_back((*Fonts::Shared().Get(w.family, w.style, w.pixelSize))->rasterizedCount());
@@ -387,7 +442,8 @@ TEST_F(TextTest, FontsWarmedFromADescriptionLayTheSameTextsOutWithNothingLeftToR
       EXPECT_EQ(after[i].quads[q].uv, before[i].quads[q].uv);
     }
   }
-  EXPECT_EQ(Fonts::Shared().Describe().size(), described.size()) << "no other size was opened";
+  EXPECT_EQ(Fonts::Shared().loadedCount(), described.size()) << "no other size was opened";
+  EXPECT_EQ(Fonts::Shared().Describe(), described);
   for (size_t i = 0; i < described.size(); ++i) {
     const FontWarmup& w = described[i];
     EXPECT_EQ((*Fonts::Shared().Get(w.family, w.style, w.pixelSize))->rasterizedCount(), rasterized[i])

@@ -18,11 +18,14 @@ namespace {
 
 StartPlan SamplePlan() {
   StartPlan plan;
-  plan.key = StartPlanKey("_Scenes/NewMenu", 1080, 1920, "");
+  plan.key = StartPlanKey("_Scenes/NewMenu", 1080, 1920, "", "0123abcd");
   plan.pictures = {"UI/panel.png", "UI/button settings.png"};
   plan.fonts = {{"Andika", sw::FontStyle::Bold, 48, U" Mo\u00e9\U0001F600", U"oM"},
                 {"Comic Neue", sw::FontStyle::Normal, 12, U"a", U""},
                 {"Andika", sw::FontStyle::BoldItalic, 512, U"", U""}};
+  plan.fits = {
+      {{"Sí,\tnew\nline", "Andika", sw::FontStyle::Bold, 30, 10, 80, true, true, 1.25f, 240.5f, 90.0f}, 44},
+      {{"x", "Comic Neue", sw::FontStyle::Normal, 12, 8, 12, false, false, 1.0f, 1.0e-3f, 7.0f}, 8}};
   return plan;
 }
 
@@ -31,7 +34,7 @@ TEST(StartPlanTest, AWrittenPlanReadsBackWhole) {
   auto back = StartPlan::Parse(plan.Format());
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, plan);
-  EXPECT_EQ(plan.key, "_Scenes/NewMenu 1080x1920 -");
+  EXPECT_EQ(plan.key, "_Scenes/NewMenu 1080x1920 - 0123abcd");
 }
 
 // The file is the player's to change: anything but a whole plan of this format is no plan.
@@ -65,6 +68,10 @@ TEST(StartPlanTest, ADamagedPlanIsNoPlan) {
       {"a code point past Unicode", replaced("4d", "110000")},
       {"a font line missing a field", replaced("\t\t\n", "\t\n")},
       {"too many pictures", manyPictures},
+      {"a fitted size outside its range", replaced("fit 44\t", "fit 81\t")},
+      {"a fitted text that is not hexadecimal bytes", replaced("\t78\n", "\t7\n")},
+      {"a fitted line missing a field", replaced("\t1\t1\t1.25", "\t1\t1.25")},
+      {"a fitted flag that is not 0 or 1", replaced("\t1\t1\t1.25", "\t2\t1\t1.25")},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(StartPlan::Parse(c.text).has_value()) << c.name;
@@ -107,9 +114,25 @@ TEST_F(StartPlanFolderTest, APlanIsReadOnlyForTheKindOfStartThatMadeIt) {
   ASSERT_TRUE(sw::files::WriteFileAtomic(file, SamplePlan().Format()).ok());
   EXPECT_EQ(ReadStartPlan(file, SamplePlan().key), SamplePlan());
   for (const std::string& other :
-       {StartPlanKey("_Scenes/NewMenu", 1080, 2400, ""), StartPlanKey("_Scenes/SplashScreen", 1080, 1920, ""),
-        StartPlanKey("_Scenes/NewMenu", 1080, 1920, "es")})
+       {StartPlanKey("_Scenes/NewMenu", 1080, 2400, "", "0123abcd"),
+        StartPlanKey("_Scenes/SplashScreen", 1080, 1920, "", "0123abcd"),
+        StartPlanKey("_Scenes/NewMenu", 1080, 1920, "es", "0123abcd"),
+        StartPlanKey("_Scenes/NewMenu", 1080, 1920, "", "another program or fonts")})
     EXPECT_FALSE(ReadStartPlan(file, other).has_value()) << other;
+}
+
+// The identity changes with the font files (a new file, another size or time) and stays the same
+// while they do.
+TEST_F(StartPlanFolderTest, TheIdentityFollowsTheFontFiles) {
+  const std::filesystem::path fonts = folders_->packageFolder() / "Fonts";
+  std::filesystem::create_directories(fonts);
+  const std::string none = StartPlanIdentity(folders_->packageFolder());
+  EXPECT_EQ(StartPlanIdentity(folders_->packageFolder()), none);
+  ASSERT_TRUE(sw::files::WriteFileAtomic(fonts / "Andika-Bold.ttf", std::string_view("one")).ok());
+  const std::string one = StartPlanIdentity(folders_->packageFolder());
+  EXPECT_NE(one, none);
+  ASSERT_TRUE(sw::files::WriteFileAtomic(fonts / "Andika-Bold.ttf", std::string_view("other")).ok());
+  EXPECT_NE(StartPlanIdentity(folders_->packageFolder()), one);
 }
 
 // Only plain paths inside the package are prefetched: a plan names no file elsewhere.
