@@ -358,6 +358,23 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
   return rgba;
 }
 
+bool DecodeStripedRows(std::span<const uint8_t> png, const PngStripLayout& layout, uint32_t firstRow,
+                       uint32_t endRow, const StripSink& take) {
+  if (!PlausibleLength(layout)) return false;
+  endRow = std::min(endRow, layout.height);
+  const size_t stride = static_cast<size_t>(layout.width) * 4;
+  std::vector<uint8_t> rgba;
+  for (size_t s = 0; s < layout.strips.size(); ++s) {
+    const uint32_t a = layout.strips[s].firstRow;
+    const uint32_t b = s + 1 < layout.strips.size() ? layout.strips[s + 1].firstRow : layout.height;
+    if (b <= firstRow || a >= endRow) continue;
+    rgba.resize(stride * (b - a));
+    if (!DecodeStrip(layout, png, s, rgba.data(), a).ok) return false;
+    take(a, b - a, rgba);
+  }
+  return true;
+}
+
 StripStream::StripStream(EncodedBytes png, PngStripLayout layout, unsigned maxHeld, unsigned maxThreads)
     : png_(std::move(png)),
       layout_(std::move(layout)),

@@ -81,6 +81,14 @@ std::optional<std::vector<uint8_t>> DecodeStripedPng(std::span<const uint8_t> pn
 // Receives `rows` decoded rows from `firstRow` on (RGBA8, straight alpha).
 using StripSink = std::function<void(uint32_t firstRow, uint32_t rows, std::span<const uint8_t> rgba)>;
 
+// Decodes, one after the other, the strips of a striped picture (of `layout`) that hold rows
+// firstRow to endRow - 1, and hands each whole strip to `take` (RGBA8, straight alpha, the colours
+// of transparent pixels as stored), its buffer reused for the next: a reader of a few rows (an
+// object's halo in a sheet) never holds the whole picture. False at the first strip that is not
+// sound (those before it were handed over); the whole stream's Adler-32 is not checked.
+bool DecodeStripedRows(std::span<const uint8_t> png, const PngStripLayout& layout, uint32_t firstRow,
+                       uint32_t endRow, const StripSink& take);
+
 // Decodes a striped picture a few strips ahead of whoever takes them, holding at
 // most `maxHeld` strips decoded, whether or not the taker waits: a backend
 // uploads each strip as it comes (over several frames, while a loading screen

@@ -348,6 +348,44 @@ void Texture::DropPixels() const {
   std::vector<uint8_t>().swap(pixels_);
 }
 
+void Texture::ReadRows(int firstRow, int rows, const RowSink& take) const {
+  const int from = std::max(0, firstRow), to = std::min(height_, firstRow + std::max(0, rows));
+  if (to <= from) return;
+  const size_t stride = static_cast<size_t>(width_) * (coverage_ ? 1 : 4);
+  int handed = from;  // the rows from here on are still to be handed over
+  auto handResident = [&] {
+    if (handed < to && pixels_.size() >= stride * static_cast<size_t>(height_))
+      take(handed, to - handed,
+           std::span<const uint8_t>(pixels_).subspan(stride * static_cast<size_t>(handed),
+                                                     stride * static_cast<size_t>(to - handed)));
+  };
+  if (!pixels_.empty() || !encoded_) {
+    handResident();
+    return;
+  }
+  if (!coverage_) {
+    if (auto layout = ReadPngStripLayout(*encoded_);
+        layout && static_cast<int>(layout->width) == width_ && static_cast<int>(layout->height) == height_) {
+      const bool sound =
+          DecodeStripedRows(*encoded_, *layout, static_cast<uint32_t>(from), static_cast<uint32_t>(to),
+                            [&](uint32_t a, uint32_t n, std::span<const uint8_t> rgba) {
+                              const int begin = std::max(handed, static_cast<int>(a));
+                              const int end = std::min(to, static_cast<int>(a + n));
+                              if (end <= begin) return;
+                              take(begin, end - begin,
+                                   rgba.subspan(stride * static_cast<size_t>(begin - static_cast<int>(a)),
+                                                stride * static_cast<size_t>(end - begin)));
+                              handed = end;
+                            });
+      if (sound) return;
+    }
+  }
+  // Decoded whole for this (the rest of a damaged striped picture too), and dropped again.
+  pixels();
+  handResident();
+  DropPixels();
+}
+
 void Texture::Redecode() const {
   StopStreaming();  // whoever reads the pixels needs them now, whole
   int w = 0, h = 0;

@@ -102,6 +102,13 @@ class Texture {
   // from the top): backends upload only the rows above.
   void SetRowsInUse(int rows) { rowsInUse_ = rows; }
   int rowsInUse() const { return rowsInUse_ < 0 ? height_ : std::min(rowsInUse_, height_); }
+  // Hands rows firstRow to firstRow + rows - 1 (within the picture) to `take`, top to bottom, in
+  // bands (RGBA8, or a coverage picture's one byte a pixel; the colour of a wholly transparent pixel
+  // may be its stored one): from the pixels when they are resident; else a striped picture decodes
+  // only the strips that hold those rows, one at a time (an object's halo in a sheet whose pixels
+  // went once uploaded), and any other decodes whole for this and drops its pixels again (main
+  // thread).
+  void ReadRows(int firstRow, int rows, const RowSink& take) const;
   // Decodes the pixels again when they were dropped (main thread).
   const std::vector<uint8_t>& pixels() const {
     if (pixels_.empty() && encoded_) Redecode();

@@ -94,33 +94,38 @@ std::shared_ptr<Texture> MakeSilhouette(const Texture& tex, RectInt region, int*
   const int margin = std::max(2, static_cast<int>(std::ceil(std::max(sw, sh) * kSilhouetteMargin)));
   const int w = sw + 2 * margin, h = sh + 2 * margin;
   std::vector<float> alpha(static_cast<size_t>(w) * h, 0.0f);
-  // A picture whose pixels went once uploaded (an object sheet) is decoded for this and dropped
-  // again, not kept whole for the rest of the scene.
-  const bool decodedForThis = tex.pixelsPending();
-  const auto& px = tex.pixels();
-  const int tw = tex.width(), th = tex.height();
+  // Average the source alpha over each small pixel's footprint (the footprints tile the region),
+  // row after row of the source as the texture hands them: a picture whose pixels went once
+  // uploaded (an object sheet) decodes only the rows of this sprite, not the whole sheet.
+  const int tw = tex.width();
   // RGBA8, or one byte a pixel for a page of glyphs.
   const size_t step = tex.coverage() ? 1 : 4, at = tex.coverage() ? 0 : 3;
-  const bool whole = px.size() >= static_cast<size_t>(tw) * th * step;
-  // Average the source alpha over each small pixel's footprint.
-  for (int y = 0; y < sh; ++y) {
-    int y0 = region.y + y * rh / sh, y1 = std::max(y0 + 1, region.y + (y + 1) * rh / sh);
-    for (int x = 0; x < sw; ++x) {
-      int x0 = region.x + x * rw / sw, x1 = std::max(x0 + 1, region.x + (x + 1) * rw / sw);
-      float sum = 0;
-      int n = 0;
-      for (int yy = y0; yy < y1; ++yy) {
-        if (yy < 0 || yy >= th || !whole) continue;
-        for (int xx = x0; xx < x1; ++xx) {
-          if (xx < 0 || xx >= tw) continue;
-          sum += px[(static_cast<size_t>(yy) * tw + xx) * step + at] / 255.0f;
-          ++n;
-        }
+  std::vector<int> cellOfColumn(static_cast<size_t>(rw)), cellOfRow(static_cast<size_t>(rh));
+  for (int x = 0; x < sw; ++x)
+    for (int xx = x * rw / sw; xx < (x + 1) * rw / sw; ++xx) cellOfColumn[static_cast<size_t>(xx)] = x;
+  for (int y = 0; y < sh; ++y)
+    for (int yy = y * rh / sh; yy < (y + 1) * rh / sh; ++yy) cellOfRow[static_cast<size_t>(yy)] = y;
+  std::vector<float> sums(static_cast<size_t>(sw) * sh, 0.0f);
+  std::vector<int> counts(sums.size(), 0);
+  const int x0 = std::max(0, region.x), x1 = std::min(tw, region.x + rw);
+  tex.ReadRows(region.y, rh, [&](int firstRow, int rows, std::span<const uint8_t> px) {
+    for (int r = 0; r < rows; ++r) {
+      const int yy = firstRow + r;
+      const size_t cellRow = static_cast<size_t>(cellOfRow[static_cast<size_t>(yy - region.y)]) * sw;
+      const uint8_t* row = px.data() + static_cast<size_t>(r) * tw * step;
+      for (int xx = x0; xx < x1; ++xx) {
+        const size_t cell = cellRow + static_cast<size_t>(cellOfColumn[static_cast<size_t>(xx - region.x)]);
+        sums[cell] += row[static_cast<size_t>(xx) * step + at] / 255.0f;
+        ++counts[cell];
       }
-      alpha[static_cast<size_t>(y + margin) * w + x + margin] = n ? sum / static_cast<float>(n) : 0.0f;
     }
-  }
-  if (decodedForThis) tex.DropPixels();
+  });
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) {
+      const size_t cell = static_cast<size_t>(y) * sw + x;
+      alpha[static_cast<size_t>(y + margin) * w + x + margin] =
+          counts[cell] ? sums[cell] / static_cast<float>(counts[cell]) : 0.0f;
+    }
   BoxBlur(alpha, w, h, std::max(1, margin / 3));
   std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 255);
   for (size_t i = 0; i < alpha.size(); ++i) {

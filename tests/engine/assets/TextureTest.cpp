@@ -193,6 +193,63 @@ std::vector<uint8_t> TakeAll(const Texture& t, Texture::StreamState* state) {
   return assembled;
 }
 
+// A reader of a few rows (an object's halo in a sheet whose pixels went once uploaded) gets them
+// without the picture kept whole: from its pixels when they are resident, else from the strips
+// that hold them, else from a whole decode that is dropped again. Rows are clipped to the picture;
+// a wholly transparent pixel's colour may be the stored one, not its neighbours'.
+TEST(TextureDecode, RowsAreReadFromThePixelsOrTheStripsThatHoldThem) {
+  std::vector<uint8_t> expected;
+  const EncodedBytes striped = LargeStripedPicture(4, &expected);
+  auto plainPng = bundler::EncodePng(1024, 1024, expected);
+  ASSERT_TRUE(plainPng.ok()) << plainPng.error();
+  const EncodedBytes plain = OwnBytes(std::move(*plainPng));
+  const struct {
+    const char* what;
+    int firstRow, rows;
+    int wantFirst, wantRows;
+  } ranges[] = {
+      {"rows inside one strip", 130, 20, 130, 20},
+      {"rows across strips", 100, 300, 100, 300},
+      {"rows past the picture's foot", 1000, 100, 1000, 24},
+      {"rows above its top", -10, 30, 0, 20},
+      {"no rows", 50, 0, 50, 0},
+  };
+  const struct {
+    const char* what;
+    EncodedBytes encoded;  // none: the pixels resident
+    bool decodesWhole;
+  } sources[] = {
+      {"resident pixels", nullptr, false}, {"striped", striped, false}, {"a plain PNG", plain, true}};
+  for (const auto& source : sources) {
+    for (const auto& r : ranges) {
+      SCOPED_TRACE(std::string(source.what) + ", " + r.what);
+      auto t = source.encoded ? Texture::Deferred("t", 1024, 1024, source.encoded)
+                              : Texture::FromPixels("t", 1024, 1024, expected);
+      const uint64_t redecodes = Texture::redecodeCount();
+      int next = r.wantFirst;
+      std::vector<uint8_t> got;
+      t->ReadRows(r.firstRow, r.rows, [&](int firstRow, int rows, std::span<const uint8_t> rgba) {
+        EXPECT_EQ(firstRow, next) << "bands in order, none twice";
+        EXPECT_EQ(rgba.size(), size_t{1024} * 4 * rows);
+        next = firstRow + rows;
+        got.insert(got.end(), rgba.begin(), rgba.end());
+      });
+      ASSERT_EQ(next - r.wantFirst, r.wantRows);
+      ASSERT_EQ(got.size(), size_t{1024} * 4 * r.wantRows);
+      const size_t base = size_t{1024} * 4 * r.wantFirst;
+      for (size_t i = 0; i < got.size(); i += 4) {
+        ASSERT_EQ(got[i + 3], expected[base + i + 3]) << "alpha of pixel " << i / 4;
+        if (got[i + 3] == 255) {
+          ASSERT_TRUE(std::equal(got.begin() + i, got.begin() + i + 3, expected.begin() + base + i))
+              << "colour of pixel " << i / 4;
+        }
+      }
+      EXPECT_EQ(Texture::redecodeCount() - redecodes, source.decodesWhole && r.wantRows > 0 ? 1u : 0u);
+      EXPECT_EQ(t->pixelsResident(), source.encoded == nullptr) << "no whole picture kept for the reader";
+    }
+  }
+}
+
 TEST(TextureDecode, LargeStripedPicturesStreamAndGiveTheirPixelsWhenRead) {
   std::vector<uint8_t> expected;
   auto png = LargeStripedPicture(3, &expected);

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "tests/engine/assets/BmpTestUtil.h"
 #include "tests/engine/ui/ImageTestSupport.h"
+#include "tools/bundler/StripedPng.h"
 
 namespace sw {
 namespace {
@@ -151,6 +152,40 @@ TEST_F(EffectsTest, AHaloOfASheetWhosePixelsWentDecodesThemForItselfOnly) {
       4;
   EXPECT_GT(glow[middle + 3], 200) << "the silhouette of the disc";
   EXPECT_TRUE((*sheet)->pixelsPending()) << "the sheet's pixels are not kept";
+}
+
+TEST_F(EffectsTest, AHaloOfAStripedSheetDecodesTheRowsOfItsSpriteAloneAndIsTheSame) {
+  // A sheet striped as the content's are, whose pixels went at its upload; a disc in it that
+  // straddles two strips.
+  const int w = 256, h = 256;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  const auto disc = DiscSprite(64, 200);
+  const auto& discPx = disc->texture()->pixels();
+  for (int y = 0; y < 64; ++y)
+    std::copy_n(discPx.begin() + static_cast<ptrdiff_t>(y) * 64 * 4, 64 * 4,
+                px.begin() + (static_cast<ptrdiff_t>(96 + y) * w + 40) * 4);
+  auto png = bundler::EncodeStripedPng(w, h, 4, px, 4);
+  ASSERT_TRUE(png.ok()) << png.error();
+  auto sheet = Texture::Deferred("sheet", w, h, OwnBytes(std::move(*png)));
+  auto resident = Texture::FromPixels("resident", w, h, px);
+  const RectInt region{40, 96, 64, 64};
+  auto sprite = std::make_shared<Sprite>("disc", sheet, region, Vec2{0.5f, 0.5f});
+  auto twin = std::make_shared<Sprite>("disc", resident, region, Vec2{0.5f, 0.5f});
+
+  const uint64_t redecodes = Texture::redecodeCount();
+  const SoftSilhouette halo = SoftSilhouetteOf(*sprite);
+  EXPECT_EQ(Texture::redecodeCount(), redecodes) << "the sheet is not decoded whole";
+  EXPECT_TRUE(sheet->pixelsPending());
+  const SoftSilhouette yardstick = SoftSilhouetteOf(*twin);
+  ASSERT_NE(halo.texture, nullptr);
+  ASSERT_NE(yardstick.texture, nullptr);
+  EXPECT_EQ(halo.texture->width(), yardstick.texture->width());
+  EXPECT_TRUE(halo.texture->pixels() == yardstick.texture->pixels());
+  const auto& glow = halo.texture->pixels();
+  const size_t middle =
+      (static_cast<size_t>(halo.texture->height() / 2) * halo.texture->width() + halo.texture->width() / 2) *
+      4;
+  EXPECT_GT(glow[middle + 3], 200) << "the silhouette of the disc";
 }
 
 TEST_F(EffectsTest, MaterialLibraryRegistersTheGameMaterialsOnce) {
