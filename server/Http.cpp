@@ -888,10 +888,12 @@ bool HttpServer::Impl::Dispatch(Connection& c) {
   c.state = State::Busy;
   ClearDeadline(c);
   {
-    std::lock_guard lock(jobMutex);
+    std::unique_lock lock(jobMutex);
     if (static_cast<int>(jobs.size()) < limits.maxQueued) {
       jobs.push_back({c.fd, c.id, std::move(c.request), c.keepAlive});
       c.request = httplib::Request();
+      // The worker woken takes the lock at once: it is free by then.
+      lock.unlock();
       jobSignal.notify_one();
       return true;
     }
@@ -930,12 +932,17 @@ void HttpServer::Impl::Work() {
     } else if (outcome == HttpOutcome::Answer) {
       d.bytes = AnswerBytes(job.request, res, job.keepAlive);
     }
+    // The loop takes every answer waiting when it wakes: only the first of them wakes it.
+    bool first = false;
     {
       std::lock_guard lock(doneMutex);
+      first = done.empty();
       done.push_back(std::move(d));
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto w = ::write(wakeFd, &one, sizeof one);
+    if (first) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const auto w = ::write(wakeFd, &one, sizeof one);
+    }
   }
 }
 
