@@ -342,6 +342,25 @@ Rows RunAgainAfterDeadlock(Database& db, const std::string& sql, const std::vect
   }
 }
 
+using ScoreList = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// One account's scores: its row joined to them, so no row at all is no such account (or an ended
+// token), one row without a score an account with none.
+std::optional<ScoreList> ScoresOf(Database& db, const std::string& uid, std::int64_t tokenVersion) {
+  const Rows r = db.Run(
+      "SELECT s.playable_id, s.value FROM accounts a LEFT JOIN scores s ON s.uid = a.uid "
+      "WHERE a.uid = $1 AND a.token_version = $2 ORDER BY s.playable_id",
+      {uid, tokenVersion});
+  if (r.empty()) return std::nullopt;
+  ScoreList out;
+  out.reserve(r.rows.size());
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    if (r.Text(i, 0).empty()) continue;
+    out.emplace_back(r.Int(i, 0), r.Int(i, 1));
+  }
+  return out;
+}
+
 // On PostgreSQL, score requests travel in batches: every commit waits for its flush to the disk
 // (group commit: one statement and one commit for the posts waiting, each answered only after
 // it), and every read costs the database a statement (one for the reads waiting). Posts may be
@@ -362,8 +381,7 @@ class Store::ScoreBatches {
     return p.stored;
   }
 
-  std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Scores(const std::string& uid,
-                                                                           std::int64_t version) {
+  std::optional<ScoreList> Scores(const std::string& uid, std::int64_t version) {
     Read r{uid, version};
     reads_.Join(r);
     if (!r.accepted) return std::nullopt;
@@ -381,7 +399,7 @@ class Store::ScoreBatches {
     std::string uid;
     std::int64_t version;
     bool accepted = false;
-    std::vector<std::pair<std::int64_t, std::int64_t>> scores;
+    ScoreList scores;
   };
 
   void WritePosts(std::vector<Post*>& batch) {
@@ -427,6 +445,14 @@ class Store::ScoreBatches {
   }
 
   void ReadScores(std::vector<Read*>& batch) {
+    if (batch.size() == 1) {
+      // Alone: the plain statement, which costs the database less than one over an array.
+      Read& read = *batch[0];
+      auto scores = ScoresOf(db_, read.uid, read.version);
+      read.accepted = scores.has_value();
+      if (scores) read.scores = std::move(*scores);
+      return;
+    }
     // Each read's account joined to its scores, in the order of the batch: a read whose token
     // ended has one row with no account, an account without scores one row without a score.
     const Rows r = db_.Run(
@@ -487,20 +513,7 @@ std::optional<std::int64_t> Store::PostScore(const std::string& uid, std::int64_
 std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Store::Scores(const std::string& uid,
                                                                                 std::int64_t tokenVersion) {
   if (batches_) return batches_->Scores(uid, tokenVersion);
-  // The account's row joined to its scores: no row at all is no such account (or an ended token),
-  // one row without a score an account with none.
-  const Rows r = db_->Run(
-      "SELECT s.playable_id, s.value FROM accounts a LEFT JOIN scores s ON s.uid = a.uid "
-      "WHERE a.uid = $1 AND a.token_version = $2 ORDER BY s.playable_id",
-      {uid, tokenVersion});
-  if (r.empty()) return std::nullopt;
-  std::vector<std::pair<std::int64_t, std::int64_t>> out;
-  out.reserve(r.rows.size());
-  for (std::size_t i = 0; i < r.rows.size(); ++i) {
-    if (r.Text(i, 0).empty()) continue;
-    out.emplace_back(r.Int(i, 0), r.Int(i, 1));
-  }
-  return out;
+  return ScoresOf(*db_, uid, tokenVersion);
 }
 
 void Store::AddEmail(const std::string& email, const std::string& source, const std::string& uid,
