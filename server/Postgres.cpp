@@ -16,6 +16,17 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// Every statement of the store finds its rows by a key (or a batch's array of keys), so a plan
+// made once per connection serves every run; by default PostgreSQL plans such a statement anew
+// on each run whenever its generic plan does not look cheaper, which for the batches' statements
+// over arrays was most of their cost. Set on each session, the first and every one after a reset.
+bool StartSession(PGconn* conn) {
+  PGresult* r = PQexec(conn, "SET plan_cache_mode = force_generic_plan");
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  return ok;
+}
+
 class PostgresConnection : public Connection {
  public:
   explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
@@ -29,6 +40,7 @@ class PostgresConnection : public Connection {
     if (PQstatus(conn_) != CONNECTION_OK || ::poll(&waiting, 1, 0) != 0) {
       PQreset(conn_);
       prepared_.clear();  // they ended with the old session
+      if (PQstatus(conn_) == CONNECTION_OK) StartSession(conn_);
     }
   }
 
@@ -103,7 +115,7 @@ std::unique_ptr<Database> OpenPostgres(const std::string& url, int connections, 
     const char* keys[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {"5", url.c_str(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    if (!conn || PQstatus(conn) != CONNECTION_OK || !StartSession(conn)) {
       // libpq's message names host and cause, never the password of the address.
       std::string message = conn ? PQerrorMessage(conn) : "out of memory";
       while (!message.empty() && message.back() == '\n') message.pop_back();
