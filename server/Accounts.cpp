@@ -245,10 +245,12 @@ void Refresh(Context& ctx, const httplib::Request& req, httplib::Response& res) 
     SendError(res, 401, "INVALID_REFRESH_TOKEN", "a valid refresh token is needed");
     return;
   }
-  // Each refresh token works once: the answer carries its successor.
+  // Each refresh token works once: the answer carries its successor. A device whose answer was
+  // lost asks again with the same token, and gets another successor in place of the lost one.
+  const auto& l = ctx.options.limits;
   const std::string successor = RandomToken();
   const auto uid = ctx.store->RotateRefreshToken(
-      Sha256(*token), Sha256(successor), ctx.Now() + ctx.options.limits.refreshTokenSeconds, ctx.Now());
+      Sha256(*token), Sha256(successor), ctx.Now() + l.refreshTokenSeconds, ctx.Now(), l.refreshRetrySeconds);
   const auto account = uid ? ctx.store->FindByUid(*uid) : std::nullopt;
   if (!account) {
     SendError(res, 401, "INVALID_REFRESH_TOKEN", "a valid refresh token is needed");

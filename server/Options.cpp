@@ -32,6 +32,8 @@ const char* UsageText() {
   --log FILE             one line per request: method, path, status, milliseconds
   --log-max-bytes N      the log moves to FILE.1 at this size (default 16 MiB; 3 older kept)
   --hashing-threads N    password hashes computed at once (default: a quarter of the processors)
+  --refresh-retry-seconds N  a refresh token used again this soon, its successor unused, is a retry
+                         of a lost answer (default 60; 0 to 600; 0: every second use ends the chain)
   --web DIR              serve the browser build's site (build/web/site) under /web/
   --web-test DIR         for tests: lay DIR (build/web/test-site: the page that runs
                          driver scripts, and the scripts) over the site
@@ -111,6 +113,8 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, 
       o.trustedProxies.push_back(v);
     } else if (a == "--hashing-threads") {
       if (!number(1, 256, &o.limits.hashingThreads)) return std::nullopt;
+    } else if (a == "--refresh-retry-seconds") {
+      if (!number(0, 600, &o.limits.refreshRetrySeconds)) return std::nullopt;
     } else if (a == "--web") {
       o.webDir = v;
     } else if (a == "--web-test") {

@@ -32,6 +32,10 @@ struct ServerLimits {
   int accessTokenSeconds = 24 * 60 * 60;            // a registered account's "JWT"
   int guestTokenSeconds = 10 * 365 * 24 * 60 * 60;  // a guest's "JWT"
   int refreshTokenSeconds = 90 * 24 * 60 * 60;
+  // A refresh token used again this soon after its first use, while its successor has not been
+  // used, is the device asking again for an answer the network lost: it gets a new successor (the
+  // unanswered one ends). Any other second use ends the whole chain. 0: every second use does.
+  int refreshRetrySeconds = 60;
   int resetTokenSeconds = 60 * 60;
   RateLimit login{10, 60};
   RateLimit registration{10, 60};

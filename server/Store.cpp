@@ -54,6 +54,11 @@ CREATE TABLE rate_limits (
   PRIMARY KEY (bucket, address));
 CREATE INDEX rate_limits_window ON rate_limits(window_start);
 )sql",
+    // Each used refresh token names its successor: a second use of it soon after, while that
+    // successor is unused, is a retry of an answer the network lost.
+    R"sql(
+ALTER TABLE refresh_tokens ADD COLUMN successor {bytes};
+)sql",
 };
 
 std::string ForDialect(std::string text, Dialect d) {
@@ -95,6 +100,19 @@ void Migrate(Database& db) {
     }
     c.Run("UPDATE schema_version SET version = $1", {steps});
   });
+}
+
+// `work` in a transaction, again while PostgreSQL ends it to break a deadlock (it wrote
+// nothing), twice at most.
+void TransactionAgainAfterDeadlock(Database& db, const std::function<void(Connection&)>& work) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      db.Transaction(work);
+      return;
+    } catch (const StoreError& e) {
+      if (!e.Retryable() || attempt == 3) throw;
+    }
+  }
 }
 
 constexpr const char* kAccountColumns =
@@ -190,15 +208,17 @@ void Store::AddRefreshToken(const std::string& digest, const std::string& uid, c
 }
 
 std::optional<std::string> Store::RotateRefreshToken(const std::string& digest, const std::string& successor,
-                                                     std::int64_t successorExpires, std::int64_t now) {
+                                                     std::int64_t successorExpires, std::int64_t now,
+                                                     int retrySeconds) {
   Tidy(now);
   std::optional<std::string> uid;
-  db_->Transaction([&](Connection& c) {
-    // Marking it used is the one statement that decides which of two racing uses wins.
+  TransactionAgainAfterDeadlock(*db_, [&](Connection& c) {
+    uid.reset();
+    // Marking it used is the one statement that decides which of two racing first uses wins.
     const Rows used = c.Run(
-        "UPDATE refresh_tokens SET used_at = $2 WHERE digest = $1 AND used_at = 0 "
+        "UPDATE refresh_tokens SET used_at = $2, successor = $3 WHERE digest = $1 AND used_at = 0 "
         "RETURNING uid, family, expires_at",
-        {Bytes{digest}, now});
+        {Bytes{digest}, now, Bytes{successor}});
     if (!used.empty()) {
       if (used.Int(0, 2) <= now) return;
       uid = used.Text(0, 0);
@@ -206,9 +226,38 @@ std::optional<std::string> Store::RotateRefreshToken(const std::string& digest, 
             {Bytes{successor}, *uid, successorExpires, used.Text(0, 1)});
       return;
     }
-    // Used before: whoever holds it, the chain ends for everyone.
-    const Rows seen = c.Run("SELECT family FROM refresh_tokens WHERE digest = $1", {Bytes{digest}});
-    if (!seen.empty()) c.Run("DELETE FROM refresh_tokens WHERE family = $1", {seen.Text(0, 0)});
+    // Used before. The row is locked first (an update that changes nothing), so retries of one
+    // token take turns and each finds the successor the one before it left.
+    const Rows seen = c.Run(
+        "UPDATE refresh_tokens SET successor = successor WHERE digest = $1 "
+        "RETURNING uid, family, expires_at, used_at, CASE WHEN successor IS NULL THEN 0 ELSE 1 END",
+        {Bytes{digest}});
+    if (seen.empty()) return;
+    const std::string family = seen.Text(0, 1);
+    if (seen.Int(0, 2) > now && seen.Int(0, 4) == 1 && retrySeconds > 0 &&
+        now - seen.Int(0, 3) <= retrySeconds) {
+      // The answer that carried its successor may never have arrived. While nobody has used that
+      // successor, ending it (marked used with none of its own: a later use of it ends the chain)
+      // and handing out a new one leaves one live token in the chain. Ending it is the step that
+      // decides against a use of that successor racing this.
+      const Rows ended = c.Run(
+          "UPDATE refresh_tokens SET used_at = $2 WHERE used_at = 0 AND expires_at > $2 "
+          "AND digest = (SELECT successor FROM refresh_tokens WHERE digest = $1)",
+          {Bytes{digest}, now});
+      if (ended.changed == 1) {
+        uid = seen.Text(0, 0);
+        c.Run("UPDATE refresh_tokens SET successor = $2 WHERE digest = $1",
+              {Bytes{digest}, Bytes{successor}});
+        c.Run("INSERT INTO refresh_tokens (digest, uid, expires_at, family) VALUES ($1, $2, $3, $4)",
+              {Bytes{successor}, *uid, successorExpires, family});
+        return;
+      }
+    }
+    // Whoever holds it, the chain ends for everyone. A use of the chain that this statement
+    // waited for may have added a successor it does not see (PostgreSQL reads what was there
+    // when the statement began): again, until a pass finds none.
+    while (c.Run("DELETE FROM refresh_tokens WHERE family = $1", {family}).changed > 0) {
+    }
   });
   return uid;
 }

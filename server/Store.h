@@ -67,9 +67,13 @@ class Store {
   void AddRefreshToken(const std::string& digest, const std::string& uid, const std::string& family,
                        std::int64_t expires, std::int64_t now);
   // Uses the token once and stores its successor in the same family; the account, when the
-  // token was valid. A token used before revokes its whole family (someone holds a copy).
+  // token was valid. A token used again less than `retrySeconds` after its first use, while its
+  // successor is unused, is a retry of a lost answer: that successor ends and `successor` takes
+  // its place. Any other second use revokes the whole family (someone holds a copy). One
+  // transaction: of concurrent uses, at most one successor stays live.
   std::optional<std::string> RotateRefreshToken(const std::string& digest, const std::string& successor,
-                                                std::int64_t successorExpires, std::int64_t now);
+                                                std::int64_t successorExpires, std::int64_t now,
+                                                int retrySeconds);
 
   void AddResetToken(const std::string& digest, const std::string& uid, std::int64_t expires);
   // Takes the token out (each works once); its account, when it was valid.

@@ -8,6 +8,7 @@
 
 #include "ServerFixture.h"
 #include "server/Crypto.h"
+#include "server/Database.h"
 
 namespace sprig::server::testing {
 namespace {
@@ -344,6 +345,148 @@ TEST_P(ServerTest, RefreshTokensRotate) {
   const Session other = Register("rotate2@example.org");
   now_ += limits.refreshTokenSeconds;
   EXPECT_EQ(refresh(other.refresh)->status, 401);
+}
+
+// The server's database, opened beside it.
+std::unique_ptr<Database> OpenDatabase(const std::string& databaseUrl, const std::filesystem::path& dataDir) {
+  std::string error;
+  auto db = databaseUrl.empty() ? OpenSqlite(dataDir / "sprigwells.sqlite3", 1, &error)
+                                : OpenPostgres(databaseUrl, 1, &error);
+  EXPECT_TRUE(db) << error;
+  return db;
+}
+
+// The refresh tokens `column` = `value` picks that would still work (unused; the test's clock
+// aside), read from the store itself: a token handed out cannot be tried without using it.
+std::int64_t UnusedRefreshTokens(Database* db, const std::string& column, const Value& value) {
+  if (!db) return -1;
+  return db->Run("SELECT count(*) FROM refresh_tokens WHERE used_at = 0 AND " + column + " = $1", {value})
+      .Int(0, 0);
+}
+
+std::optional<std::string> RefreshTokenOf(const httplib::Result& r) {
+  if (!r || r->status != 200) return std::nullopt;
+  return Json::parse(r->body)["data"]["attributes"]["refreshToken"].get<std::string>();
+}
+
+// A refresh whose answer the network lost leaves the device with the token it sent: asked again
+// soon, while nobody used the lost successor, the server answers again. Any other second use
+// still ends the chain.
+TEST_P(ServerTest, ARefreshAskedAgainAfterALostAnswerIsAnsweredAgain) {
+  // Each step sends one of the tokens seen so far (0: the login's; n: the one the n-th answered
+  // step carried) `wait` seconds after the step before.
+  struct Step {
+    std::size_t token;
+    int wait;
+    int status;
+  };
+  struct Case {
+    const char* name;
+    int retrySeconds;
+    std::vector<Step> steps;
+    std::int64_t live;  // tokens of the account that still work at the end
+  };
+  const std::vector<Case> cases = {
+      {"asked again soon: a new successor that keeps working",
+       60,
+       {{0, 0, 200}, {0, 30, 200}, {2, 1, 200}, {3, 1, 200}},
+       1},
+      {"the lost answer turns up after all: its successor ends the chain",
+       60,
+       {{0, 0, 200}, {0, 30, 200}, {1, 1, 401}, {2, 0, 401}},
+       0},
+      {"answers lost twice", 60, {{0, 0, 200}, {0, 20, 200}, {0, 20, 200}, {3, 1, 200}}, 1},
+      {"the last second of the window", 60, {{0, 0, 200}, {0, 60, 200}, {2, 0, 200}}, 1},
+      {"the window runs from the first use, not from the retries",
+       60,
+       {{0, 0, 200}, {0, 40, 200}, {0, 40, 401}, {2, 0, 401}},
+       0},
+      {"asked again after the successor was used: the chain ends",
+       60,
+       {{0, 0, 200}, {1, 1, 200}, {0, 1, 401}, {2, 0, 401}},
+       0},
+      {"asked again after the window: the chain ends", 60, {{0, 0, 200}, {0, 61, 401}, {1, 0, 401}}, 0},
+      {"no window: every second use ends the chain", 0, {{0, 0, 200}, {0, 0, 401}, {1, 0, 401}}, 0},
+  };
+  int n = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Start([&](ServerOptions& o) { o.limits.refreshRetrySeconds = test.retrySeconds; });
+    const Session user = Register("retry" + std::to_string(++n) + "@example.org");
+    auto c = Client();
+    std::vector<std::string> tokens = {user.refresh};
+    for (std::size_t i = 0; i < test.steps.size(); ++i) {
+      const Step& step = test.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      ASSERT_LT(step.token, tokens.size());
+      now_ += step.wait;
+      auto r = c.Post("/api/v1/user/session/refresh", Json{{"refreshToken", tokens[step.token]}}.dump(),
+                      "application/json");
+      ASSERT_TRUE(r);
+      ASSERT_EQ(r->status, step.status) << r->body;
+      if (r->status != 200) continue;
+      // Every answer is a whole session: its access token works.
+      EXPECT_EQ(c.Get("/api/v1/user/session", Bearer(r->get_header_value("JWT")))->status, 200);
+      tokens.push_back(*RefreshTokenOf(r));
+    }
+    EXPECT_EQ(UnusedRefreshTokens(OpenDatabase(databaseUrl_, root_ / "data").get(), "uid", user.uid),
+              test.live);
+  }
+}
+
+// Uses of one token that arrive together: however they interleave, at most one successor stays
+// live, and a retry that races the use of its successor ends the chain.
+TEST_P(ServerTest, ConcurrentUsesOfARefreshTokenLeaveAtMostOneLiveSuccessor) {
+  Start([](ServerOptions& o) { o.threads = 32; });
+  constexpr std::size_t kAtOnce = 8;
+  struct Case {
+    const char* name;
+    bool usedOnceBefore;  // the token was used once already (its answer lost)
+    bool withSuccessor;   // half of the requests send that first use's successor instead
+    std::int64_t live;
+  };
+  const Case cases[] = {
+      {"first uses", false, false, 1},
+      {"retries of a lost answer", true, false, 1},
+      {"retries racing the use of the lost successor", true, true, 0},
+  };
+  int n = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Session user = Register("together" + std::to_string(++n) + "@example.org");
+    std::string successor;
+    if (test.usedOnceBefore) {
+      auto first = Client().Post("/api/v1/user/session/refresh", Json{{"refreshToken", user.refresh}}.dump(),
+                                 "application/json");
+      ASSERT_TRUE(RefreshTokenOf(first));
+      successor = *RefreshTokenOf(first);
+    }
+    auto clients = Connected(kAtOnce);
+    std::vector<int> statuses(kAtOnce, -1);
+    std::vector<std::optional<std::string>> handedOut(kAtOnce);
+    std::vector<std::thread> uses;
+    for (std::size_t i = 0; i < kAtOnce; ++i)
+      uses.emplace_back([&, i] {
+        const std::string& token = test.withSuccessor && i % 2 == 1 ? successor : user.refresh;
+        auto r = clients[i]->Post("/api/v1/user/session/refresh", Json{{"refreshToken", token}}.dump(),
+                                  "application/json");
+        if (r) statuses[i] = r->status;
+        handedOut[i] = RefreshTokenOf(r);
+      });
+    for (auto& t : uses) t.join();
+    for (const int status : statuses) EXPECT_TRUE(status == 200 || status == 401) << status;
+    const auto db = OpenDatabase(databaseUrl_, root_ / "data");
+    EXPECT_EQ(UnusedRefreshTokens(db.get(), "uid", user.uid), test.live);
+    if (test.live == 0) continue;
+    // The live one is one of the answers', and it works.
+    std::vector<std::string> live;
+    for (const auto& t : handedOut) {
+      if (t && UnusedRefreshTokens(db.get(), "digest", Bytes{Sha256(*t)}) == 1) live.push_back(*t);
+    }
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_TRUE(RefreshTokenOf(Client().Post("/api/v1/user/session/refresh",
+                                             Json{{"refreshToken", live[0]}}.dump(), "application/json")));
+  }
 }
 
 TEST_P(ServerTest, PasswordResetAnswers201AndMailsATokenThatSetsANewPassword) {

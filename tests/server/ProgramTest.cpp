@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "ServerFixture.h"
+#include "server/Options.h"
 
 extern char** environ;
 
@@ -345,6 +346,35 @@ TEST_P(ProgramTest, RefusesBadCommandLinesAndBusyPorts) {
   args[3] = (root_ / "data-other").string();
   Program second(args);
   EXPECT_EQ(second.Wait(), 1);
+}
+
+// How soon a refresh token used again counts as a retry of a lost answer (0: never).
+TEST(ServerOptionsTest, TheRefreshRetryWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int seconds;  // -1: the line is refused
+  };
+  const Case cases[] = {
+      {{}, 60},
+      {{"--refresh-retry-seconds", "0"}, 0},
+      {{"--refresh-retry-seconds", "600"}, 600},
+      {{"--refresh-retry-seconds", "601"}, -1},
+      {{"--refresh-retry-seconds", "-1"}, -1},
+      {{"--refresh-retry-seconds", "30s"}, -1},
+      {{"--refresh-retry-seconds"}, -1},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto parsed = ParseOptions(c.args, &error);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+    if (c.seconds < 0) {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(error, "");
+    } else {
+      ASSERT_TRUE(parsed) << error;
+      EXPECT_EQ(parsed->options.limits.refreshRetrySeconds, c.seconds);
+    }
+  }
 }
 
 }  // namespace
