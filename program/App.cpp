@@ -202,9 +202,9 @@ Status App::Init() {
   // The fonts come from the package (set before a start plan warms them).
   Fonts::Shared().SetFolder(packageDir_ + "/Fonts");
   const std::string start = options_.startScene.empty() ? StartSceneName() : options_.startScene;
+#if !defined(__EMSCRIPTEN__)
   startPlanKey_ = sprig::StartPlanKey(start, options_.width, options_.height, options_.lang,
                                       sprig::StartPlanIdentity(ownedFolders->packageFolder()));
-#if !defined(__EMSCRIPTEN__)
   // What the last start like this one drew first gets ready while the render device starts.
   std::jthread fontWarmer;
   if (auto plan = sprig::ReadStartPlan(sprig::StartPlanPath(*ownedFolders), startPlanKey_)) {
@@ -422,10 +422,12 @@ void App::StepFrame() {
   }
   stillFrames_ = 0;
   if (!options_.headless || options_.draw) device_->Present();
+#if !defined(__EMSCRIPTEN__)
   if (Engine::Get().time().frameCount == 1) {
     if (drewFrame_) KeepStartPlan();
     Texture::ForgetPrefetched();  // what the first frame did not take is not needed
   }
+#endif
 }
 
 void App::KeepStartPlan() {

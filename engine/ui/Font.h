@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -62,7 +63,12 @@ struct BestFit {
   int fontSize = 0, minSize = 0, maxSize = 0;  // fontSize: what <size=n> tags are relative to
   bool wrap = false, rich = false;
   float lineSpacing = 1, width = 0, height = 0;
-  auto operator<=>(const BestFit&) const = default;
+  bool operator==(const BestFit&) const = default;
+  bool operator<(const BestFit& o) const {
+    return std::tie(text, family, style, fontSize, minSize, maxSize, wrap, rich, lineSpacing, width, height) <
+           std::tie(o.text, o.family, o.style, o.fontSize, o.minSize, o.maxSize, o.wrap, o.rich,
+                    o.lineSpacing, o.width, o.height);
+  }
 };
 
 class Font {

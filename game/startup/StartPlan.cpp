@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include <fmt/format.h>
@@ -65,10 +67,17 @@ std::optional<std::string> ParseHexBytes(std::string_view hex) {
   return out;
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
+bool ParseNumber(std::string_view text, int& value) {
   const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && stop == text.data() + text.size() && !text.empty();
+}
+
+// fmt writes a float as the shortest text that reads back as the same float.
+bool ParseNumber(std::string_view text, float& value) {
+  const std::string copy(text);
+  char* stop = nullptr;
+  value = std::strtof(copy.c_str(), &stop);
+  return !copy.empty() && stop == copy.c_str() + copy.size() && std::isfinite(value);
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
