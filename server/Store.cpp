@@ -315,11 +315,11 @@ class Batches {
         std::vector<Entry*> batch(waiting_.begin(), waiting_.begin() + n);
         waiting_.erase(waiting_.begin(), waiting_.begin() + n);
         lock.unlock();
-        std::vector<Item*> items;
-        items.reserve(batch.size());
-        for (Entry* e : batch) items.push_back(e->item);
         std::exception_ptr error;
         try {
+          std::vector<Item*> items;
+          items.reserve(batch.size());
+          for (Entry* e : batch) items.push_back(e->item);
           write_(items);
         } catch (...) {
           error = std::current_exception();
