@@ -9,6 +9,19 @@
 #include "game/progression/StarSystemManager.h"
 
 namespace sprig {
+namespace {
+
+// The catalogue's puzzles the device holds a result for.
+int ResultsOnTheDevice() {
+  int results = 0;
+  for (const CatalogueCategory& category : CatalogueView::Categories()) {
+    for (const CataloguePuzzle& puzzle : category.puzzles)
+      results += StarSystemManager::GetScore(puzzle.appUid) > 0;
+  }
+  return results;
+}
+
+}  // namespace
 
 void AccountProgress::Forget() {
   CustomPlayerPrefs::DeleteKey(PrefKeys::ACCOUNT_CHANGE_PENDING_TAG);
@@ -34,15 +47,19 @@ bool AccountProgress::IsChangePending() {
 
 void AccountProgress::BeforeScoresMerge() {
   if (!IsChangePending()) return;
-  int results = 0;
-  for (const CatalogueCategory& category : CatalogueView::Categories()) {
-    for (const CataloguePuzzle& puzzle : category.puzzles)
-      results += StarSystemManager::GetScore(puzzle.appUid) > 0;
-  }
   sw::Log::Info(
       "account change: the account's scores arrived; the player before had results on {} puzzles here",
-      results);
+      ResultsOnTheDevice());
   Forget();
+}
+
+void AccountProgress::KeepOnTheDevice() {
+  // A login that waited for its account's scores gave way to this: what the device shows is
+  // its own again, and the next account's first scores must not forget it for that login.
+  CustomPlayerPrefs::DeleteKey(PrefKeys::ACCOUNT_CHANGE_PENDING_TAG);
+  CustomPlayerPrefs::Save();
+  sw::Log::Info("account change: the session ended; the results on {} puzzles stay on the device",
+                ResultsOnTheDevice());
 }
 
 }  // namespace sprig

@@ -122,9 +122,10 @@ sw::Routine SplashScreenManager::RefreshAccountSession() {
     sw::Log::Error("brask error: {}", ApiManager::ErrorText(*request, timedOut, limit));
     const long status = request->StatusCode();
     if (!timedOut && (status == 401 || status == 403)) {
+      // The same child holds the device: what it won here stays, as a guest's would.
       sw::Log::Info("start-up: the backend refused the session; logging out");
       LoginManager::Logout();
-      AccountProgress::Forget();
+      AccountProgress::KeepOnTheDevice();
     }
     co_return;
   }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/api/LoginManager.h"
+#include "game/content/AccountProgress.h"
 #include "game/foundation/ABTestingManager.h"
 #include "game/foundation/CustomGlobals.h"
 #include "game/foundation/CustomPlayerPrefs.h"
@@ -33,7 +34,16 @@ struct ServerCase {
   bool guestCreated;
 };
 
-class StartupFlowTest : public testing::StartupTest {};
+class StartupFlowTest : public testing::StartupTest {
+ protected:
+  // The device holds `account`'s session, as after a login at an earlier start.
+  static void LogIn(const test::FakeBackend::Account& account) {
+    LoginManager::IsUserLogged(true);
+    LoginManager::Uid(account.uid);
+    LoginManager::AccessToken(account.accessToken);
+    LoginManager::RefreshToken(account.refreshToken);
+  }
+};
 
 class StartupServerTest : public testing::StartupTest, public ::testing::WithParamInterface<ServerCase> {};
 
@@ -126,10 +136,7 @@ TEST_F(StartupFlowTest, AGuestAtFirstStartIsRefreshedAtTheNextAndTheCohortStays)
 
 TEST_F(StartupFlowTest, ALoggedInSessionIsRefreshedAndItsPlayedCountSynced) {
   const auto account = backend_.AddAccount({{1, 3}});
-  LoginManager::IsUserLogged(true);
-  LoginManager::Uid(account.uid);
-  LoginManager::AccessToken(account.accessToken);
-  LoginManager::RefreshToken(account.refreshToken);
+  LogIn(account);
   StartGame();
   EXPECT_EQ(EndScene(), kMenu);
   EXPECT_TRUE(LoginManager::IsUserLogged());
@@ -143,7 +150,7 @@ TEST_F(StartupFlowTest, ALoggedInSessionIsRefreshedAndItsPlayedCountSynced) {
   }
 }
 
-// Only a refusal of the session logs the player out; time-outs and server errors keep every star.
+// Only a refusal of the session logs the player out; whatever the server did, every star stays.
 TEST_F(StartupFlowTest, LogoutOnlyWhenTheBackendRefusesTheSession) {
   struct Case {
     Behaviour api;
@@ -153,19 +160,46 @@ TEST_F(StartupFlowTest, LogoutOnlyWhenTheBackendRefusesTheSession) {
                  Case{Behaviour::NoJwt, false}, Case{Behaviour::Unauthorized, true}}) {
     SCOPED_TRACE(static_cast<int>(c.api));
     const auto account = backend_.AddAccount();
-    LoginManager::IsUserLogged(true);
-    LoginManager::Uid(account.uid);
-    LoginManager::AccessToken(account.accessToken);
-    LoginManager::RefreshToken(account.refreshToken);
+    LogIn(account);
     StarSystemManager::SetScore("00001", 3);
     backend_.api = c.api;
     EXPECT_GT(StartGame(), 0);
     EXPECT_EQ(EndScene(), kMenu);
     EXPECT_EQ(LoginManager::IsUserLogged(), !c.loggedOut);
-    EXPECT_EQ(StarSystemManager::GetScore("00001"), c.loggedOut ? 0 : 3);
+    EXPECT_EQ(StarSystemManager::GetScore("00001"), 3);
     EXPECT_EQ(LoginManager::AccessToken().empty(), c.loggedOut);
+    EXPECT_EQ(sw::Log::HistoryContains("the results on 1 puzzles stay on the device"), c.loggedOut);
     Restart();
   }
+}
+
+// A session refused at start (its refresh token ended) leaves a child whose wins were perhaps never
+// posted: they stay as the device's, a login's pending change included, and reach the guest the
+// next start makes.
+TEST_F(StartupFlowTest, ARefusedSessionsWinsStayAndReachTheNextGuest) {
+  const auto account = backend_.AddAccount({{1, 3}});
+  LogIn(account);
+  StarSystemManager::SetScore("00002", 2);  // won here, never posted
+  AccountProgress::ForgetWhenTheAccountsScoresArrive();
+  backend_.api = Behaviour::Unauthorized;
+  StartGame();
+  EXPECT_EQ(EndScene(), kMenu);
+  EXPECT_FALSE(LoginManager::IsUserLogged());
+  EXPECT_EQ(StarSystemManager::GetScore("00002"), 2);
+  EXPECT_FALSE(AccountProgress::IsChangePending());
+
+  backend_.api = Behaviour::Normal;
+  Restart();
+  StartGame();
+  ASSERT_EQ(backend_.Accounts().size(), 2u);
+  const auto guest = backend_.Accounts()[1];
+  EXPECT_EQ(LoginManager::Uid(), guest.uid);
+  Restart();
+  StartGame();
+  EXPECT_EQ(StarSystemManager::GetScore("00002"), 2);
+  ASSERT_TRUE(test::FramesUntil(
+      [&] { return backend_.Count("POST", "/users/" + guest.uid + "/scores.json") == 1; }, 600));
+  EXPECT_EQ(backend_.Count("POST", "/users/" + account.uid + "/scores.json"), 0);
 }
 
 TEST_F(StartupFlowTest, TheLogoShowsOnlyAfterTheScoresRequestEnded) {
