@@ -234,9 +234,17 @@ StartPlan DescribeStart(std::string key, const sw::DrawList& list,
 
 #if !defined(__EMSCRIPTEN__)
 std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders) {
+  // Pictures only, and no more bytes than a first frame's pictures could be: the plan is the
+  // player's file, and a plan naming the package's bundles would have them read for nothing.
   std::vector<std::string> paths;
+  std::uintmax_t bytes = 0;
   for (const std::string& p : plan.pictures) {
-    if (auto path = folders.PackagePath(p)) paths.push_back(path->string());
+    auto path = folders.PackagePath(p);
+    std::error_code ec;
+    const std::uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
+    if (!path || ec || path->extension() != ".png" || bytes + size > StartPlan::kMaxPictureBytes) continue;
+    bytes += size;
+    paths.push_back(path->string());
   }
   sw::Texture::Prefetch(std::move(paths));
   for (const auto& [fit, size] : plan.fits) sw::Fonts::Shared().RememberFit(fit, size, false);

@@ -19,6 +19,7 @@
 //
 //   <data>/cache/start-plan
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ struct StartPlan {
   std::vector<std::pair<sw::BestFit, int>> fits;
 
   static constexpr size_t kMaxPictures = 256;
+  // What BeginStartPlan reads ahead at most: PNG files of the package, 32 MiB in all.
+  static constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{32} << 20;
 
   // One line a picture, a font or a fitted text: "picture <path>", "font <family> TAB <style> TAB
   // <size> TAB <code points measured> TAB <code points rasterized>" (code points in hexadecimal),

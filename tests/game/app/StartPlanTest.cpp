@@ -140,7 +140,9 @@ TEST_F(StartPlanFolderTest, OnlyPicturesInsideThePackageArePrefetched) {
   const std::string inside = WritePicture(folders_->packageFolder() / "UI" / "panel.png");
   const std::string outside = WritePicture(root_.path() / "outside.png");
   StartPlan plan;
-  plan.pictures = {"UI/panel.png", "../outside.png", outside, "UI/../../outside.png"};
+  std::filesystem::copy_file(inside, folders_->packageFolder() / "UI" / "bundle.zip");
+  plan.pictures = {"UI/panel.png",         "../outside.png", outside,
+                   "UI/../../outside.png", "UI/bundle.zip",  "UI/missing.png"};
   std::jthread fonts = BeginStartPlan(plan, *folders_);
   EXPECT_FALSE(fonts.joinable()) << "no fonts to warm";
   const size_t taken = sw::Texture::prefetchTakenCount();
@@ -150,6 +152,9 @@ TEST_F(StartPlanFolderTest, OnlyPicturesInsideThePackageArePrefetched) {
   auto out = sw::Texture::LoadFile(outside);
   ASSERT_TRUE(out.ok());
   EXPECT_TRUE((*out)->pixelsPending()) << "read as usual, never ahead";
+  auto notAPicture = sw::Texture::LoadFile((folders_->packageFolder() / "UI" / "bundle.zip").string());
+  ASSERT_TRUE(notAPicture.ok());
+  EXPECT_TRUE((*notAPicture)->pixelsPending()) << "only PNG files are read ahead";
   EXPECT_EQ(sw::Texture::prefetchTakenCount(), taken + 1);
 }
 
