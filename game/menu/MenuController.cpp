@@ -153,8 +153,14 @@ void MenuController::PlayUnlockAnimation() {
 
 void MenuController::OnNavigationButtonPressed(int32_t pageIndex) {
   if (MenuPage* current = page.get(); current && current->pageIndex == pageIndex) return;
-  if (sw::Object* bar = progressivePlayBar.get())
-    bar->SetActive(pageIndex >= ProgressionUtils::UnlockedCategories());
+  if (sw::Object* bar = progressivePlayBar.get()) {
+    const bool locked = pageIndex >= ProgressionUtils::UnlockedCategories();
+    CategoryLock* lock = categoryLock.get();
+    if (lock) lock->pageIndex = pageIndex;
+    bar->SetActive(locked);
+    // From one locked page to another the strip stays shown: it tells this page's count.
+    if (lock && locked) lock->Refresh();
+  }
   if (sw::Object* content = scrollRectContent.get()) {
     const sw::Vec2 a = content->transform().anchoredPosition();
     currentScrollRectContentAnchoredPosition = {a.x, a.y, 0};

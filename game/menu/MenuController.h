@@ -28,6 +28,7 @@ class ScrollRect;
 
 namespace sprig {
 
+class CategoryLock;
 class MenuPage;
 class TitleBar;
 
@@ -54,6 +55,7 @@ class MenuController : public sw::Component, public ParentGateDelegate {
 
   // --- set in the scene
   sw::Ref<sw::Object> progressivePlayBar;
+  sw::Ref<CategoryLock> categoryLock;  // the strip's sentence and marks
   sw::Ref<sw::Object> padlockDarkOverlay;
   sw::Ref<sw::KeyframeAnimation> padlockAnimation;
   sw::Ref<sw::Object> navigationBarContainer;

@@ -292,7 +292,8 @@ void CategoryLock::OnEnable() {
 }
 
 void CategoryLock::Refresh() {
-  const int32_t count = ProgressionUtils::PuzzlesToUnlock();
+  const int32_t next = ProgressionUtils::PuzzlesToUnlock();
+  const int32_t count = pageIndex < 0 ? next : ProgressionUtils::PuzzlesToOpen(pageIndex);
   if (sw::Text* text = label.get()) {
     text->SetText(
         LocalizationHelper::GetLocalizedStringWithPlaceholder(KeyFor(count), std::to_string(count)));
@@ -304,8 +305,11 @@ void CategoryLock::Refresh() {
     old->SetParent(nullptr, false);
     sw::Object::Destroy(old);
   }
-  const int32_t total = std::max<int32_t>(count, ProgressionUtils::GetNewPuzzlesToUnlock());
-  if (count <= 0 || total <= 0) return;
+  // Filled marks: the puzzles already played towards the next category.
+  const int32_t done = std::max<int32_t>(0, ProgressionUtils::GetNewPuzzlesToUnlock() - next);
+  const int32_t total = count > MAX_MARKS - done ? MAX_MARKS + 1 : count + done;
+  // Beyond a row of MAX_MARKS they would be specks: the sentence alone tells how far it is.
+  if (count <= 0 || total > MAX_MARKS) return;
   // The marks' pictures have room for their shadow around the piece: a 92-unit mark shows a 61-unit piece.
   constexpr float kSpacing = 4, kLargest = 92;
   const float room = row->transform().rect().width > 0 ? row->transform().rect().width : 740;

@@ -114,12 +114,15 @@ class CategoryLock : public sw::Component {
   const char* kind() const override { return "CategoryLock"; }
   static constexpr const char* MARK_ON = "puzzle_mark_on";
   static constexpr const char* MARK_OFF = "puzzle_mark_off";
+  static constexpr int32_t MAX_MARKS = 20;
   sw::Ref<sw::Text> label;
   // The same count in pictures for a child who cannot read: one puzzle mark
   // for each puzzle the page asks for, filled for those already played.
   sw::Ref<sw::Object> marks;
   std::string singularLocalizationKey;
   std::string pluralLocalizationKey;
+  // The locked page shown (its category index); below 0: the category after the open ones.
+  int32_t pageIndex = -1;
   // The key for `count` puzzles to play.
   std::string KeyFor(int32_t count) const {
     return count > 1 ? pluralLocalizationKey : singularLocalizationKey;

@@ -336,6 +336,7 @@ void BuildMenu(sw::Scene&) {
   holder->AddComponent<ThumbnailFactory>();
   auto* menu = holder->AddComponent<MenuController>();
   menu->progressivePlayBar = playBar;
+  menu->categoryLock = categoryLock;
   menu->padlockDarkOverlay = dark;
   menu->padlockAnimation = padlock->GetComponent<sw::KeyframeAnimation>();
   menu->navigationBarContainer = navigationHome;

@@ -1,6 +1,7 @@
 #include "game/progression/ProgressionUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/foundation/CustomGlobals.h"
 #include "game/foundation/CustomPlayerPrefs.h"
@@ -41,6 +42,18 @@ void ProgressionUtils::SetShouldUnlockCategory(bool value) {
 
 int32_t ProgressionUtils::GetNewPuzzlesToUnlock() {
   return UnlockNumber(UnlockedCategories() - STARTER_PACK);
+}
+
+int32_t ProgressionUtils::PuzzlesToOpen(int32_t categoryIndex) {
+  const int32_t opened = UnlockedCategories();
+  if (categoryIndex < opened) return 0;
+  const int32_t next = PuzzlesToUnlock();
+  if (next <= 0) return next;  // every category opens with the next finished puzzle
+  int64_t count = next;
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  for (int32_t k = opened + 1; k <= categoryIndex && count < kMost; ++k)
+    count += UnlockNumber(k - STARTER_PACK);
+  return static_cast<int32_t>(std::min(count, kMost));
 }
 
 void ProgressionUtils::UpdateProgress() {

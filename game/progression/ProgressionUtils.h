@@ -54,6 +54,10 @@ class ProgressionUtils {
   static void UpdateProgress(int32_t numberOfPlayedPuzzlesFromAPI);
   // The countdown for the category after the currently open ones.
   static int32_t GetNewPuzzlesToUnlock();
+  // Finished puzzles still needed before the category `categoryIndex` opens: the countdown
+  // to the next category, then each later one's own number up to it; 0 once it is open.
+  // A page further on than the next one (the seasonal banner leads to one) asks for more.
+  static int32_t PuzzlesToOpen(int32_t categoryIndex);
   static void UnlockAll(int32_t numberOfCategories);
   // Back to a fresh start: 7 open, 5 to go, no pending opening.
   static void ResetProgress();

@@ -700,6 +700,39 @@ TEST_F(MenuTest, ATapOnALockedPageIsAnsweredAndTheMarksShowHowFarItIs) {
   EXPECT_EQ(Page()->pageIndex, 7);
 }
 
+TEST_F(MenuTest, ALockedPageFurtherOnTellsItsOwnCount) {
+  // Two of the five that open the eighth category are played. The seasonal page (the
+  // eleventh, where its banner leads) opens after 3 + 15 + 20 + 20 more, not after 3.
+  ProgressionUtils::SetPuzzlesToUnlock(3);
+  OpenMenu();
+  CategoryLock* lock =
+      Menu()->progressivePlayBar->FindChild("CategoryLockLabel")->GetComponent<CategoryLock>();
+  ASSERT_NE(lock, nullptr);
+  sw::Object* marks = Menu()->progressivePlayBar->FindChild("PuzzleMarks");
+  ASSERT_NE(marks, nullptr);
+  struct Case {
+    int32_t page;
+    const char* sentence;
+    std::size_t marks;  // 0: too many to draw, the sentence alone
+    std::size_t on;
+  };
+  // From one locked page straight to another, the strip stays and follows the page.
+  for (const Case& c : {Case{7, "Play 3 more puzzles to open this page", 5, 2},
+                        Case{10, "Play 58 more puzzles to open this page", 0, 0},
+                        Case{8, "Play 18 more puzzles to open this page", 20, 2},
+                        Case{7, "Play 3 more puzzles to open this page", 5, 2}}) {
+    SCOPED_TRACE(c.page);
+    Show(c.page);
+    ASSERT_TRUE(Menu()->progressivePlayBar->activeSelf());
+    Frames(2);
+    EXPECT_EQ(lock->label->text(), c.sentence);
+    EXPECT_EQ(marks->childCount(), c.marks);
+    std::size_t on = 0;
+    for (std::size_t i = 0; i < marks->childCount(); ++i) on += marks->child(i)->name() == "PuzzleMarkOn";
+    EXPECT_EQ(on, c.on);
+  }
+}
+
 TEST_F(MenuTest, PopupsThatNeedReadingCarryAPicture) {
   RegisterMenuBanners();
   OpenMenu();

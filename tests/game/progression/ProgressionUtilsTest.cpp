@@ -134,6 +134,43 @@ TEST_F(ProgressionUtilsTest, UnlockAllSetsTheOpenCountAndTheNextCountdownFollows
   EXPECT_EQ(ProgressionUtils::GetNewPuzzlesToUnlock(), 5);
 }
 
+TEST_F(ProgressionUtilsTest, APageFurtherOnAsksForTheCountdownAndEveryNumberUpToIt) {
+  struct Case {
+    int finished;  // puzzles finished on a fresh install
+    int page;      // category index
+    int toOpen;
+  };
+  for (const Case& c : {
+           Case{0, 3, 0},    // open from the start
+           Case{0, 7, 5},    // the next one: the countdown alone
+           Case{0, 8, 20},   // 5, then 15
+           Case{0, 10, 60},  // 5, 15, 20, 20: the seasonal page of the catalogue
+           Case{2, 7, 3},    // two played towards the next one count for every page
+           Case{2, 10, 58},
+           Case{5, 7, 0},  // the eighth has opened
+           Case{5, 8, 15},
+           Case{21, 9, 19},  // nine open: the tenth's countdown, one played
+           Case{21, 13, 99},
+       }) {
+    SCOPED_TRACE(::testing::Message() << c.finished << " finished, page " << c.page);
+    ProgressionUtils::ResetProgress();
+    Finish(c.finished);
+    EXPECT_EQ(ProgressionUtils::PuzzlesToOpen(c.page), c.toOpen);
+    // Played to the count, that page is open.
+    if (c.toOpen > 0) {
+      Finish(c.toOpen - 1);
+      EXPECT_GT(c.page, ProgressionUtils::UnlockedCategories() - 1);
+      Finish(1);
+      EXPECT_EQ(c.page, ProgressionUtils::UnlockedCategories() - 1);
+    }
+  }
+}
+
+TEST_F(ProgressionUtilsTest, WithAlwaysUnlockNoPageAsksForPuzzles) {
+  ScopedBuildSwitch always(Configuration::ALWAYS_UNLOCK_WORLDS, true);
+  EXPECT_EQ(ProgressionUtils::PuzzlesToOpen(12), 0);
+}
+
 struct SyncCase {
   const char* name;
   int finishedLocally;
