@@ -137,6 +137,8 @@ bool HasTouchScreen() {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+  // A start that ended before its first frame may still be reading pictures ahead.
+  Texture::ForgetPrefetched();
   SaveState();
   // Scenes and their textures go before the window that draws them.
   Engine::Shutdown();
