@@ -40,6 +40,17 @@ bool HasUser(std::string_view what) {
   return false;
 }
 
+// Refreshes under way (0 or 1) and refreshes ended, for the whole process: a routine's frame may
+// outlive the manager (it runs on its caller's object), so neither lives in it.
+struct RefreshState {
+  int underWay = 0;
+  uint64_t ended = 0;
+};
+RefreshState& Refreshes() {
+  static RefreshState state;
+  return state;
+}
+
 }  // namespace
 
 ApiManager& ApiManager::GetInstance() {
@@ -108,6 +119,26 @@ sw::Routine ApiManager::CreateGuestUser(double timeLimit) {
 }
 
 sw::Routine ApiManager::RefreshSession(double timeLimit) {
+  // A refresh token works once: a second refresh sent beside the first (score posts refused
+  // together, each renewing its token) takes the place of the first one's successor, and
+  // whichever answer came last would be stored. This one waits for that one's end instead.
+  if (Refreshes().underWay > 0) {
+    const uint64_t ended = Refreshes().ended;
+    const double end = sw::Time::unscaledTime() + timeLimit;
+    sw::Log::Info("session: a refresh is on its way already; waiting for it");
+    co_await sw::WaitUntil{[ended, end, timeLimit] {
+      return Refreshes().ended != ended || (timeLimit > 0 && sw::Time::unscaledTime() >= end);
+    }};
+    co_return;
+  }
+  ++Refreshes().underWay;
+  // Ends the refresh however the routine ends (its object may go first).
+  struct Ending {
+    ~Ending() {
+      --Refreshes().underWay;
+      ++Refreshes().ended;
+    }
+  } ending;
   const std::string body =
       "{" + JsonQuote("refreshToken") + ":" + JsonQuote(LoginManager::RefreshToken()) + "}";
   auto request = sw::HttpClient::Shared().Send(

@@ -2,7 +2,8 @@
 // The backend client: builds every request the game sends to the REST backend
 // and handles the answers that concern the session and the scores. It keeps
 // no state of its own: the uid and the tokens are read from the session store
-// (LoginManager) at the moment a request is built.
+// (LoginManager) at the moment a request is built; all it knows besides is
+// whether a refresh is on its way (one at a time: RefreshSession).
 //
 // Routines run on an object of the caller's (StartRoutine, or co_await inside
 // a routine of its own) and end once the answer has been handled; when that
@@ -77,6 +78,8 @@ class ApiManager : public sw::Component {
   // POST {} to the guest-user path; stores the answer's uid and token (not logged in).
   sw::Routine CreateGuestUser(double timeLimit = 0);
   // POST {"refreshToken": stored refresh token}; stores the new access and refresh tokens.
+  // While a refresh is on its way, a second call sends nothing and ends with it (or at its
+  // own time limit): the token works once.
   sw::Routine RefreshSession(double timeLimit = 0);
   // Runs before a scores answer is merged, once it has proved a scores document: an
   // account change waiting for the new account's scores forgets the player before

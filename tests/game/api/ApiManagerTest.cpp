@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "game/api/ApiConfig.h"
 #include "game/api/LoginManager.h"
@@ -196,6 +200,34 @@ TEST_F(ApiManagerTest, AnExpiredAccessTokenIsRenewedOnceAndTheRequestSentAgain) 
     }
   }
   ExpectNoSecretInLog();
+}
+
+// Score posts refused together (the access token ran out while the game was open) renew it with
+// one refresh: the refresh token works once, and a second refresh beside the first would take the
+// place of its successor (a backend may take it for a copy's and end the session).
+TEST_F(ApiManagerTest, RequestsRefusedTogetherShareOneRefresh) {
+  const auto account = backend_.AddAccount();
+  LoginManager::IsUserLogged(true);
+  LoginManager::Uid(account.uid);
+  LoginManager::AccessToken("run-out-token");
+  LoginManager::RefreshToken(account.refreshToken);
+  std::vector<sw::RoutineHandle> running;
+  for (int id = 1; id <= 3; ++id) running.push_back(Holder().StartRoutine(Api().PostScore(PuzzleId(id), id)));
+  running.push_back(Holder().StartRoutine(Api().GetScores()));
+  ASSERT_TRUE(test::FramesUntil(
+      [&] {
+        return std::all_of(running.begin(), running.end(), [](const auto& r) { return r->finished(); });
+      },
+      2000));
+  EXPECT_EQ(backend_.Count("POST", "/user/session/refresh"), 1);
+  const auto now = backend_.Accounts()[0];
+  EXPECT_EQ(now.scores, (std::map<int64_t, int64_t>{{1, 1}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(LoginManager::AccessToken(), now.accessToken);
+  EXPECT_EQ(LoginManager::RefreshToken(), now.refreshToken);
+  // The next refresh goes out again.
+  ASSERT_TRUE(Run(Api().RefreshSession()));
+  EXPECT_EQ(backend_.Count("POST", "/user/session/refresh"), 2);
+  EXPECT_EQ(LoginManager::RefreshToken(), backend_.Accounts()[0].refreshToken);
 }
 
 TEST_F(ApiManagerTest, TheStagingSwitchAppliesFromTheNextRequest) {
