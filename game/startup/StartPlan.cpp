@@ -233,12 +233,14 @@ StartPlan DescribeStart(std::string key, const sw::DrawList& list,
 }
 
 #if !defined(__EMSCRIPTEN__)
-std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders) {
-  // Pictures only, and no more bytes than a first frame's pictures could be: the plan is the
-  // player's file, and a plan naming the package's bundles would have them read for nothing.
+namespace {
+
+// Pictures only, and no more bytes than a first frame's pictures could be: the plan is the
+// player's file, and a plan naming the package's bundles would have them read for nothing.
+void PrefetchPictures(const std::vector<std::string>& pictures, const sw::AppFolders& folders) {
   std::vector<std::string> paths;
   std::uintmax_t bytes = 0;
-  for (const std::string& p : plan.pictures) {
+  for (const std::string& p : pictures) {
     auto path = folders.PackagePath(p);
     std::error_code ec;
     const std::uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
@@ -247,12 +249,23 @@ std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders
     paths.push_back(path->string());
   }
   sw::Texture::Prefetch(std::move(paths));
+}
+
+}  // namespace
+
+std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders) {
   for (const auto& [fit, size] : plan.fits) sw::Fonts::Shared().RememberFit(fit, size, false);
-  if (plan.fonts.empty()) return {};
+  if (plan.pictures.empty() && plan.fonts.empty()) return {};
+  // One thread from the main one: it looks the pictures up and starts their workers, then warms
+  // the fonts (on a busy machine every thread the main one starts can cost it its core).
   try {
-    return std::jthread([fonts = plan.fonts] { sw::Fonts::Shared().Warm(fonts); });
+    return std::jthread([pictures = plan.pictures, fonts = plan.fonts, folders] {
+      PrefetchPictures(pictures, folders);
+      sw::Fonts::Shared().Warm(fonts);
+    });
   } catch (const std::system_error&) {
-    return {};  // no thread to be had: the texts open their fonts as they come
+    PrefetchPictures(plan.pictures, folders);  // no thread to be had: the texts open their fonts
+    return {};
   }
 }
 #endif

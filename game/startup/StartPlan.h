@@ -82,9 +82,9 @@ StartPlan DescribeStart(std::string key, const sw::DrawList& list,
                         const std::filesystem::path& packageFolder);
 
 #if !defined(__EMSCRIPTEN__)
-// Starts preparing what the plan names: its fitted sizes remembered (at once), the pictures
-// inside the package folder decoding on worker threads, and the fonts on the thread returned,
-// which must be joined before anything else uses the fonts.
+// Starts preparing what the plan names: its fitted sizes remembered (at once), then, on the
+// thread returned, the pictures inside the package folder set decoding on worker threads and the
+// fonts warmed. Join it before anything else uses the fonts or loads a picture.
 std::jthread BeginStartPlan(const StartPlan& plan, const sw::AppFolders& folders);
 #endif
 

@@ -143,8 +143,7 @@ TEST_F(StartPlanFolderTest, OnlyPicturesInsideThePackageArePrefetched) {
   std::filesystem::copy_file(inside, folders_->packageFolder() / "UI" / "bundle.zip");
   plan.pictures = {"UI/panel.png",         "../outside.png", outside,
                    "UI/../../outside.png", "UI/bundle.zip",  "UI/missing.png"};
-  std::jthread fonts = BeginStartPlan(plan, *folders_);
-  EXPECT_FALSE(fonts.joinable()) << "no fonts to warm";
+  BeginStartPlan(plan, *folders_).join();
   const size_t taken = sw::Texture::prefetchTakenCount();
   auto in = sw::Texture::LoadFile(inside);
   ASSERT_TRUE(in.ok());
