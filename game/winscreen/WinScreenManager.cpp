@@ -87,6 +87,32 @@ void WinScreenManager::Start() {
   NextStep();
 }
 
+void WinScreenManager::Update() {
+  if (sw::Engine::Get().screenVersion() != fittedForScreen_) FitToScreen();
+}
+
+void WinScreenManager::FitToScreen() {
+  sw::Object* card = popup.get();
+  sw::Object* canvas = card ? card->parent() : nullptr;
+  if (!canvas) return;
+  const float half = canvas->transform().rect().height / 2;
+  if (half <= 0) return;  // laid out in the next frame
+  fittedForScreen_ = sw::Engine::Get().screenVersion();
+  if (!cardRestY_) cardRestY_ = card->transform().anchoredPosition().y;
+  const float restY = *cardRestY_;
+  float scale = 1;
+  sw::Object* row = buttonsWithNext.get();
+  sw::Object* race = row ? row->FindChild(RACE_BUTTON_NAME) : nullptr;
+  // Sideways the race button follows the row; the other kinds have none.
+  if (!landscapeMode && race && race->activeSelf()) {
+    const float below = -(restY + row->transform().anchoredPosition().y +
+                          race->transform().anchoredPosition().y - race->transform().rect().height / 2);
+    if (below > half - MARGIN) scale = (half - MARGIN) / below;
+  }
+  card->transform().SetAnchoredPosition({card->transform().anchoredPosition().x, restY * scale});
+  card->transform().SetLocalScale({scale, scale, 1});
+}
+
 void WinScreenManager::OnDestroy() {
   if (sharedInstance_.get() == this) sharedInstance_.reset();
   queue_.clear();

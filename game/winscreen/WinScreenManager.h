@@ -123,16 +123,21 @@ class WinScreenManager : public sw::Component {
   size_t stepsLeft() const { return queue_.size(); }
 
   static constexpr float DISABLED_GREY = 0.5f;
+  static constexpr float MARGIN = 24;  // canvas units between the lowest button and the screen's foot
 
   WinScreenManager();
   ~WinScreenManager() override;
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   void SprigwellsStart();
+  // Upright on a low screen (a tablet held sideways) the race button under the row would pass the
+  // screen's foot: the card shrinks about the screen's middle until it stands MARGIN inside.
+  void FitToScreen();
   void RacerStart();
   void RotateForLandscapeMode();
   void TakeStarMarkers();
@@ -147,6 +152,8 @@ class WinScreenManager : public sw::Component {
   sw::Ref<sw::Object> panel_;
   std::vector<StepRecord> stepLog_;
   double startTime_ = 0;
+  uint64_t fittedForScreen_ = 0;    // the screen version the card was last fitted to
+  std::optional<float> cardRestY_;  // the card's height on the canvas at full size
 };
 
 }  // namespace sprig

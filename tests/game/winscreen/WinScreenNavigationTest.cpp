@@ -346,6 +346,43 @@ TEST_F(WinScreenNavigationTest, TheLegendEndsOnTheStarsEarned) {
   }
 }
 
+// Every button of a won puzzle's result stands wholly on the screen, whatever its shape: on a
+// tablet held sideways the race button under the row used to pass the screen's foot by half.
+TEST_F(WinScreenNavigationTest, TheButtonsStayOnScreenAtEveryShape) {
+  struct Case {
+    int w, h;
+    bool shrinks;
+  } cases[] = {{1080, 1920, false}, {1080, 2400, false}, {1536, 2048, false}, {2048, 1536, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    sw::Engine::Get().SetScreen(c.w, c.h, 160);
+    WinScreenManager* screen = Won(PuzzleType::Normal, "00001", 1);
+    ASSERT_NE(screen, nullptr);
+    RunTo(*screen, 400);
+    for (const char* name : {"WSHomeButton", "WSReplayButton", "PlayNextButton", "WSRaceButton"}) {
+      sw::Object* o = sw::Object::Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      const sw::Rect r = sw::RectUtility::ScreenBounds(o->transform());
+      EXPECT_GT(r.width, 0) << name;
+      EXPECT_GE(r.x, 0) << name;
+      EXPECT_GE(r.y, 0) << name;
+      EXPECT_LE(r.x + r.width, static_cast<float>(c.w)) << name;
+      EXPECT_LE(r.y + r.height, static_cast<float>(c.h)) << name;
+    }
+    sw::Object* card = screen->popup.get();
+    ASSERT_NE(card, nullptr);
+    if (c.shrinks) {
+      EXPECT_LT(card->transform().localScale().x, 1);
+      // Turned upright, the card is at full size again.
+      sw::Engine::Get().SetScreen(1080, 1920, 160);
+      Frames(2);
+    }
+    EXPECT_FLOAT_EQ(card->transform().localScale().x, 1);
+    sw::SceneManager::UnloadSceneAsync(WinScreenManager::SCENE_NAME);
+    Frames(2);
+  }
+}
+
 TEST_F(WinScreenNavigationTest, TheLegendFollowsACount) {
   WinScreenManager* screen = Won(PuzzleType::Normal, "00001", 1);
   ASSERT_NE(screen, nullptr);
