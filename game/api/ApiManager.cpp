@@ -51,6 +51,18 @@ RefreshState& Refreshes() {
   return state;
 }
 
+// A refresh under way for as long as this lives (held by the refresh, then by the wait for a
+// late answer).
+struct RefreshUnderWay {
+  RefreshUnderWay() { ++Refreshes().underWay; }
+  ~RefreshUnderWay() {
+    --Refreshes().underWay;
+    ++Refreshes().ended;
+  }
+  RefreshUnderWay(const RefreshUnderWay&) = delete;
+  RefreshUnderWay& operator=(const RefreshUnderWay&) = delete;
+};
+
 }  // namespace
 
 ApiManager& ApiManager::GetInstance() {
@@ -131,25 +143,44 @@ sw::Routine ApiManager::RefreshSession(double timeLimit) {
     }};
     co_return;
   }
-  ++Refreshes().underWay;
-  // Ends the refresh however the routine ends (its object may go first).
-  struct Ending {
-    ~Ending() {
-      --Refreshes().underWay;
-      ++Refreshes().ended;
-    }
-  } ending;
+  std::shared_ptr<void> underWay = std::make_shared<RefreshUnderWay>();
   const std::string body =
       "{" + JsonQuote("refreshToken") + ":" + JsonQuote(LoginManager::RefreshToken()) + "}";
   auto request = sw::HttpClient::Shared().Send(
       Request(sw::HttpMethod::Post, ApiConfig::EndPoints::RefreshToken(), PlainHeaders(), body));
-  bool timedOut = false;
-  co_await AwaitAnswer(request, timeLimit, timedOut);
-  if (!request->Succeeded()) {
-    sw::Log::Error("brask error {}", ErrorText(*request, timedOut, timeLimit));
+  // The request is not aborted at the time limit: the backend may have used the token already,
+  // and then its answer carries the only successor the session has (sent again, the token would
+  // end the session). The caller goes on at the limit; the answer is taken when it comes.
+  const double end = sw::Time::unscaledTime() + timeLimit;
+  // A named awaitable: GCC 12 destroys temporaries of a co_await expression twice.
+  sw::WaitUntil answered([request, end, timeLimit] {
+    return request->IsDone() || (timeLimit > 0 && sw::Time::unscaledTime() >= end);
+  });
+  co_await answered;
+  if (!request->IsDone()) {
+    sw::Log::Error("brask error {}; its answer is still taken if it comes",
+                   ErrorText(*request, true, timeLimit));
+    // On the manager, which lives for the run (this routine runs on its caller's object).
+    GetInstance().StartRoutine(TakeLateRefreshAnswer(request, std::move(underWay)));
     co_return;
   }
-  const SessionAnswer answer = ReadSessionAnswer(*request);
+  StoreRefreshAnswer(*request, false);
+}
+
+// `underWay` is only held: the refresh counts as under way until this ends.
+sw::Routine ApiManager::TakeLateRefreshAnswer(std::shared_ptr<sw::HttpRequest> request,
+                                              [[maybe_unused]] std::shared_ptr<void> underWay) {
+  bool timedOut = false;
+  co_await AwaitAnswer(request, LATE_REFRESH_TIME_LIMIT, timedOut);
+  StoreRefreshAnswer(*request, timedOut);
+}
+
+void ApiManager::StoreRefreshAnswer(const sw::HttpRequest& request, bool timedOut) {
+  if (!request.Succeeded()) {
+    sw::Log::Error("brask error {}", ErrorText(request, timedOut, LATE_REFRESH_TIME_LIMIT));
+    return;
+  }
+  const SessionAnswer answer = ReadSessionAnswer(request);
   if (answer.accessToken) LoginManager::AccessToken(*answer.accessToken);
   if (answer.refreshToken) LoginManager::RefreshToken(*answer.refreshToken);
   if (!answer.accessToken || !answer.refreshToken) {

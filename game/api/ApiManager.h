@@ -59,6 +59,8 @@ class ApiManager : public sw::Component {
   // guest user made before it, the new account's scores after a login), in seconds:
   // a server that hangs gives the screen its error back instead of a spinner for ever.
   static constexpr double ACCOUNT_TIME_LIMIT = 15.0;
+  // How long a session refresh that outlived its caller's limit is still waited for.
+  static constexpr double LATE_REFRESH_TIME_LIMIT = 60.0;
 
   const char* kind() const override { return "ApiManager"; }
 
@@ -79,7 +81,8 @@ class ApiManager : public sw::Component {
   sw::Routine CreateGuestUser(double timeLimit = 0);
   // POST {"refreshToken": stored refresh token}; stores the new access and refresh tokens.
   // While a refresh is on its way, a second call sends nothing and ends with it (or at its
-  // own time limit): the token works once.
+  // own time limit): the token works once. At the time limit the call ends but the request
+  // goes on, and its answer is stored when it comes (within LATE_REFRESH_TIME_LIMIT).
   sw::Routine RefreshSession(double timeLimit = 0);
   // Runs before a scores answer is merged, once it has proved a scores document: an
   // account change waiting for the new account's scores forgets the player before
@@ -122,6 +125,11 @@ class ApiManager : public sw::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  static sw::Routine TakeLateRefreshAnswer(std::shared_ptr<sw::HttpRequest> request,
+                                           std::shared_ptr<void> underWay);
+  static void StoreRefreshAnswer(const sw::HttpRequest& request, bool timedOut);
 };
 
 }  // namespace sprig

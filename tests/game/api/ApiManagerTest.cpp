@@ -118,6 +118,33 @@ TEST_F(ApiManagerTest, AHangingServerEndsAtTheTimeLimit) {
   EXPECT_TRUE(sw::Log::HistoryContains("API Error: no answer within 4 s"));
 }
 
+TEST_F(ApiManagerTest, ARefreshAnsweredAfterItsTimeLimitIsStillTaken) {
+  // The backend used the token but answered after the start's limit: its answer holds the
+  // session's only live successor, so the late answer is stored and nothing is sent again.
+  const auto account = backend_.AddAccount();
+  LoginManager::IsUserLogged(true);
+  LoginManager::Uid(account.uid);
+  LoginManager::AccessToken(account.accessToken);
+  LoginManager::RefreshToken(account.refreshToken);
+  backend_.api = Behaviour::Held;
+  const double start = sw::Time::unscaledTime();
+  ASSERT_TRUE(Run(Api().RefreshSession(ApiManager::START_UP_TIME_LIMIT)));
+  EXPECT_LT(sw::Time::unscaledTime() - start, ApiManager::START_UP_TIME_LIMIT + 0.1);
+  EXPECT_TRUE(sw::Log::HistoryContains("its answer is still taken if it comes"));
+  EXPECT_EQ(LoginManager::RefreshToken(), account.refreshToken);
+  // Meanwhile another refresh (a 401'd score post) waits for that one rather than resend the token.
+  ASSERT_TRUE(Run(Api().RefreshSession(1.0)));
+  EXPECT_EQ(backend_.Count("POST", "/user/session/refresh"), 1);
+
+  backend_.ReleaseHeld();
+  ASSERT_TRUE(test::FramesUntil([&] { return LoginManager::RefreshToken() != account.refreshToken; }));
+  const auto now = backend_.Accounts()[0];
+  EXPECT_EQ(LoginManager::RefreshToken(), now.refreshToken);
+  EXPECT_EQ(LoginManager::AccessToken(), now.accessToken);
+  EXPECT_EQ(backend_.Count("POST", "/user/session/refresh"), 1);
+  ExpectNoSecretInLog();
+}
+
 TEST_F(ApiManagerTest, ScoresDownloadMergesAndUploadsWriteTheEnvelope) {
   const auto account = backend_.AddAccount({{1, 3}});
   LoginManager::Uid(account.uid);

@@ -22,7 +22,9 @@
 
 namespace sprig::test {
 
-enum class Behaviour { Normal, Hang, Garbage, ServerError, NoJwt, Unauthorized };
+// Held: the request waits, unanswered, until ReleaseHeld(), and is then answered as Normal
+// (a server that takes longer than the client's limit and does the work all the same).
+enum class Behaviour { Normal, Hang, Held, Garbage, ServerError, NoJwt, Unauthorized };
 
 class FakeBackend {
  public:
@@ -68,6 +70,14 @@ class FakeBackend {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     return server_.is_running();
+  }
+  // Lets the requests held by Behaviour::Held go on.
+  void ReleaseHeld() {
+    {
+      std::lock_guard lock(mutex_);
+      heldReleased_ = true;
+    }
+    released_cv_.notify_all();
   }
   void Stop() {
     {
@@ -148,6 +158,11 @@ class FakeBackend {
         released_cv_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; });
         res.status = 503;
         return true;
+      }
+      case Behaviour::Held: {
+        std::unique_lock lock(mutex_);
+        released_cv_.wait_for(lock, std::chrono::seconds(60), [this] { return released_ || heldReleased_; });
+        return false;
       }
       case Behaviour::Garbage:
         res.status = 200;
@@ -392,6 +407,7 @@ class FakeBackend {
   std::mutex mutex_;
   std::condition_variable released_cv_;
   bool released_ = false;
+  bool heldReleased_ = false;
   std::map<std::string, Account> accounts_;
   std::vector<Received> received_;
   int serial_ = 0;
