@@ -1,5 +1,6 @@
 #pragma once
-// Packs named pictures into one sprite sheet (shelf packing, 2 pixels apart).
+// Packs named pictures into one sprite sheet, 2 pixels apart: of the packings tried, the one
+// of the smallest area, as the driver holds a sheet whole.
 
 #include <string>
 #include <vector>

@@ -52,6 +52,15 @@ TEST(Generator, DefinitionCornersCarryTheBorder) {
   EXPECT_FALSE(objects[2].contains("rotation"));
 }
 
+// Blank pictures of the given sizes, named s0, s1 ..., packed into one sheet.
+PackedSheet PackBlank(const std::vector<std::pair<int, int>>& sizes) {
+  std::vector<Surface> surfaces;
+  for (auto [w, h] : sizes) surfaces.emplace_back(w, h);
+  std::vector<std::pair<std::string, const Surface*>> items;
+  for (size_t i = 0; i < surfaces.size(); ++i) items.emplace_back("s" + std::to_string(i), &surfaces[i]);
+  return PackSheet(items);
+}
+
 TEST(SheetPacking, SpritesLieInsideTheSheetAndApart) {
   struct Case {
     const char* what;
@@ -65,17 +74,13 @@ TEST(SheetPacking, SpritesLieInsideTheSheetAndApart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Surface> surfaces;
-    for (auto [w, h] : c.sizes) surfaces.emplace_back(w, h);
-    std::vector<std::pair<std::string, const Surface*>> items;
-    for (size_t i = 0; i < surfaces.size(); ++i) items.emplace_back("s" + std::to_string(i), &surfaces[i]);
-    const PackedSheet sheet = PackSheet(items);
-    ASSERT_EQ(sheet.entries.size(), items.size());
+    const PackedSheet sheet = PackBlank(c.sizes);
+    ASSERT_EQ(sheet.entries.size(), c.sizes.size());
     for (size_t i = 0; i < sheet.entries.size(); ++i) {
       const PixelRect& r = sheet.entries[i].rect;
-      EXPECT_EQ(sheet.entries[i].name, items[i].first);
-      EXPECT_EQ(r.w, surfaces[i].Width());
-      EXPECT_EQ(r.h, surfaces[i].Height());
+      EXPECT_EQ(sheet.entries[i].name, "s" + std::to_string(i));
+      EXPECT_EQ(r.w, c.sizes[i].first);
+      EXPECT_EQ(r.h, c.sizes[i].second);
       EXPECT_GE(r.x, 1);
       EXPECT_GE(r.y, 1);
       EXPECT_LE(r.x + r.w, sheet.picture.Width() - 1);
@@ -83,6 +88,67 @@ TEST(SheetPacking, SpritesLieInsideTheSheetAndApart) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_FALSE(r.Inflated(1).Intersects(sheet.entries[j].rect)) << i << " touches " << j;
     }
+  }
+}
+
+// The driver holds a sheet whole: what the sprites and their gaps do not cover is memory spent on
+// nothing. The sizes are those of starter puzzles' objects; a shelf of the tallest per row left a
+// quarter of such sheets empty.
+TEST(SheetPacking, LeavesLittleOfTheSheetEmpty) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> sizes;
+    double fill;  // at least this share of the sheet under sprites and their gaps
+  };
+  const std::vector<Case> cases = {
+      {"fourteen objects",
+       {{342, 396},
+        {201, 191},
+        {190, 182},
+        {166, 166},
+        {132, 249},
+        {245, 198},
+        {169, 152},
+        {178, 179},
+        {205, 206},
+        {296, 304},
+        {299, 299},
+        {357, 357},
+        {157, 169},
+        {295, 295}},
+       0.9},
+      {"fifteen of a size",
+       {{208, 224},
+        {247, 266},
+        {255, 255},
+        {179, 137},
+        {194, 173},
+        {149, 186},
+        {180, 181},
+        {188, 199},
+        {156, 157},
+        {220, 218},
+        {227, 133},
+        {189, 188},
+        {209, 219},
+        {188, 132},
+        {113, 171}},
+       0.9},
+      {"one large, small ones to fill beside it",
+       {{400, 400}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}},
+       0.9},
+      {"a row of equals", std::vector<std::pair<int, int>>(8, {128, 128}), 0.99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PackedSheet sheet = PackBlank(c.sizes);
+    double covered = 0;
+    // Each sprite with one gap to its right and below it, the sheet with one along its left and top.
+    for (auto [w, h] : c.sizes) covered += (w + 2.0) * (h + 2.0);
+    const double W = sheet.picture.Width(), H = sheet.picture.Height();
+    covered += 2 * W + 2 * H - 4;
+    EXPECT_GE(covered / (W * H), c.fill) << W << "x" << H;
+    EXPECT_LE(std::max(W, H), 2048);
   }
 }
 
