@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -280,19 +281,31 @@ void SprigwellsManager::ArrangeForScreen() {
   if (c.x <= 0 || c.y <= 0 || size.x <= 0 || size.y <= 0) return;
   // The picture's width over its height as it is shown (a landscape picture is turned a quarter).
   const float aspect = orientation == Orientation::LANDSCAPE ? size.y / size.x : size.x / size.y;
-  const float spare = c.y - L::TRAY_HEIGHT - L::TOP_BAR_HEIGHT - c.x / aspect;
+  // The canvas grows with the screen's long side, so on a phone taller than the
+  // reference its units are fewer across the same width: a tray at the
+  // canvas's scale would show bigger items and fewer of them than a reference
+  // phone as wide. It keeps the reference width's size on the screen instead
+  // (wider screens keep the canvas's scale).
+  const auto* scaler = canvas->GetComponent<sw::CanvasScaler>();
+  const float reference = scaler ? scaler->referenceResolution.x : c.x;
+  const float kt = reference > 0 ? std::min(1.0f, c.x / reference) : 1.0f;
+  const float tray = L::TRAY_HEIGHT * kt;
+  const float spare = c.y - tray - L::TOP_BAR_HEIGHT - c.x / aspect;
   // Only the top bar's buttons grow: a bigger tray would show fewer whole items.
   float k = 1, gap = 0;
   if (spare > 0) {
     k = std::min(L::MAX_BAR_GROWTH, 1 + spare / L::TOP_BAR_HEIGHT);
     gap = (spare - (k - 1) * L::TOP_BAR_HEIGHT) / 2;  // left at the screen's top and bottom edges
   }
-  const float tray = L::TRAY_HEIGHT, top = L::TOP_BAR_HEIGHT * k;
+  const float top = L::TOP_BAR_HEIGHT * k;
   area->transform().StretchToParent({0, gap + tray}, {0, gap + top});
-  // The grown bar is scaled; its width is set so that it still spans the screen.
+  // The grown bar and the kept tray are scaled; their widths are set so that
+  // they still span the screen (the tray's frame 10 units short of each side).
   if (sw::Object* frame = sw::Object::Find("TrayFrame")) {
     sw::Transform& t = frame->transform();
     t.SetAnchoredPosition({0, gap + tray / 2});
+    t.SetSizeDelta({c.x / kt - c.x - 20, L::TRAY_HEIGHT - 16});
+    t.SetLocalScale({kt, kt, 1});
   }
   if (sw::Object* bar = sw::Object::Find("TopBar")) {
     sw::Transform& t = bar->transform();

@@ -300,8 +300,64 @@ TEST_F(TrayTest, ShowsOnlyWholeItemsInsideItsFrame) {
       EXPECT_TRUE(whole || out) << "item " << i << " is cut by the strip's edge";
       inside += whole ? 1 : 0;
     }
-    // Turned items are 300 wide: a 9:20 phone has room for two of them.
-    EXPECT_GE(inside, turned ? 2 : 3) << "enough items show";
+    // Turned items are 300 wide: every one of these shapes has room for three of them.
+    EXPECT_GE(inside, turned ? 3 : 4) << "enough items show";
+    TearDown();
+    SetUp();
+  }
+}
+
+// A phone taller than the reference but as wide shows as many whole items as
+// the reference phone, at the same size on the screen, evenly spread, with
+// their labels inside the strip; a tablet shows as many as fit its width.
+TEST_F(TrayTest, EveryScreenShapeShowsAsManyWholeItemsAsFitEvenlySpread) {
+  struct Case {
+    int w, h;
+    const char* orientation;
+    int shown;  // whole items at rest
+  };
+  const Case cases[] = {
+      {1080, 1920, "portrait", 4},  {1080, 2400, "portrait", 4},  {1080, 2520, "portrait", 4},
+      {1440, 3200, "portrait", 4},  {1536, 2048, "portrait", 4},  {1080, 1920, "landscape", 3},
+      {1080, 2400, "landscape", 3}, {1080, 2520, "landscape", 3}, {1440, 3200, "landscape", 3},
+      {1536, 2048, "landscape", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.orientation);
+    sw::Engine::Get().SetScreen(c.w, c.h, 160);
+    TestPuzzle p;
+    p.orientation = c.orientation;
+    const bool turned = p.orientation == "landscape";
+    if (turned) std::swap(p.pictureWidth, p.pictureHeight);
+    for (int i = 0; i < 9; ++i)
+      p.objects.push_back({"thing " + std::to_string(i), 105.0f + 150 * i, 505, 100, 100});
+    OpenPuzzle(p);
+    Frames(1);
+    MenuObjects& tray = *Manager().menuObjects;
+    const sw::Rect strip = sw::RectUtility::ScreenBounds(tray.transform());
+    const float across = turned ? PuzzleLayout::CELL_HEIGHT : PuzzleLayout::CELL_WIDTH;
+    const float cell = across * strip.width / tray.VisibleWidth();  // on the screen
+    if (c.w < 1536) {
+      // A phone: the items are as big on the screen as on a reference phone of its width.
+      EXPECT_NEAR(cell, across * static_cast<float>(c.w) / 1080, 1.0f) << "items keep their size";
+    }
+    std::vector<float> centres;
+    for (int i = 0; i < tray.itemCount(); ++i) {
+      sw::Object* item = tray.GetObject(i);
+      const float centre = ScreenCentre(item).x;
+      if (centre - cell / 2 < strip.x - 0.5f || centre + cell / 2 > strip.x + strip.width + 0.5f) continue;
+      centres.push_back(centre);
+      const sw::Rect label =
+          sw::RectUtility::ScreenBounds(Must(item->GetComponent<MenuObject>()).description->transform());
+      EXPECT_GE(label.x, strip.x - 0.5f) << "item " << i << "'s label is inside the strip";
+      EXPECT_LE(label.x + label.width, strip.x + strip.width + 0.5f) << "item " << i;
+      EXPECT_GE(label.y, strip.y - 0.5f) << "item " << i;
+      EXPECT_LE(label.y + label.height, strip.y + strip.height + 0.5f) << "item " << i;
+    }
+    EXPECT_EQ(static_cast<int>(centres.size()), c.shown) << "whole items shown";
+    for (size_t i = 2; i < centres.size(); ++i) {
+      EXPECT_NEAR(centres[i] - centres[i - 1], centres[1] - centres[0], 1.0f) << "even gaps";
+    }
     TearDown();
     SetUp();
   }
