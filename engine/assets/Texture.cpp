@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/EdgeBleed.h"
+#include "engine/assets/Resample.h"
 #include "engine/assets/SdlImage.h"
 #include "engine/assets/StripedPng.h"
 #include "engine/core/Log.h"
@@ -321,6 +323,23 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
   return Decode(path, bytes);
 }
 
+Result<std::shared_ptr<Texture>> Texture::LoadFileWithin(const std::string& path, int maxWidth,
+                                                         int maxHeight) {
+  auto loaded = LoadFile(path);
+  if (!loaded || maxWidth <= 0 || maxHeight <= 0) return loaded;
+  Texture& t = **loaded;
+  const double fit =
+      std::min(static_cast<double>(maxWidth) / t.width_, static_cast<double>(maxHeight) / t.height_);
+  if (fit >= 1 || !t.encoded_) return loaded;
+  const int w = std::max(1, static_cast<int>(std::lround(t.width_ * fit)));
+  const int h = std::max(1, static_cast<int>(std::lround(t.height_ * fit)));
+  if (!t.pixels_.empty()) t.pixels_ = ResampleRgba(t.pixels_, t.width_, t.height_, w, h);
+  t.width_ = w;
+  t.height_ = h;
+  t.resampled_ = true;
+  return loaded;
+}
+
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   StopStreaming();
   coverage_ = false;
@@ -389,8 +408,18 @@ void Texture::ReadRows(int firstRow, int rows, const RowSink& take) const {
 void Texture::Redecode() const {
   StopStreaming();  // whoever reads the pixels needs them now, whole
   int w = 0, h = 0;
-  auto px = DecodePixels(*encoded_, &w, &h);
+  auto px = DecodeEncoded(&w, &h);
   TakeDecoded(std::move(px), w, h);
+}
+
+Result<std::vector<uint8_t>> Texture::DecodeEncoded(int* width, int* height) const {
+  auto px = DecodePixels(*encoded_, width, height);
+  if (px && resampled_ && (*width != width_ || *height != height_)) {
+    px = ResampleRgba(*px, *width, *height, width_, height_);
+    *width = width_;
+    *height = height_;
+  }
+  return px;
 }
 
 void Texture::TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const {
@@ -505,7 +534,7 @@ void Texture::DecodeForDrawing(std::span<const Texture* const> textures) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < todo.size(); i = next++)
-      jobs[i].px = DecodePixels(*todo[i]->encoded_, &jobs[i].w, &jobs[i].h);
+      jobs[i].px = todo[i]->DecodeEncoded(&jobs[i].w, &jobs[i].h);
   };
 #if defined(__EMSCRIPTEN__)
   work();  // the browser build has one thread

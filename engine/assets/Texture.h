@@ -82,6 +82,10 @@ class Texture {
   void StopStreaming() const;
   // Reads a picture file: a PNG decodes when first drawn (or taken decoded from Prefetch).
   static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
+  // The same for a picture drawn at most maxWidth x maxHeight pixels: one larger than that is held
+  // at the largest size of its own shape within them, resampled (ResampleRgba) whenever it decodes.
+  static Result<std::shared_ptr<Texture>> LoadFileWithin(const std::string& path, int maxWidth,
+                                                         int maxHeight);
   // Starts reading and decoding picture files on worker threads, for LoadFile to take decoded
   // (waiting for one still decoding): a start that knows which pictures its first frame draws
   // decodes them while the render device starts, instead of in that frame. A file missing or
@@ -153,6 +157,8 @@ class Texture {
   std::string name_;
   int width_ = 0, height_ = 0;
   void Redecode() const;
+  // Its encoded picture decoded, at the texture's size (any thread).
+  Result<std::vector<uint8_t>> DecodeEncoded(int* width, int* height) const;
   void TakeDecoded(Result<std::vector<uint8_t>> px, int width, int height) const;
 
   mutable std::vector<uint8_t> pixels_;
@@ -160,7 +166,8 @@ class Texture {
   mutable std::unique_ptr<StripStream> stream_;  // while decoding strip by strip
   bool streamsOpaque_ = false;
   bool coverage_ = false;
-  int rowsInUse_ = -1;  // all
+  bool resampled_ = false;  // held smaller than its encoded picture (LoadFileWithin)
+  int rowsInUse_ = -1;      // all
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   bool released_ = false;

@@ -1,11 +1,13 @@
 #include "game/furniture/MenuFurnitureScenes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -87,8 +89,17 @@ sw::Object* BuildLoadingScreen(sw::Object* parent) {
   sw::Object* background = Stretched("Background", screen);
   background->AddComponent<sw::RawImage>()->SetTexture(
       PuzzleArt::VerticalGradient("LoadingScreenSky", sw::Color::Hex(0x7CD4FF), sw::Color::Hex(0xFFF4C7)));
-  sw::Object* logo = Rect("Logo", screen, {0.5f, 1}, {0, -420}, {860, 321});
-  Picture(logo, "logo")->raycastTarget = false;
+  constexpr sw::Vec2 kLogoSize{860, 321};
+  sw::Object* logo = Rect("Logo", screen, {0.5f, 1}, {0, -420}, kLogoSize);
+  // The logo is held at the size this screen draws it: the loading screen's largest picture, up
+  // beside every picture of the puzzle that is opening.
+  const sw::Engine& engine = sw::Engine::Get();
+  const float scale =
+      root->GetComponent<sw::CanvasScaler>()->ComputeScaleFactor(engine.screenWidth(), engine.screenHeight());
+  auto* logoImage = logo->AddComponent<sw::Image>();
+  logoImage->SetSprite(PuzzleArt::UiSpriteWithin("logo", static_cast<int>(std::ceil(kLogoSize.x * scale)),
+                                                 static_cast<int>(std::ceil(kLogoSize.y * scale))));
+  logoImage->raycastTarget = false;
   sw::Object* wheel = Rect("Wheel", screen, {0.5f, 0.5f}, {0, -80}, {300, 300});
   Picture(wheel, "loading_wheel")->raycastTarget = false;
   sw::Object* sentence = Rect("Sentence", screen, {0.5f, 0.5f}, {0, -380}, {960, 220});

@@ -1,8 +1,9 @@
 #include "game/furniture/PuzzleArt.h"
 
-#include <vector>
+#include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture.h"
@@ -33,23 +34,34 @@ float PuzzleArt::ShadowMarginOf(std::string_view spriteName) {
 }
 
 std::shared_ptr<sw::Sprite> PuzzleArt::UiSprite(std::string_view name) {
+  return UiSpriteWithin(name, 0, 0);
+}
+
+std::shared_ptr<sw::Sprite> PuzzleArt::UiSpriteWithin(std::string_view name, int maxWidth, int maxHeight) {
   const std::string key = "UI/" + std::string(name);
   sw::Resources& resources = sw::Resources::Shared();
+  // A scene that shows the whole picture already holds it: a smaller copy beside it would only add.
   if (auto cached = resources.Find<sw::Sprite>(key)) return cached;
+  // A sliced picture's border is in its own pixels: it is held whole.
+  const sw::SpriteBorder border = BorderOf(name);
+  if (!border.empty()) maxWidth = maxHeight = 0;
+  const std::string within = maxWidth > 0 ? fmt::format("{}@{}x{}", key, maxWidth, maxHeight) : key;
+  if (auto cached = resources.Find<sw::Sprite>(within)) return cached;
   if (!AppServices::installed() || !sw::files::IsSafeFileName(std::string(name) + ".png")) return nullptr;
   auto path = AppServices::Folders().PackagePath(key + ".png");
   if (!path) return nullptr;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*path, ec)) return nullptr;
-  auto texture = sw::Texture::LoadFile(path->string());
+  auto texture = maxWidth > 0 ? sw::Texture::LoadFileWithin(path->string(), maxWidth, maxHeight)
+                              : sw::Texture::LoadFile(path->string());
   if (!texture) {
     sw::Log::Warning("brask error: interface picture '{}' cannot be read: {}", name, texture.error());
     return nullptr;
   }
   auto sprite = std::make_shared<sw::Sprite>(std::string(name), *texture,
                                              sw::RectInt{0, 0, (*texture)->width(), (*texture)->height()},
-                                             sw::Vec2{0.5f, 0.5f}, BorderOf(name));
-  resources.Add<sw::Sprite>(key, sprite);
+                                             sw::Vec2{0.5f, 0.5f}, border);
+  resources.Add<sw::Sprite>(within, sprite);
   return sprite;
 }
 

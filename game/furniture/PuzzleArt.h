@@ -25,6 +25,9 @@ class PuzzleArt {
   // "<package>/UI/<name>.png" as a sprite (with a nine-patch border for the
   // panels and pill buttons), or null when the package has no such picture.
   static std::shared_ptr<sw::Sprite> UiSprite(std::string_view name);
+  // The same picture for a place that draws it at most maxWidth x maxHeight pixels: a larger one
+  // is held at that size (sw::Texture::LoadFileWithin), unless a scene holds it whole already.
+  static std::shared_ptr<sw::Sprite> UiSpriteWithin(std::string_view name, int maxWidth, int maxHeight);
   // A one-pixel-wide texture from `top` to `bottom` (128 rows, drawn smooth when
   // stretched), for backdrops over a screen.
   static std::shared_ptr<sw::Texture> VerticalGradient(std::string name, sw::Color top, sw::Color bottom);

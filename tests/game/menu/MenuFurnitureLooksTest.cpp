@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,12 +23,14 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/AppServices.h"
 #include "game/furniture/AlertDialog.h"
 #include "game/furniture/GenericPopupController.h"
 #include "game/furniture/LoadingScreen.h"
 #include "game/furniture/MenuFurnitureScenes.h"
+#include "game/furniture/PuzzleArt.h"
 #include "tests/game/progression/GameTestEnvironment.h"
 
 namespace sprig {
@@ -128,6 +133,47 @@ TEST_F(MenuFurnitureLooksTest, LoadingScreen) {
   EXPECT_GT(Lightness(cream), 0.85f) << "a light, warm foot";
   EXPECT_GT(DarkPixels("Sentence", 0.45f), 100) << "the sentence is drawn in dark ink";
   EXPECT_NE(loading->sentence->text().rfind("loadingScreenCopy_", 0), 0u) << "a real sentence, not its key";
+}
+
+// The loading screen's logo is its largest picture and stands beside every picture of the puzzle
+// that opens: its texture is held at the size the screen draws it, unless a scene holds the whole
+// picture already (the menu's logo), which it then shares.
+TEST_F(MenuFurnitureLooksTest, TheLoadingLogoIsHeldAtTheSizeItIsDrawn) {
+  struct Case {
+    const char* what;
+    int screenW, screenH;
+    bool menuHoldsTheLogo;
+    int w, h;  // the logo's texture
+  };
+  const std::vector<Case> cases = {
+      {"phone", 1080, 1920, false, 860, 321},
+      {"tall phone", 1080, 2400, false, 860, 321},
+      {"tablet", 1536, 2048, false, 918, 342},
+      {"a tablet larger than the picture", 2048, 2732, false, 1148, 428},
+      {"the menu's logo shown", 1080, 1920, true, 1148, 428},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sw::Engine::Get().SetScreen(c.screenW, c.screenH, 400);
+    std::shared_ptr<sw::Sprite> menuLogo = c.menuHoldsTheLogo ? PuzzleArt::UiSprite("logo") : nullptr;
+    LoadingScreen* loading = LoadingScreen::Create();
+    ASSERT_NE(loading, nullptr);
+    loading->Open();
+    Frames(2);
+    sw::Object* logo = sw::Object::Find("Logo");
+    ASSERT_NE(logo, nullptr);
+    const auto& sprite = logo->GetComponent<sw::Image>()->sprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture()->width(), c.w);
+    EXPECT_EQ(sprite->texture()->height(), c.h);
+    if (menuLogo) {
+      EXPECT_EQ(sprite, menuLogo) << "one copy of the picture";
+    }
+    sw::Object::Destroy(loading->object());
+    Frames(1);
+    menuLogo.reset();
+    sw::Resources::Shared().ReleaseUnused("UI/");
+  }
 }
 
 TEST_F(MenuFurnitureLooksTest, PortraitAndLandscapePopups) {
