@@ -3,7 +3,7 @@
 //
 //   node tests/web/browser-tests.mjs --server BUILD/backend/sprigwells-server --site BUILD_WEB/site
 //        [--test-site BUILD_WEB/test-site] [--content DIR] [--shots DIR] [--figures FILE]
-//        [--scale css] [--only NAME[,NAME...]]
+//        [--scale css] [--only NAME[,NAME...]] [--repeat N]
 //
 // The server serves the test site (the page that runs driver scripts, and the
 // scripts) over the site, as only a server started for tests does; the tests
@@ -33,6 +33,8 @@ const testSite = opt('test-site', site && path.join(path.dirname(site), 'test-si
 const content = opt('content');
 const shots = opt('shots');
 const only = opt('only') ? opt('only').split(',') : null;
+// --repeat N: each test chosen N times in a row (to show one is reliable).
+const repeat = Math.max(1, Number(opt('repeat', '1')) || 1);
 const figuresFile = opt('figures');
 const figures = [];
 function figure(text) {
@@ -43,7 +45,7 @@ function figure(text) {
 const scale = opt('scale', 'device');
 if (!serverBin || !site) {
   console.error('usage: browser-tests.mjs --server PATH --site DIR [--test-site DIR] [--content DIR] [--shots DIR] ' +
-                '[--scale css] [--only NAME,...]');
+                '[--scale css] [--only NAME,...] [--repeat N]');
   process.exit(2);
 }
 
@@ -311,11 +313,20 @@ async function packKept(page) {
   return page.evaluate(() => window.swPack);
 }
 
+// The builds of a context's running service workers, each "BUILD:active" or "BUILD:not".
+const activeWorkers = (context) => Promise.all(context.serviceWorkers().map((w) => w.evaluate(
+  () => BUILD + ':' + (self.registration.active === self.serviceWorker ? 'active' : 'not')).catch(() => '')));
+
 // The site holds what the game needs and nothing else: no tests, no sources.
 function siteFiles(dir, rel = '') {
   return fs.readdirSync(path.join(dir, rel), { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? siteFiles(dir, path.join(rel, e.name)) : [path.join(rel, e.name)]);
 }
+
+// Where a test is, named in its failure (a test that hangs fails at its limit).
+let stage = '';
+const at = (what) => { stage = what; };
+const TEST_LIMIT_MS = 600000;
 
 const tests = {
   // A first visit to the family's page at 9 Mbit/s and 60 ms: the loading
@@ -479,6 +490,7 @@ const tests = {
       fs.symlinkSync(path.resolve(site), siteLink);
       fs.symlinkSync(path.resolve(testSite), testLink);
       server = await startServer({ web: siteLink, testWeb: testLink });
+      at('a first visit');
       await loadToMenu(page, server.url);
       const buildA = (await packKept(page)).build;
       const status = await runScript(page, server.url, 'web_open_puzzle');
@@ -503,6 +515,7 @@ const tests = {
         fs.symlinkSync(path.join(work, name), link + '.new');
         fs.renameSync(link + '.new', link);
       }
+      at('the new build installing');
       // The browser looks for a new worker now and then; here at once.
       await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       for (let i = 0; ; i++) {
@@ -510,6 +523,7 @@ const tests = {
         if (i === 600) throw new Error('no new build installed and waiting within 60 s');
         await page.waitForTimeout(100);
       }
+      at('the open game under the new build waiting');
       // The open game plays on: a touch still finds an object, under the old build.
       await tapAnObjectOfTheTray(page, sizes['phone-portrait'].deviceScaleFactor, new Set());
       const during = await page.evaluate(async () => ({ build: window.swBuild, caches: await caches.keys() }));
@@ -518,20 +532,22 @@ const tests = {
       const refetched = (await meter.since(turnedAt)).filter((r) => r.body > 0 && /\/app\//.test(r.url));
       if (refetched.length) throw new Error('the new build fetched unchanged files: ' + refetched.map((r) => r.url).join(' '));
 
+      at('a reload of the open game');
       // A reload while the game is open keeps its build: nothing changes under it.
       const reloaded = await loadToMenu(page, server.url);
       if (reloaded.build !== buildA) throw new Error('a reload of the open game ran ' + reloaded.build);
       // The next start (the app closed and opened again) is the new build's,
       // and the old one's caches are gone.
+      at('the new build taking over once the page closed');
       await page.close();
       // The browser lets the waiting build take over once no page of the old one is open.
       for (let i = 0; ; i++) {
-        const states = await Promise.all(context.serviceWorkers().map((w) => w.evaluate(
-          () => BUILD + ':' + (self.registration.active === self.serviceWorker ? 'active' : 'not')).catch(() => '')));
+        const states = await activeWorkers(context);
         if (states.includes(buildB + ':active')) break;
         if (i === 300) throw new Error('the new build did not take over once the old page closed: ' + states.join(' '));
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
+      at('the next start');
       const next = await context.newPage();
       next.on('console', (m) => log.push(m.text()));
       const started = await loadToMenu(next, server.url);
@@ -868,16 +884,22 @@ const browser = await launch();
 figure(`WebGL renderer: ${glRenderer}`);
 let failed = 0, passed = 0;
 try {
-  for (const [name, test] of Object.entries(tests)) {
+  for (const [name, test] of Object.entries(tests).flatMap((t) => Array(repeat).fill(t))) {
     if (only && !only.includes(name)) continue;
     const started = Date.now();
+    stage = '';
+    let limit = null;
     try {
-      await test(browser, server.url);
+      await Promise.race([test(browser, server.url), new Promise((resolve, reject) => {
+        limit = setTimeout(() => reject(new Error(`not done within ${TEST_LIMIT_MS / 1000} s`)), TEST_LIMIT_MS);
+      })]);
       passed++;
       console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (e) {
       failed++;
-      console.log(`FAILED ${name}: ${e.message}`);
+      console.log(`FAILED ${name}${stage ? ` (at: ${stage})` : ''}: ${e.message}`);
+    } finally {
+      clearTimeout(limit);
     }
   }
 } finally {
