@@ -102,13 +102,13 @@ void Migrate(Database& db) {
   });
 }
 
-// `work` in a transaction, again while PostgreSQL ends it to break a deadlock (it wrote
-// nothing), twice at most.
-void TransactionAgainAfterDeadlock(Database& db, const std::function<void(Connection&)>& work) {
+// `work` (one statement, or a whole transaction) again while PostgreSQL ends it to break a
+// deadlock (it wrote nothing), twice at most.
+template <typename Work>
+auto AgainAfterDeadlock(Work&& work) -> decltype(work()) {
   for (int attempt = 1;; ++attempt) {
     try {
-      db.Transaction(work);
-      return;
+      return work();
     } catch (const StoreError& e) {
       if (!e.Retryable() || attempt == 3) throw;
     }
@@ -212,7 +212,7 @@ std::optional<std::string> Store::RotateRefreshToken(const std::string& digest, 
                                                      int retrySeconds) {
   Tidy(now);
   std::optional<std::string> uid;
-  TransactionAgainAfterDeadlock(*db_, [&](Connection& c) {
+  const auto rotate = [&](Connection& c) {
     uid.reset();
     // Marking it used is the one statement that decides which of two racing first uses wins.
     const Rows used = c.Run(
@@ -258,7 +258,8 @@ std::optional<std::string> Store::RotateRefreshToken(const std::string& digest, 
     // when the statement began): again, until a pass finds none.
     while (c.Run("DELETE FROM refresh_tokens WHERE family = $1", {family}).changed > 0) {
     }
-  });
+  };
+  AgainAfterDeadlock([&] { db_->Transaction(rotate); });
   return uid;
 }
 
@@ -380,17 +381,6 @@ std::string NumberArray(const std::vector<Item*>& batch, std::int64_t Item::*fie
   return out + "}";
 }
 
-// Runs `sql` again while PostgreSQL ends it to break a deadlock (it wrote nothing), twice at most.
-Rows RunAgainAfterDeadlock(Database& db, const std::string& sql, const std::vector<Value>& values) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return db.Run(sql, values);
-    } catch (const StoreError& e) {
-      if (!e.Retryable() || attempt == 3) throw;
-    }
-  }
-}
-
 using ScoreList = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 // One account's scores: its row joined to them, so no row at all is no such account (or an ended
@@ -475,10 +465,10 @@ class Store::ScoreBatches {
         "SELECT i.n, p.uid IS NOT NULL, coalesce(k.value, -1) FROM input i "
         "LEFT JOIN played p ON p.uid = i.uid AND p.token_version = i.version "
         "LEFT JOIN kept k ON k.uid = i.uid AND k.playable_id = i.playable_id ORDER BY i.n";
-    const Rows r = RunAgainAfterDeadlock(db_, kStatement,
-                                         {TextArray(batch, &Post::uid), NumberArray(batch, &Post::version),
-                                          NumberArray(batch, &Post::playableId),
-                                          NumberArray(batch, &Post::value), NumberArray(batch, &Post::now)});
+    const std::vector<Value> values = {TextArray(batch, &Post::uid), NumberArray(batch, &Post::version),
+                                       NumberArray(batch, &Post::playableId),
+                                       NumberArray(batch, &Post::value), NumberArray(batch, &Post::now)};
+    const Rows r = AgainAfterDeadlock([&] { return db_.Run(kStatement, values); });
     if (r.rows.size() != batch.size()) throw StoreError("the scores were not stored");
     for (std::size_t i = 0; i < batch.size(); ++i) {
       Post& p = *batch[i];
