@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -179,6 +178,19 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::string name, std::span<con
 
 namespace {
 
+// A picture file's bytes, whole (through SDL, which also reads a package's assets where they are
+// no plain files), for LoadFile and for the pictures read ahead alike.
+Result<std::vector<uint8_t>> ReadPictureFile(const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return MakeError("image file '" + path + "' cannot be opened");
+  Sint64 size = SDL_RWsize(rw);
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  size_t read = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+  SDL_RWclose(rw);
+  if (read != bytes.size()) return MakeError("image file '" + path + "' cannot be read");
+  return bytes;
+}
+
 // A picture file read and decoded ahead (Texture::Prefetch).
 struct Prefetched {
   std::string path;
@@ -205,21 +217,6 @@ PrefetchState& Prefetches() {
   return *state;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
-}
-
 // Not called in the browser, which starts no workers for it.
 [[maybe_unused]] void PrefetchWork(PrefetchState& state) {
   for (size_t i = state.next++; i < state.items.size(); i = state.next++) {
@@ -228,7 +225,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     Result<std::vector<uint8_t>> pixels = MakeError("not decoded");
     int w = 0, h = 0;
     // Only PNG pictures decode when drawn; LoadFile decodes anything else at once itself.
-    if (ReadWholeFile(item.path, bytes) && IsPng(bytes)) pixels = Texture::DecodePixels(bytes, &w, &h);
+    if (auto read = ReadPictureFile(item.path)) bytes = std::move(*read);
+    if (IsPng(bytes)) pixels = Texture::DecodePixels(bytes, &w, &h);
     std::lock_guard lock(state.m);
     item.bytes = std::move(bytes);
     item.pixels = std::move(pixels);
@@ -308,13 +306,9 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
     if (header) return Deferred(path, header->width, header->height, OwnBytes(std::move(ahead->bytes)));
     return Decode(path, ahead->bytes);
   }
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return MakeError("image file '" + path + "' cannot be opened");
-  Sint64 size = SDL_RWsize(rw);
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  size_t read = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
-  SDL_RWclose(rw);
-  if (read != bytes.size()) return MakeError("image file '" + path + "' cannot be read");
+  auto read = ReadPictureFile(path);
+  if (!read) return MakeError(read.error());
+  std::vector<uint8_t> bytes = std::move(*read);
   // A PNG picture decodes when it is first drawn (or its pixels read), and its
   // pixels are dropped once the backend has its copy: interface pictures of
   // panels that stay hidden never take memory beyond their file's bytes.
