@@ -1,5 +1,6 @@
 #include "engine/assets/BundleFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,12 +65,17 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return len;
 }
 
+}  // namespace
+
 uint32_t ReadBigEndian32(std::span<const uint8_t> b, size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
          uint32_t{b[at + 3]};
 }
 
-}  // namespace
+bool IsPng(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+}
 
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameBytes) return false;
@@ -105,11 +111,7 @@ Status ValidateAssetName(std::string_view name) {
 
 std::optional<ImageSize> ReadPngSize(std::span<const uint8_t> bytes) {
   // Signature (8 bytes), then the IHDR chunk: length 13, type, width, height.
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 24) return std::nullopt;
-  for (size_t i = 0; i < 8; ++i) {
-    if (bytes[i] != kSignature[i]) return std::nullopt;
-  }
+  if (bytes.size() < 24 || !IsPng(bytes)) return std::nullopt;
   if (ReadBigEndian32(bytes, 8) != 13 || bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' ||
       bytes[15] != 'R') {
     return std::nullopt;

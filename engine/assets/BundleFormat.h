@@ -51,6 +51,11 @@ bool IsSafeEntryName(std::string_view name);
 // bytes of valid UTF-8, without control characters.
 Status ValidateAssetName(std::string_view name);
 
+// Whether the bytes begin with the PNG signature.
+bool IsPng(std::span<const uint8_t> bytes);
+// The big-endian 32-bit number at `at` (PNG chunk lengths and sizes); `at + 4` must be in range.
+uint32_t ReadBigEndian32(std::span<const uint8_t> b, size_t at);
+
 // Width and height from a PNG file's header, without decoding it; nothing
 // when the bytes are not a PNG file.
 struct ImageSize {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/assets/BundleFormat.h"
+
 namespace sw {
 
 void BleedRow(uint8_t* row, const uint8_t* above, const uint8_t* below, int width) {
@@ -54,12 +56,11 @@ void BleedRows(uint8_t* px, int w, int h, int y0, int y1) {
 }
 
 bool PngEdgesBled(std::span<const uint8_t> png) {
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return false;
+  if (!bundle_format::IsPng(png)) return false;
   size_t at = 8;
   while (png.size() - at >= 12) {
     const uint8_t* c = png.data() + at;
-    const uint32_t length = (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
+    const uint32_t length = bundle_format::ReadBigEndian32(png, at);
     if (std::memcmp(c + 4, "IDAT", 4) == 0) return false;
     if (std::memcmp(c + 4, kBledChunk, 4) == 0) return true;
     if (length > png.size() - at - 12) return false;

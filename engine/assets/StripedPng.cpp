@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -12,12 +11,11 @@
 #include <system_error>
 #endif
 
+#include "engine/assets/BundleFormat.h"
 #include "engine/assets/EdgeBleed.h"
 
 namespace sw {
 namespace {
-
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 uint32_t U32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -222,7 +220,7 @@ unsigned DecodeThreadCount() {
 }
 
 std::optional<PngStripLayout> ReadPngStripLayout(std::span<const uint8_t> png) {
-  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return std::nullopt;
+  if (!bundle_format::IsPng(png)) return std::nullopt;
   PngStripLayout layout;
   bool haveHeader = false, haveTable = false, idatDone = false, haveEnd = false;
   size_t at = 8;

@@ -59,11 +59,6 @@ void BleedEdgeColours(std::vector<uint8_t>& px, int w, int h) {
   if (anyClear) BleedRows(px.data(), w, h, 0, h);
 }
 
-bool IsPng(std::span<const uint8_t> bytes) {
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
-}
-
 // PNG through libpng's simplified reader: straight into RGBA8 (palettes, grey
 // and 16-bit samples expanded, tRNS applied), without SDL_image's surface and
 // its conversion copy. Measured beside libspng and SDL_image (bench/png_bench).
@@ -154,7 +149,8 @@ std::shared_ptr<Texture> Texture::Solid(std::string name, int width, int height,
 
 Result<std::vector<uint8_t>> Texture::DecodePixels(std::span<const uint8_t> bytes, int* width, int* height) {
   if (bytes.empty()) return MakeError("it is empty");
-  auto px = IsPng(bytes) ? DecodePng(bytes, width, height) : DecodeWithSdlImage(bytes, width, height);
+  auto px = bundle_format::IsPng(bytes) ? DecodePng(bytes, width, height)
+                                        : DecodeWithSdlImage(bytes, width, height);
   if (!px) return MakeError("cannot be decoded: " + px.error());
   if (!PngEdgesBled(bytes)) BleedEdgeColours(*px, *width, *height);
   return px;
@@ -226,7 +222,7 @@ PrefetchState& Prefetches() {
     int w = 0, h = 0;
     // Only PNG pictures decode when drawn; LoadFile decodes anything else at once itself.
     if (auto read = ReadPictureFile(item.path)) bytes = std::move(*read);
-    if (IsPng(bytes)) pixels = Texture::DecodePixels(bytes, &w, &h);
+    if (bundle_format::IsPng(bytes)) pixels = Texture::DecodePixels(bytes, &w, &h);
     std::lock_guard lock(state.m);
     item.bytes = std::move(bytes);
     item.pixels = std::move(pixels);
