@@ -62,9 +62,7 @@ const Image* ShapeOf(const Object* o, Vec2 middle) {
   for (const Object* p = o->parent(); p; p = p->parent()) {
     const Image* image = p->GetComponent<Image>();
     if (!image || !image->enabled() || !image->sprite() || image->color().a <= 0.01f) continue;
-    const Rect r = RectUtility::ScreenBounds(p->transform());
-    if (middle.x >= r.x && middle.x <= r.x + r.width && middle.y >= r.y && middle.y <= r.y + r.height)
-      return image;
+    if (RectUtility::ScreenBounds(p->transform()).Contains(middle)) return image;
   }
   return nullptr;
 }

@@ -129,12 +129,10 @@ std::optional<StartPlan> StartPlan::Parse(std::string_view text) {
       sw::FontWarmup f;
       f.family = std::string(parts[0]);
       const auto style = StyleNamed(parts[1]);
-      const auto [stop, ec] =
-          std::from_chars(parts[2].data(), parts[2].data() + parts[2].size(), f.pixelSize);
       auto metrics = ParseHexList(parts[3]);
       auto rasterized = ParseHexList(parts[4]);
-      if (!style || ec != std::errc() || stop != parts[2].data() + parts[2].size() || f.pixelSize < 1 ||
-          f.pixelSize > 512 || !metrics || !rasterized)
+      if (!style || !ParseNumber(parts[2], f.pixelSize) || f.pixelSize < 1 || f.pixelSize > 512 || !metrics ||
+          !rasterized)
         return std::nullopt;
       f.style = *style;
       f.metrics = std::move(*metrics);
